@@ -1,0 +1,15 @@
+#include "window/mainunit.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/resistor-code.xpm")));
+
+    TMainForm MainForm;
+    MainForm.show();
+    return app.exec();
+}
