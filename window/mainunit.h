@@ -25,8 +25,6 @@ public:
     void ComboBox1Change(); // the one update routine
     void SpinEdit1Change();
 
-    const Ui::TMainForm &controls() const { return ui; }
-
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display: its window maps with the caption and size it was
+# designed with, shows the start-up bands, and answers the keyboard.
+#   e2e_x11.sh PROGRAM
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display number nobody uses.
+for n in $(seq 90 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "${display:-}" ] || fail "no free display number"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+LANG=ru_RU.UTF-8 LC_ALL= LC_NUMERIC= QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --class resistor-code | head -n 1) \
+    || fail "no window appeared: $(cat "$work/program.log")"
+caption="Определение сопротивления резистора по цветовой маркировке"
+shown=$(xprop -id "$window" _NET_WM_NAME)
+[ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ] || fail "caption: $shown"
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[ "$width x $height" = "683 x 231" ] || fail "client area is $width x $height"
+echo "window $window: ${width}x$height at $left,$top"
+
+# The colour of one pixel of the screen, as rrggbb.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr A-F a-f; }
+
+# The picture sits at 376,8 in the window; slot n's middle column is 90 + 20 (n - 1).
+expect_slots() {
+    local shot=$work/$1.png; shift
+    import -window root "$shot"
+    local slot=1 want got
+    for want in "$@"; do
+        got=$(pixel "$shot" $((left + 376 + 90 + 20 * (slot - 1))) $((top + 8 + 100)))
+        [ "$got" = "$want" ] || fail "$shot: slot $slot is $got, expected $want"
+        slot=$((slot + 1))
+    done
+}
+
+sleep 0.5 # let the first frame reach the screen
+expect_slots start 000000 000000 000000 c0c0c0 c0c0c0
+
+# The first list has the focus: Down picks brown as the first digit.
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" Down
+for _ in $(seq 40); do
+    import -window root "$work/after.png"
+    [ "$(pixel "$work/after.png" $((left + 376 + 90)) $((top + 108)))" = 763400 ] && break
+    sleep 0.1
+done
+expect_slots after 763400 000000 000000 c0c0c0 c0c0c0
+echo "1 passed, 0 failed"

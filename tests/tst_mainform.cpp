@@ -1,0 +1,395 @@
+#include "colorcode/bandtables.h"
+#include "window/mainunit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+// QTest::keyClicks takes ASCII only.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
+QRgb rgb(PaintColor c)
+{
+    return qRgb(c.r, c.g, c.b);
+}
+
+using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
+
+enum Digit { DBlack, DBrown, DRed, DOrange, DYellow, DGreen, DBlue, DViolet, DGrey, DWhite };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SlotColors)
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUp();
+    void firstReadingIsInPlaceBeforeShowing();
+    void eachListUpdatesLineAndPicture_data();
+    void eachListUpdatesLineAndPicture();
+    void bandCountShowsAndHidesLists();
+    void hiddenListsDoNotCount();
+    void typingSelectsByName_data();
+    void typingSelectsByName();
+    void tabVisitsShownListsThenBandCount();
+    void separatorFollowsTheLocale();
+    void errorIsShownAndWindowKeepsWorking();
+    void windowIsFixedWithItsCaption();
+    void textsFitTheirControls();
+
+private:
+    QComboBox *list(int number) const
+    {
+        return form->findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(number));
+    }
+    QLabel *line() const { return form->findChild<QLabel *>(QStringLiteral("Label1")); }
+    TSpinEdit *bandCount() const
+    {
+        return form->findChild<TSpinEdit *>(QStringLiteral("SpinEdit1"));
+    }
+    QImage shownPicture() const
+    {
+        return form->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage();
+    }
+    void verifySlots(const SlotColors &bands);
+    void stepBandCount(Qt::Key key);
+
+    TMainForm *form = nullptr;
+};
+
+void TestMainForm::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+}
+
+void TestMainForm::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    form = new TMainForm;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestMainForm::cleanup()
+{
+    delete form;
+    form = nullptr;
+}
+
+void TestMainForm::verifySlots(const SlotColors &bands)
+{
+    const QImage picture = shownPicture();
+    QCOMPARE(picture.size(), QSize(300, 216));
+    const int slotLeft[] = { 85, 105, 125, 145, 165 };
+    for (int slot = 0; slot < 5; ++slot) {
+        const auto &band = bands[std::size_t(slot)];
+        const QRgb expected = band ? rgb(*band) : rgb(BodyColor);
+        for (const QPoint p : { QPoint(slotLeft[slot], 100), QPoint(slotLeft[slot] + 9, 60) }) {
+            QVERIFY2(picture.pixel(p) == expected,
+                qPrintable(QString("slot %1 is %2").arg(slot + 1).arg(picture.pixel(p), 0, 16)));
+        }
+        QCOMPARE(picture.pixel(slotLeft[slot] + 5, 54), band ? expected : qRgb(0, 0, 0));
+    }
+    QCOMPARE(picture.pixel(60, 100), rgb(BodyColor)); // a cap
+    QCOMPARE(picture.pixel(295, 5), qRgb(255, 255, 255));
+}
+
+void TestMainForm::stepBandCount(Qt::Key key)
+{
+    bandCount()->lineEdit()->setFocus();
+    QTest::keyClick(bandCount()->lineEdit(), key);
+}
+
+void TestMainForm::startUp()
+{
+    for (int number = 1; number <= 5; ++number) {
+        QVERIFY(list(number)->isVisible());
+        QCOMPARE(list(number)->currentIndex(), 0);
+    }
+    QCOMPARE(list(1)->currentText(), QString("Черный"));
+    QCOMPARE(list(4)->currentText(), QString("Серебряный"));
+    QCOMPARE(list(5)->currentText(), QString("Серебряный"));
+    QCOMPARE(list(4)->count(), 12);
+    QCOMPARE(list(5)->itemText(3), QString("Красный"));
+    QCOMPARE(bandCount()->value(), 5);
+    QCOMPARE(bandCount()->lineEdit()->text(), QString("5"));
+    QCOMPARE(line()->text(), QString("0 Ом ±10%"));
+    verifySlots({ Paint::Black, Paint::Black, Paint::Black, Paint::Silver, Paint::Silver });
+    QCOMPARE(form->focusWidget(), list(1));
+}
+
+void TestMainForm::firstReadingIsInPlaceBeforeShowing()
+{
+    TMainForm hidden;
+    QCOMPARE(hidden.findChild<QLabel *>("Label1")->text(), QString("0 Ом ±10%"));
+    const QImage picture = hidden.findChild<QWidget *>("Image1")->grab().toImage();
+    QCOMPARE(picture.pixel(90, 100), qRgb(0, 0, 0));
+    QCOMPARE(picture.pixel(150, 100), rgb(Paint::Silver));
+}
+
+void TestMainForm::eachListUpdatesLineAndPicture_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expectedLine");
+    QTest::addColumn<SlotColors>("bands");
+
+    QTest::newRow("first digit yellow")
+        << 1 << int(DYellow) << "4 Ом ±10%"
+        << SlotColors { Paint::Yellow, Paint::Black, Paint::Black, Paint::Silver, Paint::Silver };
+    QTest::newRow("second digit white")
+        << 2 << int(DWhite) << "0,9 Ом ±10%"
+        << SlotColors { Paint::Black, Paint::White, Paint::Black, Paint::Silver, Paint::Silver };
+    QTest::newRow("third digit brown")
+        << 3 << int(DBrown) << "0,01 Ом ±10%"
+        << SlotColors { Paint::Black, Paint::Black, Paint::Brown, Paint::Silver, Paint::Silver };
+    QTest::newRow("multiplier gold")
+        << 4 << 1 << "0 Ом ±10%"
+        << SlotColors { Paint::Black, Paint::Black, Paint::Black, Paint::Gold, Paint::Silver };
+    QTest::newRow("tolerance grey")
+        << 5 << 7 << "0 Ом ±0,05%"
+        << SlotColors { Paint::Black, Paint::Black, Paint::Black, Paint::Silver, Paint::Grey };
+}
+
+void TestMainForm::eachListUpdatesLineAndPicture()
+{
+    QFETCH(int, number);
+    QFETCH(int, index);
+    QFETCH(QString, expectedLine);
+    QFETCH(SlotColors, bands);
+
+    list(number)->setCurrentIndex(index);
+    QCOMPARE(line()->text(), expectedLine);
+    verifySlots(bands);
+}
+
+void TestMainForm::bandCountShowsAndHidesLists()
+{
+    list(1)->setCurrentIndex(DYellow);
+    list(2)->setCurrentIndex(DViolet);
+    list(3)->setCurrentIndex(DRed);
+    list(4)->setCurrentIndex(4); // red: ×100
+    list(5)->setCurrentIndex(1); // gold
+    QCOMPARE(line()->text(), QString("47,2 кОм ±5%"));
+
+    struct Step
+    {
+        Qt::Key key;
+        bool third;
+        bool tolerance;
+        const char *line;
+        SlotColors bands;
+    };
+    const Step steps[] = {
+        { Qt::Key_Down, false, true, "4,7 кОм ±5%",
+            { Paint::Yellow, Paint::Violet, Paint::Red, Paint::Gold, {} } },
+        { Qt::Key_Down, false, false, "4,7 кОм ±20%",
+            { Paint::Yellow, Paint::Violet, Paint::Red, {}, {} } },
+        { Qt::Key_Up, false, true, "4,7 кОм ±5%",
+            { Paint::Yellow, Paint::Violet, Paint::Red, Paint::Gold, {} } },
+        { Qt::Key_Up, true, true, "47,2 кОм ±5%",
+            { Paint::Yellow, Paint::Violet, Paint::Red, Paint::Red, Paint::Gold } },
+    };
+    for (const Step &step : steps) {
+        stepBandCount(step.key);
+        QCOMPARE(list(3)->isVisible(), step.third);
+        QCOMPARE(list(5)->isVisible(), step.tolerance);
+        QCOMPARE(line()->text(), QString(step.line));
+        verifySlots(step.bands);
+    }
+    // The lists came back with the colours they had.
+    QCOMPARE(list(3)->currentIndex(), int(DRed));
+    QCOMPARE(list(5)->currentIndex(), 1);
+}
+
+void TestMainForm::hiddenListsDoNotCount()
+{
+    list(1)->setCurrentIndex(DBrown);
+    stepBandCount(Qt::Key_Down);
+    stepBandCount(Qt::Key_Down);
+    QCOMPARE(line()->text(), QString("0,1 Ом ±20%"));
+    list(3)->setCurrentIndex(DWhite);
+    list(5)->setCurrentIndex(7);
+    QCOMPARE(line()->text(), QString("0,1 Ом ±20%"));
+    verifySlots({ Paint::Brown, Paint::Black, Paint::Silver, {}, {} });
+
+    // A count still being typed: only the digits are painted, and the lists follow the value.
+    QLineEdit *edit = bandCount()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "7");
+    QVERIFY(list(3)->isVisible());
+    QVERIFY(list(5)->isVisible());
+    QCOMPARE(line()->text(), QString("1,09 Ом ±0,05%"));
+    verifySlots({ Paint::Brown, Paint::Black, {}, {}, {} });
+}
+
+void TestMainForm::typingSelectsByName_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expectedLine");
+
+    QTest::newRow("first digit: Ж for yellow") << 1 << "Ж" << 4 << "4 Ом ±10%";
+    QTest::newRow("second digit: Фи for violet") << 2 << "Фи" << 7 << "0,7 Ом ±10%";
+    QTest::newRow("multiplier: Зо for gold") << 4 << "Зо" << 1 << "0 Ом ±10%";
+    QTest::newRow("tolerance: Кр for red") << 5 << "Кр" << 3 << "0 Ом ±2%";
+}
+
+void TestMainForm::typingSelectsByName()
+{
+    QFETCH(int, number);
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    QFETCH(QString, expectedLine);
+
+    list(number)->setFocus();
+    typeText(list(number), typed);
+    QCOMPARE(list(number)->currentIndex(), index);
+    QCOMPARE(line()->text(), expectedLine);
+}
+
+void TestMainForm::tabVisitsShownListsThenBandCount()
+{
+    const auto walk = [this](int presses) {
+        QList<QWidget *> visited;
+        list(1)->setFocus();
+        for (int i = 0; i < presses; ++i) {
+            visited << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        visited << QApplication::focusWidget();
+        return visited;
+    };
+    QWidget *spin = bandCount()->lineEdit();
+    QCOMPARE(
+        walk(6), (QList<QWidget *> { list(1), list(2), list(3), list(4), list(5), spin, list(1) }));
+
+    stepBandCount(Qt::Key_Down); // four bands: no third digit
+    QCOMPARE(walk(5), (QList<QWidget *> { list(1), list(2), list(4), list(5), spin, list(1) }));
+}
+
+void TestMainForm::separatorFollowsTheLocale()
+{
+    list(1)->setCurrentIndex(DYellow);
+    list(2)->setCurrentIndex(DViolet);
+    list(3)->setCurrentIndex(DRed);
+    list(4)->setCurrentIndex(4);
+    QCOMPARE(line()->text(), QString("47,2 кОм ±10%"));
+
+    QLocale::setDefault(QLocale::c());
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form, &localeChange);
+    QCOMPARE(line()->text(), QString("47,2 кОм ±10%")); // not rewritten
+    list(5)->setCurrentIndex(4);
+    QCOMPARE(line()->text(), QString("47.2 кОм ±0,5%")); // the tolerance keeps its comma
+
+    // A window made under the C locale uses it from the start.
+    TMainForm another;
+    another.findChild<QComboBox *>("ComboBox2")->setCurrentIndex(DBrown);
+    QCOMPARE(another.findChild<QLabel *>("Label1")->text(), QString("0.1 Ом ±10%"));
+}
+
+void TestMainForm::errorIsShownAndWindowKeepsWorking()
+{
+    // A ninth tolerance entry has no row in the table behind the list.
+    list(5)->addItem(QStringLiteral("лишний"));
+
+    QString shownText, shownTitle;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        shownIcon = box->icon();
+        box->accept();
+    });
+    list(5)->setCurrentIndex(8);
+    QCOMPARE(shownText, QString("Range check error."));
+    QCOMPARE(shownTitle, QString::fromUtf8(ApplicationTitle));
+    QCOMPARE(shownIcon, QMessageBox::Critical);
+
+    list(5)->setCurrentIndex(1);
+    QCOMPARE(line()->text(), QString("0 Ом ±5%"));
+    verifySlots({ Paint::Black, Paint::Black, Paint::Black, Paint::Silver, Paint::Gold });
+}
+
+void TestMainForm::windowIsFixedWithItsCaption()
+{
+    QCOMPARE(form->windowTitle(), QString::fromUtf8(ApplicationTitle));
+    QCOMPARE(form->size(), QSize(683, 231));
+    QCOMPARE(form->minimumSize(), QSize(683, 231));
+    QCOMPARE(form->maximumSize(), QSize(683, 231));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(form->findChild<QWidget *>("Image1")->geometry(), QRect(376, 8, 300, 216));
+}
+
+void TestMainForm::textsFitTheirControls()
+{
+    const QFontInfo resolved(form->font());
+    QCOMPARE(resolved.family(), QString("Liberation Sans"));
+    QCOMPARE(resolved.pixelSize(), 16);
+
+    for (const char *name : { "StaticText1", "StaticText2", "StaticText3" }) {
+        const auto *label = form->findChild<QLabel *>(name);
+        QVERIFY2(
+            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+            name);
+        QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(), name);
+    }
+
+    for (int number = 1; number <= 5; ++number) {
+        QComboBox *combo = list(number);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
+                qPrintable(combo->itemText(i)));
+    }
+
+    // The widest lines the colour code can give still sit inside their panel.
+    const QWidget *panel = line()->parentWidget();
+    const std::array<std::array<int, 5>, 3> widest { { { DWhite, DWhite, DWhite, 7, 5 },
+        { DWhite, DWhite, DWhite, 10, 7 }, { DGrey, DGrey, DGrey, 4, 5 } } };
+    for (const auto &choice : widest) {
+        for (int number = 1; number <= 5; ++number)
+            list(number)->setCurrentIndex(choice[std::size_t(number - 1)]);
+        QVERIFY2(
+            line()->geometry().right() < panel->contentsRect().right(), qPrintable(line()->text()));
+        QVERIFY(line()->fontMetrics().horizontalAdvance(line()->text()) <= line()->width());
+    }
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
