@@ -7,7 +7,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/resistor-code.xpm")));
+    QIcon icon(QStringLiteral(":/icons/resistor-code-32.png"));
+    icon.addFile(QStringLiteral(":/icons/resistor-code-64.png"));
+    QApplication::setWindowIcon(icon);
 
     TMainForm MainForm;
     MainForm.show();

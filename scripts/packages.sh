@@ -23,5 +23,6 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
 RUN_PACKAGES=(fonts-liberation)
-# The end-to-end test: a virtual display, keyboard input and screenshots.
-TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick)
+# The tests: a virtual display, keyboard input and screenshots; checking and packaging the
+# installed files.
+TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file)

@@ -42,7 +42,8 @@ height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
 left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [ "$width x $height" = "683 x 231" ] || fail "client area is $width x $height"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+icons=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (32 x 32)' <<<"$icons" || fail "no 32 x 32 window icon"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 683 by 231' <<<"$hints" && grep -q 'maximum size: 683 by 231' <<<"$hints" \
     || fail "the window can be resized: $hints"
