@@ -41,6 +41,7 @@ struct ToleranceColor
 {
     std::string_view name;
     std::string_view tolerance;
+    int hundredthsOfPercent; // the tolerance as a number: 500 for ±5 %
     PaintColor paint;
 };
 
@@ -75,18 +76,19 @@ inline constexpr std::array<MultiplierColor, 12> MultiplierColors { {
 // Not the digit order: red (2 %) follows brown (1 %), and several colours have no tolerance.
 // The texts keep their comma whatever the locale.
 inline constexpr std::array<ToleranceColor, 8> ToleranceColors { {
-        { "Серебряный", "±10%", Paint::Silver },
-        { "Золотой", "±5%", Paint::Gold },
-        { "Коричневый", "±1%", Paint::Brown },
-        { "Красный", "±2%", Paint::Red },
-        { "Зеленый", "±0,5%", Paint::Green },
-        { "Синий", "±0,25%", Paint::Blue },
-        { "Фиолетовый", "±0,1%", Paint::Violet },
-        { "Серый", "±0,05%", Paint::Grey },
+        { "Серебряный", "±10%", 1000, Paint::Silver },
+        { "Золотой", "±5%", 500, Paint::Gold },
+        { "Коричневый", "±1%", 100, Paint::Brown },
+        { "Красный", "±2%", 200, Paint::Red },
+        { "Зеленый", "±0,5%", 50, Paint::Green },
+        { "Синий", "±0,25%", 25, Paint::Blue },
+        { "Фиолетовый", "±0,1%", 10, Paint::Violet },
+        { "Серый", "±0,05%", 5, Paint::Grey },
 } };
 
 // The tolerance of a resistor that carries no tolerance band.
 inline constexpr std::string_view NoToleranceBandText = "±20%";
+inline constexpr int NoToleranceBandHundredthsOfPercent = 2000;
 
 // Body, end caps and leads of the painted resistor.
 inline constexpr PaintColor BodyColor { 240, 245, 224 };

@@ -2,6 +2,7 @@
 
 #include "colorcode/bandtables.h"
 #include "colorcode/rangeerror.h"
+#include "colorcode/units.h"
 
 #include <array>
 #include <charconv>
@@ -13,19 +14,6 @@ namespace {
 constexpr std::array<double, 12> PowersOfTen { 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
                                                1e4,  1e5,  1e6, 1e7, 1e8, 1e9 };
 static_assert(PowersOfTen.size() == MultiplierColors.size());
-
-struct Scale
-{
-    double threshold;
-    std::string_view unit;
-};
-
-// Checked one after another, each on what the one before left.
-constexpr std::array<Scale, 3> Scales { {
-        { 1e9, "ГОм" },
-        { 1e6, "МОм" },
-        { 1e3, "кОм" },
-} };
 
 // Fifteen significant digits print every value a colour code can give exactly (it never has
 // more than three), and std::to_chars ignores the C library's locale, which a GUI application
@@ -54,18 +42,24 @@ int digitAt(int index)
 
 } // namespace
 
-std::string ReadResistance(const TBandSelection &selection, std::string_view decimalSeparator)
+int Significand(const TBandSelection &selection)
 {
     int significand = 10 * digitAt(selection.d1) + digitAt(selection.d2);
     if (selection.thirdDigitShown)
         significand = 10 * significand + digitAt(selection.d3);
+    return significand;
+}
 
-    double value = significand * checkedAt(PowersOfTen, selection.m);
+std::string ReadResistance(const TBandSelection &selection, std::string_view decimalSeparator)
+{
+    double value = Significand(selection) * checkedAt(PowersOfTen, selection.m);
 
-    std::string_view unit = "Ом";
-    for (const Scale &scale : Scales) {
-        if (value >= scale.threshold) {
-            value /= scale.threshold;
+    // Checked one after another, each on what the one before left.
+    std::string_view unit = BaseUnit;
+    for (const UnitScale &scale : UnitScales) {
+        const auto threshold = static_cast<double>(scale.ohms);
+        if (value >= threshold) {
+            value /= threshold;
             unit = scale.unit;
         }
     }

@@ -9,3 +9,7 @@
 // the tolerance, as UTF-8. Only the shown selectors count; the band count is not read.
 // Throws RangeCheckError for an index outside its table.
 std::string ReadResistance(const TBandSelection &selection, std::string_view decimalSeparator = ".");
+
+// The significant digits the shown digit bands give: 0 to 99, or 0 to 999 with a third digit.
+// Throws RangeCheckError like ReadResistance.
+int Significand(const TBandSelection &selection);

@@ -57,16 +57,17 @@ void TestBandTables::toleranceColors_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<int>("hundredthsOfPercent");
     QTest::addColumn<uint>("paint"); // 0xRRGGBB
 
-    QTest::newRow("silver") << 0 << "Серебряный" << "±10%" << 0xc0c0c0u;
-    QTest::newRow("gold") << 1 << "Золотой" << "±5%" << 0xecf009u;
-    QTest::newRow("brown") << 2 << "Коричневый" << "±1%" << 0x763400u;
-    QTest::newRow("red after brown") << 3 << "Красный" << "±2%" << 0xff0000u;
-    QTest::newRow("green") << 4 << "Зеленый" << "±0,5%" << 0x008000u;
-    QTest::newRow("blue") << 5 << "Синий" << "±0,25%" << 0x0000ffu;
-    QTest::newRow("violet") << 6 << "Фиолетовый" << "±0,1%" << 0xff00ffu;
-    QTest::newRow("grey") << 7 << "Серый" << "±0,05%" << 0x808080u;
+    QTest::newRow("silver") << 0 << "Серебряный" << "±10%" << 1000 << 0xc0c0c0u;
+    QTest::newRow("gold") << 1 << "Золотой" << "±5%" << 500 << 0xecf009u;
+    QTest::newRow("brown") << 2 << "Коричневый" << "±1%" << 100 << 0x763400u;
+    QTest::newRow("red after brown") << 3 << "Красный" << "±2%" << 200 << 0xff0000u;
+    QTest::newRow("green") << 4 << "Зеленый" << "±0,5%" << 50 << 0x008000u;
+    QTest::newRow("blue") << 5 << "Синий" << "±0,25%" << 25 << 0x0000ffu;
+    QTest::newRow("violet") << 6 << "Фиолетовый" << "±0,1%" << 10 << 0xff00ffu;
+    QTest::newRow("grey") << 7 << "Серый" << "±0,05%" << 5 << 0x808080u;
 }
 
 void TestBandTables::toleranceColors()
@@ -74,6 +75,7 @@ void TestBandTables::toleranceColors()
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(QString, tolerance);
+    QFETCH(int, hundredthsOfPercent);
     QFETCH(uint, paint);
 
     QCOMPARE(ToleranceColors.size(), std::size_t(8));
@@ -81,6 +83,7 @@ void TestBandTables::toleranceColors()
     QCOMPARE(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())), name);
     QCOMPARE(QString::fromUtf8(entry.tolerance.data(), qsizetype(entry.tolerance.size())),
              tolerance);
+    QCOMPARE(entry.hundredthsOfPercent, hundredthsOfPercent);
     QCOMPARE(uint(entry.paint.r << 16 | entry.paint.g << 8 | entry.paint.b), paint);
 }
 

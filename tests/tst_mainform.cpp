@@ -1,7 +1,9 @@
 #include "colorcode/bandtables.h"
 #include "window/mainunit.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -22,6 +24,16 @@ void typeText(QWidget *widget, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
                             Qt::NoModifier);
+}
+
+// What Image1 shows, one pixel per picture pixel even on a scaled screen.
+QImage pictureOf(QWidget *form)
+{
+    QImage image = form->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage();
+    if (image.devicePixelRatio() != 1.0)
+        image = image.scaled(image.size() / image.devicePixelRatio(), Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    return image;
 }
 
 QRgb rgb(PaintColor c)
@@ -59,6 +71,11 @@ private slots:
     void errorIsShownAndWindowKeepsWorking();
     void windowIsFixedWithItsCaption();
     void textsFitTheirControls();
+    void listsShowColourSwatches();
+    void controlsHaveAccessibleNames();
+    void copyPutsTheLineOnTheClipboard();
+    void tooltipTellsRangeAndSeries();
+    void pictureStaysCrispWhenScaled();
 
 private:
     QComboBox *list(int number) const
@@ -70,10 +87,7 @@ private:
     {
         return form->findChild<TSpinEdit *>(QStringLiteral("SpinEdit1"));
     }
-    QImage shownPicture() const
-    {
-        return form->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage();
-    }
+    QImage shownPicture() const { return pictureOf(form); }
     void verifySlots(const SlotColors &bands);
     void stepBandCount(Qt::Key key);
 
@@ -146,7 +160,7 @@ void TestMainForm::firstReadingIsInPlaceBeforeShowing()
 {
     TMainForm hidden;
     QCOMPARE(hidden.findChild<QLabel *>("Label1")->text(), QString("0 Ом ±10%"));
-    const QImage picture = hidden.findChild<QWidget *>("Image1")->grab().toImage();
+    const QImage picture = pictureOf(&hidden);
     QCOMPARE(picture.pixel(90, 100), qRgb(0, 0, 0));
     QCOMPARE(picture.pixel(150, 100), rgb(Paint::Silver));
 }
@@ -389,6 +403,116 @@ void TestMainForm::textsFitTheirControls()
             line()->geometry().right() < panel->contentsRect().right(), qPrintable(line()->text()));
         QVERIFY(line()->fontMetrics().horizontalAdvance(line()->text()) <= line()->width());
     }
+}
+
+void TestMainForm::listsShowColourSwatches()
+{
+    const auto verifyList = [this](int number, auto table) {
+        QComboBox *combo = list(number);
+        QCOMPARE(combo->count(), int(table.size()));
+        for (int i = 0; i < combo->count(); ++i) {
+            const PaintColor paint = table[std::size_t(i)].paint;
+            const QImage swatch = combo->itemIcon(i).pixmap(combo->iconSize()).toImage();
+            QVERIFY2(!swatch.isNull(), qPrintable(combo->itemText(i)));
+            const QPoint middle(swatch.width() / 2, swatch.height() / 2);
+            QCOMPARE(swatch.pixel(middle), rgb(paint));
+            QCOMPARE(combo->itemText(i), QString::fromUtf8(table[std::size_t(i)].name.data(),
+                                                           qsizetype(table[std::size_t(i)].name.size())));
+        }
+    };
+    verifyList(1, DigitColors);
+    verifyList(3, DigitColors);
+    verifyList(4, MultiplierColors);
+    verifyList(5, ToleranceColors);
+}
+
+void TestMainForm::controlsHaveAccessibleNames()
+{
+    const auto name = [](QWidget *widget, QAccessible::Text which) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(which) : QString();
+    };
+    const std::pair<QWidget *, const char *> named[] = {
+        { list(1), "Первая цифра" }, { list(2), "Вторая цифра" }, { list(3), "Третья цифра" },
+        { list(4), "Множитель" },    { list(5), "Допуск" },       { bandCount(), "Количество полос" },
+        { bandCount()->lineEdit(), "Количество полос" },          { line(), "Сопротивление" },
+    };
+    for (const auto &[widget, expected] : named) {
+        QCOMPARE(widget->accessibleName(), QString(expected));
+        // On Linux, Qt announces a list by its current item rather than by its name, so the
+        // description starts with the name.
+        if (!qobject_cast<QComboBox *>(widget))
+            QCOMPARE(name(widget, QAccessible::Name), QString(expected));
+        else if (widget != line())
+            QVERIFY2(name(widget, QAccessible::Description).startsWith(QString(expected) + " — "), qPrintable(name(widget, QAccessible::Description)));
+        QVERIFY2(!name(widget, QAccessible::Description).isEmpty(), expected);
+    }
+    // The line's description carries the reading, so it is announced along with the name.
+    list(1)->setCurrentIndex(DYellow);
+    QVERIFY(name(line(), QAccessible::Description).startsWith(QString("4 Ом ±10%\nот 3,6 до 4,4 Ом")));
+}
+
+void TestMainForm::copyPutsTheLineOnTheClipboard()
+{
+    list(1)->setCurrentIndex(DYellow);
+    list(2)->setCurrentIndex(DViolet);
+    list(4)->setCurrentIndex(3);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    for (QWidget *focus : { static_cast<QWidget *>(list(4)), static_cast<QWidget *>(bandCount()->lineEdit()) }) {
+        clipboard->clear();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString("4,7 кОм ±10%"));
+    }
+    // Text the user selected in the band count is theirs to copy.
+    bandCount()->lineEdit()->selectAll();
+    QTest::keyClick(bandCount()->lineEdit(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QString("5"));
+
+    QVERIFY(line()->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+void TestMainForm::tooltipTellsRangeAndSeries()
+{
+    list(1)->setCurrentIndex(DYellow);
+    list(2)->setCurrentIndex(DViolet);
+    stepBandCount(Qt::Key_Down);
+    list(4)->setCurrentIndex(4);
+    list(5)->setCurrentIndex(1);
+    QCOMPARE(line()->text(), QString("4,7 кОм ±5%"));
+    QCOMPARE(line()->toolTip(), QString("от 4,465 до 4,935 кОм\nстандартный номинал ряда E6"));
+
+    list(1)->setCurrentIndex(DViolet);
+    list(2)->setCurrentIndex(DYellow);
+    QCOMPARE(line()->toolTip(), QString("от 7,03 до 7,77 кОм\nнестандартный номинал — проверьте порядок полос"));
+
+    list(1)->setCurrentIndex(DBlack);
+    list(2)->setCurrentIndex(DBlack);
+    QCOMPARE(line()->toolTip(), QString("от 0 до 0 Ом"));
+}
+
+void TestMainForm::pictureStaysCrispWhenScaled()
+{
+    // Every pixel shown, at whatever scale, is one of the colours painted: no blending.
+    list(1)->setCurrentIndex(DRed);
+    list(4)->setCurrentIndex(1);
+    const QSet<QRgb> painted { qRgb(255, 255, 255), qRgb(0, 0, 0), rgb(BodyColor), rgb(Paint::Red),
+                               rgb(Paint::Gold), rgb(Paint::Silver) };
+    const QImage shown = form->findChild<QWidget *>("Image1")->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    QCOMPARE(shown.size(), QSize(qRound(300 * scale), qRound(216 * scale)));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!painted.contains(shown.pixel(x, y) | 0xff000000))
+                QFAIL(qPrintable(QString("blended pixel at %1,%2: %3").arg(x).arg(y).arg(shown.pixel(x, y), 0, 16)));
+    // The first band's left edge falls exactly between device pixels.
+    const int edge = qRound(85 * scale);
+    QCOMPARE(shown.pixel(edge - 1, qRound(100 * scale)) | 0xff000000, rgb(BodyColor));
+    QCOMPARE(shown.pixel(edge, qRound(100 * scale)) | 0xff000000, rgb(Paint::Red));
+
+    if (const QByteArray path = qgetenv("SCREENSHOT"); !path.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(path));
 }
 
 QTEST_MAIN(TestMainForm)

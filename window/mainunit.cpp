@@ -1,24 +1,56 @@
 #include "window/mainunit.h"
 
 #include "colorcode/bandtables.h"
+#include "colorcode/details.h"
 #include "colorcode/resistance.h"
 #include "picture/resistorpicture.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
+#include <QShortcut>
 
 #include <exception>
 
 namespace {
 
-template<typename Table>
-void fillNames(QComboBox *list, const Table &table)
+constexpr int SwatchSize = 12;
+
+// A small square in the band's paint colour, so the lists can be read by colour as well.
+// Drawn for plain and doubled screens alike, so it stays sharp on both.
+QIcon swatch(PaintColor color)
 {
+    QIcon icon;
+    for (int scale : { 1, 2 }) {
+        QPixmap pixmap(SwatchSize * scale, SwatchSize * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(QColor(color.r, color.g, color.b));
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(QColor(64, 64, 64), 0));
+        painter.drawRect(0, 0, SwatchSize - 1, SwatchSize - 1);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+template<typename Table>
+void fillList(QComboBox *list, const Table &table)
+{
+    list->setIconSize(QSize(SwatchSize, SwatchSize));
     for (const auto &entry : table)
-        list->addItem(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
+        list->addItem(swatch(entry.paint),
+                      QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
     list->setCurrentIndex(0);
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The form was laid out in pixels for a classic Windows sans; Liberation Sans has close
@@ -47,12 +79,19 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
     setFixedSize(size());
     move(191, 107); // where it was designed to open; the form description only gives the size
 
-    fillNames(ui.ComboBox1, DigitColors);
-    fillNames(ui.ComboBox2, DigitColors);
-    fillNames(ui.ComboBox3, DigitColors);
-    fillNames(ui.ComboBox4, MultiplierColors);
-    fillNames(ui.ComboBox5, ToleranceColors);
+    fillList(ui.ComboBox1, DigitColors);
+    fillList(ui.ComboBox2, DigitColors);
+    fillList(ui.ComboBox3, DigitColors);
+    fillList(ui.ComboBox4, MultiplierColors);
+    fillList(ui.ComboBox5, ToleranceColors);
     readLocale();
+
+    // Screen readers announce the field that has the focus, which is the spin edit's text.
+    ui.SpinEdit1->lineEdit()->setAccessibleName(ui.SpinEdit1->accessibleName());
+    ui.SpinEdit1->lineEdit()->setAccessibleDescription(ui.SpinEdit1->accessibleDescription());
+
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
+            [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
@@ -72,8 +111,17 @@ void TMainForm::FormCreate()
 void TMainForm::ComboBox1Change()
 {
     const TBandSelection selection = bandSelection();
-    ui.Label1->setText(QString::fromStdString(ReadResistance(selection, m_decimalSeparator)));
+    const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
+    ui.Label1->setText(line);
     ui.Label1->adjustSize();
+
+    QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
+    const std::string note = SeriesNote(selection);
+    if (!note.empty())
+        details += QLatin1Char('\n') + fromUtf8(note);
+    ui.Label1->setToolTip(details);
+    ui.Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
+
     DrawBands(ui.Image1->surface(), selection);
     ui.Image1->update();
 }

@@ -82,6 +82,10 @@ bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
             stepBy(key->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
+    } else if (event->type() == QEvent::ShortcutOverride) {
+        // With nothing selected here, Ctrl+C is left to the window.
+        if (static_cast<QKeyEvent *>(event) == QKeySequence::Copy && !m_edit->hasSelectedText())
+            return true;
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving for another control settles the value; the window losing activation or a
         // context menu opening does not.

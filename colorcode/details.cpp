@@ -1,0 +1,119 @@
+#include "colorcode/details.h"
+
+#include "colorcode/bandtables.h"
+#include "colorcode/eseries.h"
+#include "colorcode/rangeerror.h"
+#include "colorcode/resistance.h"
+#include "colorcode/units.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr std::int64_t MicroOhmsPerOhm = 1'000'000;
+
+std::int64_t powerOfTen(int exponent)
+{
+    std::int64_t result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+int toleranceHundredthsOfPercent(const TBandSelection &selection)
+{
+    return selection.toleranceShown ? checkedAt(ToleranceColors, selection.t).hundredthsOfPercent
+                                    : NoToleranceBandHundredthsOfPercent;
+}
+
+// amount / scale written out exactly, scale being a power of ten.
+std::string exactDecimal(std::int64_t amount, std::int64_t scale, std::string_view separator)
+{
+    std::string text = std::to_string(amount / scale);
+    std::string fraction;
+    for (std::int64_t rest = amount % scale, unit = scale / 10; unit > 0; unit /= 10) {
+        fraction += char('0' + rest / unit);
+        rest %= unit;
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty()) {
+        text += separator;
+        text += fraction;
+    }
+    return text;
+}
+
+bool holds(const ESeries &series, int threeDigits)
+{
+    const int wanted = series.digits == 2 ? threeDigits / 10 : threeDigits;
+    if (series.digits == 2 && threeDigits % 10 != 0)
+        return false;
+    return std::binary_search(series.values, series.values + series.count, wanted);
+}
+
+// The finest series a tolerance implies: E24 and everything in it for 5 % and wider.
+std::string_view finestSeriesFor(int hundredthsOfPercent)
+{
+    if (hundredthsOfPercent <= 50)
+        return "E192";
+    if (hundredthsOfPercent <= 100)
+        return "E96";
+    if (hundredthsOfPercent <= 200)
+        return "E48";
+    return "E24";
+}
+
+} // namespace
+
+std::string ToleranceRange(const TBandSelection &selection, std::string_view decimalSeparator)
+{
+    // In micro-ohms every nominal value and both limits are whole numbers: the value is
+    // significand × 10^(m − 2) Ω, the tolerance a count of hundredths of a per cent.
+    const std::int64_t scaled = Significand(selection)
+        * powerOfTen(checkedAt(MultiplierColors, selection.m).powerOfTen + 2);
+    const std::int64_t nominal = scaled * 10'000;
+    const std::int64_t deviation = scaled * toleranceHundredthsOfPercent(selection);
+
+    std::string_view unit = BaseUnit;
+    std::int64_t unitMicroOhms = MicroOhmsPerOhm;
+    for (const UnitScale &scale : UnitScales) {
+        if (nominal >= scale.ohms * MicroOhmsPerOhm) {
+            unit = scale.unit;
+            unitMicroOhms = scale.ohms * MicroOhmsPerOhm;
+            break;
+        }
+    }
+
+    std::string text = "от ";
+    text += exactDecimal(nominal - deviation, unitMicroOhms, decimalSeparator);
+    text += " до ";
+    text += exactDecimal(nominal + deviation, unitMicroOhms, decimalSeparator);
+    text += ' ';
+    text += unit;
+    return text;
+}
+
+std::string SeriesNote(const TBandSelection &selection)
+{
+    const int significand = Significand(selection);
+    const int hundredthsOfPercent = toleranceHundredthsOfPercent(selection);
+    checkedAt(MultiplierColors, selection.m);
+    if (significand == 0)
+        return {};
+
+    // The multiplier is a power of ten, so the significant digits are the significand's.
+    int threeDigits = significand;
+    while (threeDigits < 100)
+        threeDigits *= 10;
+
+    const std::string_view finest = finestSeriesFor(hundredthsOfPercent);
+    for (const ESeries &series : PreferredSeries) {
+        if (holds(series, threeDigits))
+            return "стандартный номинал ряда " + std::string(series.name);
+        if (series.name == finest)
+            break;
+    }
+    return "нестандартный номинал — проверьте порядок полос";
+}
