@@ -25,4 +25,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
 RUN_PACKAGES=(fonts-liberation)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
 # installed files.
-TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file)
+TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
+# The fuzzer: clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
