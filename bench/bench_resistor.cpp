@@ -1,6 +1,9 @@
 #include "colorcode/resistance.h"
 #include "picture/resistorpicture.h"
+#include "window/mainunit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 // Run with -median 9 (see README): each figure is the median of nine runs.
@@ -11,6 +14,7 @@ class BenchResistor : public QObject
 private slots:
     void readResistance();
     void drawBands();
+    void fullUpdate();
 };
 
 void BenchResistor::readResistance()
@@ -41,5 +45,27 @@ void BenchResistor::drawBands()
     }
 }
 
-QTEST_GUILESS_MAIN(BenchResistor)
+// What a user's pick costs: the handler, the line, the picture, and painting the changed
+// label and picture into the window.
+void BenchResistor::fullUpdate()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *list = form.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    int i = 0;
+    QBENCHMARK {
+        list->setCurrentIndex(++i % 10);
+        QCoreApplication::processEvents();
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchResistor bench;
+    return QTest::qExec(&bench, argc, argv);
+}
 #include "bench_resistor.moc"

@@ -29,8 +29,15 @@ void PictureSurface::setFillColor(PaintColor color)
 
 void PictureSurface::outlinedBox(int x1, int y1, int x2, int y2)
 {
+    // The ring as four strips, so that no pixel is written twice.
     const QRect box = boxRect(x1, y1, x2, y2);
-    fill(box, qRgb(0, 0, 0));
+    if (box.isEmpty())
+        return;
+    const QRgb black = qRgb(0, 0, 0);
+    fill(QRect(box.left(), box.top(), box.width(), 1), black);
+    fill(QRect(box.left(), box.bottom(), box.width(), 1), black);
+    fill(QRect(box.left(), box.top(), 1, box.height()), black);
+    fill(QRect(box.right(), box.top(), 1, box.height()), black);
     fill(box.adjusted(1, 1, -1, -1), m_fillColor);
 }
 

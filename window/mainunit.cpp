@@ -8,40 +8,61 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
-constexpr int SwatchSize = 12;
+// A small square in the band's paint colour, so the lists can be read by colour as well. It is
+// painted when shown, at whatever scale, rather than kept as pixmaps made at start-up.
+class SwatchEngine : public QIconEngine
+{
+public:
+    explicit SwatchEngine(const QColor &color) : m_color(color) { }
 
-// A small square in the band's paint colour, so the lists can be read by colour as well.
-// Drawn for plain and doubled screens alike, so it stays sharp on both.
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(rect.width(), rect.height()) * 3 / 4;
+        QRect square(0, 0, side, side);
+        square.moveCenter(rect.center());
+        painter->fillRect(square, QColor(64, 64, 64));
+        painter->fillRect(square.adjusted(1, 1, -1, -1), m_color);
+    }
+
+    // Lists ask again on every repaint; the last square drawn is kept for that.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_pixmap.size() != size) {
+            m_pixmap = QPixmap(size);
+            m_pixmap.fill(Qt::transparent);
+            QPainter painter(&m_pixmap);
+            paint(&painter, m_pixmap.rect(), mode, state);
+        }
+        return m_pixmap;
+    }
+
+    QIconEngine *clone() const override { return new SwatchEngine(m_color); }
+
+private:
+    QColor m_color;
+    QPixmap m_pixmap;
+};
+
 QIcon swatch(PaintColor color)
 {
-    QIcon icon;
-    for (int scale : { 1, 2 }) {
-        QPixmap pixmap(SwatchSize * scale, SwatchSize * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(QColor(color.r, color.g, color.b));
-        QPainter painter(&pixmap);
-        painter.setPen(QPen(QColor(64, 64, 64), 0));
-        painter.drawRect(0, 0, SwatchSize - 1, SwatchSize - 1);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new SwatchEngine(QColor(color.r, color.g, color.b)));
 }
 
 template<typename Table>
 void fillList(QComboBox *list, const Table &table)
 {
-    list->setIconSize(QSize(SwatchSize, SwatchSize));
     for (const auto &entry : table)
         list->addItem(swatch(entry.paint),
                       QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
@@ -53,16 +74,11 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The form was laid out in pixels for a classic Windows sans; Liberation Sans has close
-// metrics and Cyrillic letters.
+// The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
+// Sans has close metrics and Cyrillic letters. Naming it outright spares a failed look-up.
 QFont formFont()
 {
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(16);
     return font;
 }
@@ -92,6 +108,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
 
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
             [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
+    ui.Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
@@ -112,8 +129,12 @@ void TMainForm::ComboBox1Change()
 {
     const TBandSelection selection = bandSelection();
     const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
+    if (!ui.Label1->underMouse())
+        setLineSelectable(false);
     ui.Label1->setText(line);
-    ui.Label1->adjustSize();
+    // Sized to its text from the font's metrics: asking a selectable label for its size hint
+    // lays its text out as a whole document.
+    ui.Label1->resize(ui.Label1->fontMetrics().size(Qt::TextSingleLine, line).grownBy(ui.Label1->contentsMargins()));
 
     QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
     const std::string note = SeriesNote(selection);
@@ -123,7 +144,7 @@ void TMainForm::ComboBox1Change()
     ui.Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
 
     DrawBands(ui.Image1->surface(), selection);
-    ui.Image1->update();
+    ui.Image1->update(BandsArea);
 }
 
 void TMainForm::SpinEdit1Change()
@@ -158,6 +179,28 @@ void TMainForm::readLocale()
 {
     const QString separator = QLocale().decimalPoint();
     m_decimalSeparator = separator.isEmpty() ? std::string(".") : separator.toStdString();
+}
+
+// A selectable label lays its text out as a document, several times dearer to update and
+// paint; the line becomes selectable only while the pointer is over it.
+void TMainForm::setLineSelectable(bool selectable)
+{
+    const Qt::TextInteractionFlags flags = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
+    if (ui.Label1->textInteractionFlags() == flags)
+        return;
+    ui.Label1->setTextInteractionFlags(flags);
+    ui.Label1->setFocusPolicy(Qt::NoFocus); // Ctrl+C stays the window's: it copies the whole line
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.Label1) {
+        if (event->type() == QEvent::Enter)
+            setLineSelectable(true);
+        else if (event->type() == QEvent::Leave && !ui.Label1->hasSelectedText())
+            setLineSelectable(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::changeEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #include "window/timage.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TImage::TImage(QWidget *parent) : QWidget(parent)
@@ -12,12 +13,14 @@ QSize TImage::sizeHint() const
     return { PictureSurface::Width, PictureSurface::Height };
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void TImage::paintEvent(QPaintEvent *event)
 {
     if (m_surface.image().isNull())
         return;
+    // Only what needs it: after a change that is the resistor's body alone.
+    const QRect area = event->rect() & m_surface.image().rect();
     QPainter painter(this);
     // Scaled screens get whole device pixels per picture pixel, not a smoothed blur.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, PictureSurface::Width, PictureSurface::Height), m_surface.image());
+    painter.drawImage(area, m_surface.image(), area);
 }
