@@ -23,7 +23,8 @@ void BenchResistor::readResistance()
     TBandSelection selection { 4, 4, 7, 0, 4, 1, false, true };
     int i = 0;
     volatile std::size_t sink = 0; // keeps the call from being optimised away
-    QBENCHMARK {
+    QBENCHMARK
+    {
         selection.m = i % 12;
         selection.d2 = i % 10;
         sink += ReadResistance(selection, ",").size();
@@ -37,7 +38,8 @@ void BenchResistor::drawBands()
     DrawResistorOutline(surface);
     TBandSelection selection;
     int i = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         selection.d1 = i % 10;
         selection.count = 3 + i % 3;
         DrawBands(surface, selection);
@@ -54,7 +56,8 @@ void BenchResistor::fullUpdate()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *list = form.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
     int i = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         list->setCurrentIndex(++i % 10);
         QCoreApplication::processEvents();
     }

@@ -46,44 +46,44 @@ struct ToleranceColor
 };
 
 inline constexpr std::array<DigitColor, 10> DigitColors { {
-        { "Черный", Paint::Black },
-        { "Коричневый", Paint::Brown },
-        { "Красный", Paint::Red },
-        { "Оранжевый", Paint::Orange },
-        { "Желтый", Paint::Yellow },
-        { "Зеленый", Paint::Green },
-        { "Синий", Paint::Blue },
-        { "Фиолетовый", Paint::Violet },
-        { "Серый", Paint::Grey },
-        { "Белый", Paint::White },
+    { "Черный", Paint::Black },
+    { "Коричневый", Paint::Brown },
+    { "Красный", Paint::Red },
+    { "Оранжевый", Paint::Orange },
+    { "Желтый", Paint::Yellow },
+    { "Зеленый", Paint::Green },
+    { "Синий", Paint::Blue },
+    { "Фиолетовый", Paint::Violet },
+    { "Серый", Paint::Grey },
+    { "Белый", Paint::White },
 } };
 
 inline constexpr std::array<MultiplierColor, 12> MultiplierColors { {
-        { "Серебряный", -2, Paint::Silver },
-        { "Золотой", -1, Paint::Gold },
-        { "Черный", 0, Paint::Black },
-        { "Коричневый", 1, Paint::Brown },
-        { "Красный", 2, Paint::Red },
-        { "Оранжевый", 3, Paint::Orange },
-        { "Желтый", 4, Paint::Yellow },
-        { "Зеленый", 5, Paint::Green },
-        { "Синий", 6, Paint::Blue },
-        { "Фиолетовый", 7, Paint::Violet },
-        { "Серый", 8, Paint::Grey },
-        { "Белый", 9, Paint::White },
+    { "Серебряный", -2, Paint::Silver },
+    { "Золотой", -1, Paint::Gold },
+    { "Черный", 0, Paint::Black },
+    { "Коричневый", 1, Paint::Brown },
+    { "Красный", 2, Paint::Red },
+    { "Оранжевый", 3, Paint::Orange },
+    { "Желтый", 4, Paint::Yellow },
+    { "Зеленый", 5, Paint::Green },
+    { "Синий", 6, Paint::Blue },
+    { "Фиолетовый", 7, Paint::Violet },
+    { "Серый", 8, Paint::Grey },
+    { "Белый", 9, Paint::White },
 } };
 
 // Not the digit order: red (2 %) follows brown (1 %), and several colours have no tolerance.
 // The texts keep their comma whatever the locale.
 inline constexpr std::array<ToleranceColor, 8> ToleranceColors { {
-        { "Серебряный", "±10%", 1000, Paint::Silver },
-        { "Золотой", "±5%", 500, Paint::Gold },
-        { "Коричневый", "±1%", 100, Paint::Brown },
-        { "Красный", "±2%", 200, Paint::Red },
-        { "Зеленый", "±0,5%", 50, Paint::Green },
-        { "Синий", "±0,25%", 25, Paint::Blue },
-        { "Фиолетовый", "±0,1%", 10, Paint::Violet },
-        { "Серый", "±0,05%", 5, Paint::Grey },
+    { "Серебряный", "±10%", 1000, Paint::Silver },
+    { "Золотой", "±5%", 500, Paint::Gold },
+    { "Коричневый", "±1%", 100, Paint::Brown },
+    { "Красный", "±2%", 200, Paint::Red },
+    { "Зеленый", "±0,5%", 50, Paint::Green },
+    { "Синий", "±0,25%", 25, Paint::Blue },
+    { "Фиолетовый", "±0,1%", 10, Paint::Violet },
+    { "Серый", "±0,05%", 5, Paint::Grey },
 } };
 
 // The tolerance of a resistor that carries no tolerance band.

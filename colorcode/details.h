@@ -9,7 +9,8 @@
 // outside its table, like ReadResistance.
 
 // The range the tolerance allows, exact, in the line's unit: "от 4,465 до 4,935 кОм".
-std::string ToleranceRange(const TBandSelection &selection, std::string_view decimalSeparator = ".");
+std::string ToleranceRange(
+    const TBandSelection &selection, std::string_view decimalSeparator = ".");
 
 // Whether the nominal value is a standard one for its tolerance (IEC 60063):
 // "стандартный номинал ряда E24", naming the coarsest series that holds it, or a warning that

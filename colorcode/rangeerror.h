@@ -7,11 +7,13 @@
 class RangeCheckError : public std::out_of_range
 {
 public:
-    RangeCheckError() : std::out_of_range("Range check error") { }
+    RangeCheckError()
+        : std::out_of_range("Range check error")
+    {
+    }
 };
 
-template<typename Table>
-const auto &checkedAt(const Table &table, int index)
+template <typename Table> const auto &checkedAt(const Table &table, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= table.size())
         throw RangeCheckError();

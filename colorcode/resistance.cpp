@@ -11,8 +11,8 @@ namespace {
 
 // Literals, so that 10^-2 and 10^-1 are the correctly rounded doubles rather than the result
 // of a division.
-constexpr std::array<double, 12> PowersOfTen { 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
-                                               1e4,  1e5,  1e6, 1e7, 1e8, 1e9 };
+constexpr std::array<double, 12> PowersOfTen { 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    1e8, 1e9 };
 static_assert(PowersOfTen.size() == MultiplierColors.size());
 
 // Fifteen significant digits print every value a colour code can give exactly (it never has
@@ -21,8 +21,8 @@ static_assert(PowersOfTen.size() == MultiplierColors.size());
 std::string numberText(double value, std::string_view decimalSeparator)
 {
     std::array<char, 32> buffer {};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 15);
+    const auto result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
     std::string text;
     for (const char *p = buffer.data(); p != result.ptr; ++p) {
         if (*p == '.')
@@ -65,8 +65,8 @@ std::string ReadResistance(const TBandSelection &selection, std::string_view dec
     }
 
     const std::string_view tolerance = selection.toleranceShown
-            ? checkedAt(ToleranceColors, selection.t).tolerance
-            : NoToleranceBandText;
+        ? checkedAt(ToleranceColors, selection.t).tolerance
+        : NoToleranceBandText;
 
     std::string line = numberText(value, decimalSeparator);
     line += ' ';

@@ -13,7 +13,7 @@ struct UnitScale
 
 inline constexpr std::string_view BaseUnit = "Ом";
 inline constexpr std::array<UnitScale, 3> UnitScales { {
-        { 1'000'000'000, "ГОм" },
-        { 1'000'000, "МОм" },
-        { 1'000, "кОм" },
+    { 1'000'000'000, "ГОм" },
+    { 1'000'000, "МОм" },
+    { 1'000, "кОм" },
 } };

@@ -24,11 +24,16 @@ const QRgb Ground = qRgb(0, 0, 192);
 const QRgb Black = qRgb(0, 0, 0);
 
 const Box Design[] = {
-    { 0, 15, 5, 17, Black }, { 27, 15, 32, 17, Black }, // leads
-    { 5, 9, 9, 23, Black }, { 23, 9, 27, 23, Black }, // end caps
-    { 9, 11, 23, 12, Black }, { 9, 20, 23, 21, Black }, // body edges
-    { 10, 11, 12, 21, qRgb(0, 128, 0) }, { 13, 11, 15, 21, Black },
-    { 16, 11, 18, 21, qRgb(255, 0, 0) }, { 19, 11, 21, 21, qRgb(128, 128, 128) },
+    { 0, 15, 5, 17, Black },
+    { 27, 15, 32, 17, Black }, // leads
+    { 5, 9, 9, 23, Black },
+    { 23, 9, 27, 23, Black }, // end caps
+    { 9, 11, 23, 12, Black },
+    { 9, 20, 23, 21, Black }, // body edges
+    { 10, 11, 12, 21, qRgb(0, 128, 0) },
+    { 13, 11, 15, 21, Black },
+    { 16, 11, 18, 21, qRgb(255, 0, 0) },
+    { 19, 11, 21, 21, qRgb(128, 128, 128) },
 };
 
 // Edges land on whole pixels at every size, so the icon stays sharp.

@@ -57,8 +57,7 @@ void checkLine(const std::string &line, std::string_view separator)
         fail("bad tolerance", line);
 }
 
-template<typename Call>
-void expectTextOrRangeError(Call call)
+template <typename Call> void expectTextOrRangeError(Call call)
 {
     try {
         call();
@@ -109,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     for (int y = 0; y < after.height(); ++y) {
         const bool bodyRow = y >= 54 && y < 162;
-        if (bodyRow ? !(unchanged(y, 0, 80) && unchanged(y, 220, after.width())) : !unchanged(y, 0, after.width()))
+        if (bodyRow ? !(unchanged(y, 0, 80) && unchanged(y, 220, after.width()))
+                    : !unchanged(y, 0, after.width()))
             fail("painted outside the body on row", std::to_string(y));
     }
     return 0;

@@ -17,13 +17,22 @@ private slots:
 
 void TestBandTables::digitColorsMatchTheColourCode()
 {
-    struct Row { const char *name; PaintColor paint; };
+    struct Row
+    {
+        const char *name;
+        PaintColor paint;
+    };
     const Row expected[] = {
-        { "Черный", { 0, 0, 0 } },          { "Коричневый", { 118, 52, 0 } },
-        { "Красный", { 255, 0, 0 } },       { "Оранжевый", { 255, 100, 0 } },
-        { "Желтый", { 255, 255, 0 } },      { "Зеленый", { 0, 128, 0 } },
-        { "Синий", { 0, 0, 255 } },         { "Фиолетовый", { 255, 0, 255 } },
-        { "Серый", { 128, 128, 128 } },     { "Белый", { 255, 255, 255 } },
+        { "Черный", { 0, 0, 0 } },
+        { "Коричневый", { 118, 52, 0 } },
+        { "Красный", { 255, 0, 0 } },
+        { "Оранжевый", { 255, 100, 0 } },
+        { "Желтый", { 255, 255, 0 } },
+        { "Зеленый", { 0, 128, 0 } },
+        { "Синий", { 0, 0, 255 } },
+        { "Фиолетовый", { 255, 0, 255 } },
+        { "Серый", { 128, 128, 128 } },
+        { "Белый", { 255, 255, 255 } },
     };
     QCOMPARE(DigitColors.size(), std::size(expected));
     for (std::size_t digit = 0; digit < DigitColors.size(); ++digit) {
@@ -60,14 +69,22 @@ void TestBandTables::toleranceColors_data()
     QTest::addColumn<int>("hundredthsOfPercent");
     QTest::addColumn<uint>("paint"); // 0xRRGGBB
 
-    QTest::newRow("silver") << 0 << "Серебряный" << "±10%" << 1000 << 0xc0c0c0u;
-    QTest::newRow("gold") << 1 << "Золотой" << "±5%" << 500 << 0xecf009u;
-    QTest::newRow("brown") << 2 << "Коричневый" << "±1%" << 100 << 0x763400u;
-    QTest::newRow("red after brown") << 3 << "Красный" << "±2%" << 200 << 0xff0000u;
-    QTest::newRow("green") << 4 << "Зеленый" << "±0,5%" << 50 << 0x008000u;
-    QTest::newRow("blue") << 5 << "Синий" << "±0,25%" << 25 << 0x0000ffu;
-    QTest::newRow("violet") << 6 << "Фиолетовый" << "±0,1%" << 10 << 0xff00ffu;
-    QTest::newRow("grey") << 7 << "Серый" << "±0,05%" << 5 << 0x808080u;
+    QTest::newRow("silver") << 0 << "Серебряный"
+                            << "±10%" << 1000 << 0xc0c0c0u;
+    QTest::newRow("gold") << 1 << "Золотой"
+                          << "±5%" << 500 << 0xecf009u;
+    QTest::newRow("brown") << 2 << "Коричневый"
+                           << "±1%" << 100 << 0x763400u;
+    QTest::newRow("red after brown") << 3 << "Красный"
+                                     << "±2%" << 200 << 0xff0000u;
+    QTest::newRow("green") << 4 << "Зеленый"
+                           << "±0,5%" << 50 << 0x008000u;
+    QTest::newRow("blue") << 5 << "Синий"
+                          << "±0,25%" << 25 << 0x0000ffu;
+    QTest::newRow("violet") << 6 << "Фиолетовый"
+                            << "±0,1%" << 10 << 0xff00ffu;
+    QTest::newRow("grey") << 7 << "Серый"
+                          << "±0,05%" << 5 << 0x808080u;
 }
 
 void TestBandTables::toleranceColors()
@@ -81,8 +98,8 @@ void TestBandTables::toleranceColors()
     QCOMPARE(ToleranceColors.size(), std::size_t(8));
     const ToleranceColor &entry = ToleranceColors[std::size_t(index)];
     QCOMPARE(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())), name);
-    QCOMPARE(QString::fromUtf8(entry.tolerance.data(), qsizetype(entry.tolerance.size())),
-             tolerance);
+    QCOMPARE(
+        QString::fromUtf8(entry.tolerance.data(), qsizetype(entry.tolerance.size())), tolerance);
     QCOMPARE(entry.hundredthsOfPercent, hundredthsOfPercent);
     QCOMPARE(uint(entry.paint.r << 16 | entry.paint.g << 8 | entry.paint.b), paint);
 }

@@ -23,8 +23,8 @@ namespace {
 void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(
+            QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 // What Image1 shows, one pixel per picture pixel even on a scaled screen.
@@ -32,8 +32,8 @@ QImage pictureOf(QWidget *form)
 {
     QImage image = form->findChild<QWidget *>(QStringLiteral("Image1"))->grab().toImage();
     if (image.devicePixelRatio() != 1.0)
-        image = image.scaled(image.size() / image.devicePixelRatio(), Qt::IgnoreAspectRatio,
-                             Qt::FastTransformation);
+        image = image.scaled(
+            image.size() / image.devicePixelRatio(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return image;
 }
 
@@ -417,8 +417,9 @@ void TestMainForm::listsShowColourSwatches()
             QVERIFY2(!swatch.isNull(), qPrintable(combo->itemText(i)));
             const QPoint middle(swatch.width() / 2, swatch.height() / 2);
             QCOMPARE(swatch.pixel(middle), rgb(paint));
-            QCOMPARE(combo->itemText(i), QString::fromUtf8(table[std::size_t(i)].name.data(),
-                                                           qsizetype(table[std::size_t(i)].name.size())));
+            QCOMPARE(combo->itemText(i),
+                QString::fromUtf8(table[std::size_t(i)].name.data(),
+                    qsizetype(table[std::size_t(i)].name.size())));
         }
     };
     verifyList(1, DigitColors);
@@ -434,9 +435,14 @@ void TestMainForm::controlsHaveAccessibleNames()
         return accessible ? accessible->text(which) : QString();
     };
     const std::pair<QWidget *, const char *> named[] = {
-        { list(1), "Первая цифра" }, { list(2), "Вторая цифра" }, { list(3), "Третья цифра" },
-        { list(4), "Множитель" },    { list(5), "Допуск" },       { bandCount(), "Количество полос" },
-        { bandCount()->lineEdit(), "Количество полос" },          { line(), "Сопротивление" },
+        { list(1), "Первая цифра" },
+        { list(2), "Вторая цифра" },
+        { list(3), "Третья цифра" },
+        { list(4), "Множитель" },
+        { list(5), "Допуск" },
+        { bandCount(), "Количество полос" },
+        { bandCount()->lineEdit(), "Количество полос" },
+        { line(), "Сопротивление" },
     };
     for (const auto &[widget, expected] : named) {
         QCOMPARE(widget->accessibleName(), QString(expected));
@@ -445,12 +451,14 @@ void TestMainForm::controlsHaveAccessibleNames()
         if (!qobject_cast<QComboBox *>(widget))
             QCOMPARE(name(widget, QAccessible::Name), QString(expected));
         else if (widget != line())
-            QVERIFY2(name(widget, QAccessible::Description).startsWith(QString(expected) + " — "), qPrintable(name(widget, QAccessible::Description)));
+            QVERIFY2(name(widget, QAccessible::Description).startsWith(QString(expected) + " — "),
+                qPrintable(name(widget, QAccessible::Description)));
         QVERIFY2(!name(widget, QAccessible::Description).isEmpty(), expected);
     }
     // The line's description carries the reading, so it is announced along with the name.
     list(1)->setCurrentIndex(DYellow);
-    QVERIFY(name(line(), QAccessible::Description).startsWith(QString("4 Ом ±10%\nот 3,6 до 4,4 Ом")));
+    QVERIFY(
+        name(line(), QAccessible::Description).startsWith(QString("4 Ом ±10%\nот 3,6 до 4,4 Ом")));
 }
 
 void TestMainForm::copyPutsTheLineOnTheClipboard()
@@ -460,7 +468,8 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
     list(4)->setCurrentIndex(3);
     QClipboard *clipboard = QGuiApplication::clipboard();
 
-    for (QWidget *focus : { static_cast<QWidget *>(list(4)), static_cast<QWidget *>(bandCount()->lineEdit()) }) {
+    for (QWidget *focus :
+        { static_cast<QWidget *>(list(4)), static_cast<QWidget *>(bandCount()->lineEdit()) }) {
         clipboard->clear();
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
@@ -472,7 +481,8 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
     QCOMPARE(clipboard->text(), QString("5"));
 
     // The pointer over the line makes it selectable with the mouse.
-    QEnterEvent enter(QPointF(2, 2), line()->mapTo(form, QPointF(2, 2)), line()->mapToGlobal(QPointF(2, 2)));
+    QEnterEvent enter(
+        QPointF(2, 2), line()->mapTo(form, QPointF(2, 2)), line()->mapToGlobal(QPointF(2, 2)));
     QCoreApplication::sendEvent(line(), &enter);
     QVERIFY(line()->textInteractionFlags() & Qt::TextSelectableByMouse);
     QEvent leave(QEvent::Leave);
@@ -482,7 +492,8 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
     QCOMPARE(line()->focusPolicy(), Qt::NoFocus);
     QTest::mousePress(line(), Qt::LeftButton, Qt::NoModifier, QPoint(1, line()->height() / 2));
     QTest::mouseMove(line(), QPoint(line()->width() - 1, line()->height() / 2));
-    QTest::mouseRelease(line(), Qt::LeftButton, Qt::NoModifier, QPoint(line()->width() - 1, line()->height() / 2));
+    QTest::mouseRelease(
+        line(), Qt::LeftButton, Qt::NoModifier, QPoint(line()->width() - 1, line()->height() / 2));
     QCOMPARE(line()->selectedText(), QString("4,7 кОм ±10%"));
 }
 
@@ -498,7 +509,8 @@ void TestMainForm::tooltipTellsRangeAndSeries()
 
     list(1)->setCurrentIndex(DViolet);
     list(2)->setCurrentIndex(DYellow);
-    QCOMPARE(line()->toolTip(), QString("от 7,03 до 7,77 кОм\nнестандартный номинал — проверьте порядок полос"));
+    QCOMPARE(line()->toolTip(),
+        QString("от 7,03 до 7,77 кОм\nнестандартный номинал — проверьте порядок полос"));
 
     list(1)->setCurrentIndex(DBlack);
     list(2)->setCurrentIndex(DBlack);
@@ -511,14 +523,17 @@ void TestMainForm::pictureStaysCrispWhenScaled()
     list(1)->setCurrentIndex(DRed);
     list(4)->setCurrentIndex(1);
     const QSet<QRgb> painted { qRgb(255, 255, 255), qRgb(0, 0, 0), rgb(BodyColor), rgb(Paint::Red),
-                               rgb(Paint::Gold), rgb(Paint::Silver) };
+        rgb(Paint::Gold), rgb(Paint::Silver) };
     const QImage shown = form->findChild<QWidget *>("Image1")->grab().toImage();
     const qreal scale = shown.devicePixelRatio();
     QCOMPARE(shown.size(), QSize(qRound(300 * scale), qRound(216 * scale)));
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             if (!painted.contains(shown.pixel(x, y) | 0xff000000))
-                QFAIL(qPrintable(QString("blended pixel at %1,%2: %3").arg(x).arg(y).arg(shown.pixel(x, y), 0, 16)));
+                QFAIL(qPrintable(QString("blended pixel at %1,%2: %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y), 0, 16)));
     // The first band's left edge falls exactly between device pixels.
     const int edge = qRound(85 * scale);
     QCOMPARE(shown.pixel(edge - 1, qRound(100 * scale)) | 0xff000000, rgb(BodyColor));

@@ -18,12 +18,18 @@ const QRgb White = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);
 const QRgb Body = rgb(BodyColor);
 
-struct Box { int left, top, right, bottom; }; // right and bottom excluded
+struct Box
+{
+    int left, top, right, bottom;
+}; // right and bottom excluded
 
 // Caps, body and leads, told independently of the painting code.
 const Box OutlineBoxes[] = {
-    { 40, 46, 80, 170 }, { 220, 46, 260, 170 }, { 80, 54, 220, 162 },
-    { 10, 100, 40, 116 }, { 260, 100, 290, 116 },
+    { 40, 46, 80, 170 },
+    { 220, 46, 260, 170 },
+    { 80, 54, 220, 162 },
+    { 10, 100, 40, 116 },
+    { 260, 100, 290, 116 },
 };
 const int SlotLeft[] = { 85, 105, 125, 145, 165 };
 
@@ -115,7 +121,8 @@ void TestPicture::outlineMatchesTheDrawingPixelForPixel()
     for (int y = 0; y < PictureSurface::Height; ++y) {
         for (int x = 0; x < PictureSurface::Width; ++x) {
             if (pixel(x, y) != expectedOutlinePixel(x, y))
-                QFAIL(qPrintable(QString("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel(x, y), 0, 16)));
+                QFAIL(
+                    qPrintable(QString("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel(x, y), 0, 16)));
         }
     }
 }
@@ -159,8 +166,10 @@ void TestPicture::verifySlots(const SlotColors &bands)
         for (int x = left; x < left + 10; ++x) {
             const QString where = QString("slot %1, x %2").arg(slot + 1).arg(x);
             QVERIFY2(pixel(x, 100) == band, qPrintable(where));
-            QVERIFY2(pixel(x, 54) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
-            QVERIFY2(pixel(x, 161) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
+            QVERIFY2(
+                pixel(x, 54) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
+            QVERIFY2(
+                pixel(x, 161) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
         }
         // The body shows between the bands, so a band is exactly ten pixels wide.
         QCOMPARE(pixel(left - 1, 100), Body);
@@ -182,14 +191,13 @@ void TestPicture::bandsByCount_data()
                               << SlotColors { Black, Black, Black, Silver, Silver };
     QTest::newRow("five bands") << make(5) << SlotColors { Red, Green, Blue, Orange, Violet };
     QTest::newRow("four bands: no third digit")
-            << make(4) << SlotColors { Red, Green, Orange, Violet, {} };
+        << make(4) << SlotColors { Red, Green, Orange, Violet, {} };
     QTest::newRow("three bands: no tolerance")
-            << make(3) << SlotColors { Red, Green, Orange, {}, {} };
+        << make(3) << SlotColors { Red, Green, Orange, {}, {} };
     QTest::newRow("two: digits only") << make(2) << SlotColors { Red, Green, {}, {}, {} };
     QTest::newRow("six: digits only") << make(6) << SlotColors { Red, Green, {}, {}, {} };
-    QTest::newRow("gold multiplier and tolerance")
-            << TBandSelection { 4, 1, 0, 1, 1, 1, false, true }
-            << SlotColors { Brown, Black, Gold, Gold, {} };
+    QTest::newRow("gold multiplier and tolerance") << TBandSelection { 4, 1, 0, 1, 1, 1, false,
+        true } << SlotColors { Brown, Black, Gold, Gold, {} };
 }
 
 void TestPicture::bandsByCount()
@@ -235,12 +243,12 @@ void TestPicture::rangeErrorKeepsEarlierSlots()
     }
     verifySlots({ Paint::Red, Paint::Green, {}, {}, {} });
 
-    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
-                             DrawBands(surface, TBandSelection { 5, -1, 0, 0, 0, 0, true, true }));
-    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
-                             DrawBands(surface, TBandSelection { 5, 0, 0, 10, 0, 0, true, true }));
-    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
-                             DrawBands(surface, TBandSelection { 4, 0, 0, 0, 0, 8, true, true }));
+    QVERIFY_THROWS_EXCEPTION(
+        RangeCheckError, DrawBands(surface, TBandSelection { 5, -1, 0, 0, 0, 0, true, true }));
+    QVERIFY_THROWS_EXCEPTION(
+        RangeCheckError, DrawBands(surface, TBandSelection { 5, 0, 0, 10, 0, 0, true, true }));
+    QVERIFY_THROWS_EXCEPTION(
+        RangeCheckError, DrawBands(surface, TBandSelection { 4, 0, 0, 0, 0, 8, true, true }));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

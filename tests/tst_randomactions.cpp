@@ -28,8 +28,7 @@
 namespace {
 
 const QLocale Locales[] = { QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(),
-                            QLocale(QLocale::German, QLocale::Germany),
-                            QLocale(QLocale::English, QLocale::UnitedStates) };
+    QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates) };
 
 enum class Kind { Key, PickWithMouse, ClickSpinButton, TypeIntoSpin, Tab, Backtab, SwitchLocale };
 
@@ -47,12 +46,15 @@ QString describe(const Action &action)
     case Kind::Key:
         return QStringLiteral("key %1").arg(QKeySequence(action.a).toString());
     case Kind::PickWithMouse:
-        return QStringLiteral("pick item %1 of ComboBox%2 with the mouse").arg(action.b).arg(action.a);
+        return QStringLiteral("pick item %1 of ComboBox%2 with the mouse")
+            .arg(action.b)
+            .arg(action.a);
     case Kind::ClickSpinButton:
-        return action.a ? QStringLiteral("click the up button") : QStringLiteral("click the down button");
+        return action.a ? QStringLiteral("click the up button")
+                        : QStringLiteral("click the down button");
     case Kind::TypeIntoSpin:
         return QStringLiteral("click into the band count, %1type \"%2\"")
-                .arg(action.b ? QStringLiteral("clear it, ") : QString(), action.text);
+            .arg(action.b ? QStringLiteral("clear it, ") : QString(), action.text);
     case Kind::Tab:
         return QStringLiteral("Tab");
     case Kind::Backtab:
@@ -68,24 +70,37 @@ Action randomAction(QRandomGenerator &random)
     static const int keys[] = { Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End };
     static const QString typable = QStringLiteral("0123456789345+-x .");
     switch (random.bounded(20)) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
         return { Kind::Key, keys[random.bounded(4)] };
-    case 6: case 7: case 8: case 9: {
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
         const int list = 1 + random.bounded(5);
         const int count = list <= 3 ? 10 : list == 4 ? 12 : 8;
         return { Kind::PickWithMouse, list, int(random.bounded(count)) };
     }
-    case 10: case 11: case 12:
+    case 10:
+    case 11:
+    case 12:
         return { Kind::ClickSpinButton, int(random.bounded(2)) };
-    case 13: case 14: {
+    case 13:
+    case 14: {
         QString text = {};
         for (int i = random.bounded(4); i > 0; --i)
             text += typable[random.bounded(typable.size())];
         return { Kind::TypeIntoSpin, 0, int(random.bounded(2)), text };
     }
-    case 15: case 16:
+    case 15:
+    case 16:
         return { Kind::Tab };
-    case 17: case 18:
+    case 17:
+    case 18:
         return { Kind::Backtab };
     default:
         return { Kind::SwitchLocale, int(random.bounded(int(std::size(Locales)))) };
@@ -175,10 +190,18 @@ struct Model
         const int count = focus <= 3 ? 10 : focus == 4 ? 12 : 8;
         const int i = index[std::size_t(focus)];
         switch (key) {
-        case Qt::Key_Up: setIndex(focus, std::max(i - 1, 0)); break;
-        case Qt::Key_Down: setIndex(focus, std::min(i + 1, count - 1)); break;
-        case Qt::Key_Home: setIndex(focus, 0); break;
-        case Qt::Key_End: setIndex(focus, count - 1); break;
+        case Qt::Key_Up:
+            setIndex(focus, std::max(i - 1, 0));
+            break;
+        case Qt::Key_Down:
+            setIndex(focus, std::min(i + 1, count - 1));
+            break;
+        case Qt::Key_Home:
+            setIndex(focus, 0);
+            break;
+        case Qt::Key_End:
+            setIndex(focus, count - 1);
+            break;
         }
     }
 };
@@ -215,7 +238,8 @@ public:
 private:
     QWidget *widgetFor(int focus) const
     {
-        return focus == Model::Spin ? static_cast<QWidget *>(spin->lineEdit()) : lists[std::size_t(focus)];
+        return focus == Model::Spin ? static_cast<QWidget *>(spin->lineEdit())
+                                    : lists[std::size_t(focus)];
     }
 
     std::unique_ptr<TMainForm> form;
@@ -236,7 +260,8 @@ void Run::perform(const Action &action)
         break;
     case Kind::Tab:
     case Kind::Backtab:
-        QTest::keyClick(focused, Qt::Key_Tab, action.kind == Kind::Tab ? Qt::NoModifier : Qt::ShiftModifier);
+        QTest::keyClick(
+            focused, Qt::Key_Tab, action.kind == Kind::Tab ? Qt::NoModifier : Qt::ShiftModifier);
         model.moveFocus(model.nextFocus(model.focus, action.kind == Kind::Tab ? 1 : -1));
         break;
     case Kind::PickWithMouse: {
@@ -260,7 +285,8 @@ void Run::perform(const Action &action)
         break;
     case Kind::TypeIntoSpin: {
         QLineEdit *edit = spin->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 3, edit->height() / 2));
+        QTest::mouseClick(
+            edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 3, edit->height() / 2));
         model.moveFocus(Model::Spin);
         QTest::keyClick(edit, Qt::Key_End); // a long text may have scrolled under the click
         if (action.b) {
@@ -286,18 +312,25 @@ QString Run::mismatch() const
     if (label->text() != model.line)
         return QStringLiteral("line \"%1\", expected \"%2\"").arg(label->text(), model.line);
     if (spin->lineEdit()->text() != model.spinText)
-        return QStringLiteral("band count \"%1\", expected \"%2\"").arg(spin->lineEdit()->text(), model.spinText);
+        return QStringLiteral("band count \"%1\", expected \"%2\"")
+            .arg(spin->lineEdit()->text(), model.spinText);
     for (int n = 1; n <= 5; ++n) {
         if (lists[n]->isVisible() != model.shown(n))
             return QStringLiteral("ComboBox%1 visible %2").arg(n).arg(lists[n]->isVisible());
         if (lists[n]->currentIndex() != model.index[std::size_t(n)])
-            return QStringLiteral("ComboBox%1 at %2, expected %3").arg(n).arg(lists[n]->currentIndex()).arg(model.index[std::size_t(n)]);
+            return QStringLiteral("ComboBox%1 at %2, expected %3")
+                .arg(n)
+                .arg(lists[n]->currentIndex())
+                .arg(model.index[std::size_t(n)]);
     }
     if (QApplication::focusWidget() != widgetFor(model.focus)) {
         const auto name = [](QWidget *w) {
-            return !w ? QStringLiteral("nothing") : w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName();
+            return !w                       ? QStringLiteral("nothing")
+                : w->objectName().isEmpty() ? w->parentWidget()->objectName()
+                                            : w->objectName();
         };
-        return QStringLiteral("focus on %1, expected %2").arg(name(QApplication::focusWidget()), name(widgetFor(model.focus)));
+        return QStringLiteral("focus on %1, expected %2")
+            .arg(name(QApplication::focusWidget()), name(widgetFor(model.focus)));
     }
 
     // Every pixel across the body's middle row, and each slot top to bottom.
@@ -318,12 +351,17 @@ QString Run::mismatch() const
     for (int x = 81; x < 219; ++x) {
         const int slot = (x - 85) / 20;
         const bool inSlot = x >= 85 && x < 175 && (x - 85) % 20 < 10;
-        const QRgb expected = inSlot && bands[std::size_t(slot)] ? rgb(*bands[std::size_t(slot)]) : rgb(BodyColor);
+        const QRgb expected
+            = inSlot && bands[std::size_t(slot)] ? rgb(*bands[std::size_t(slot)]) : rgb(BodyColor);
         for (int y : { 54, 55, 108, 160, 161 }) {
             const bool outline = (y == 54 || y == 161) && !(inSlot && bands[std::size_t(slot)]);
             const QRgb want = outline ? qRgb(0, 0, 0) : expected;
             if (picture.pixel(x, y) != want)
-                return QStringLiteral("pixel %1,%2 is %3, expected %4").arg(x).arg(y).arg(picture.pixel(x, y), 0, 16).arg(want, 0, 16);
+                return QStringLiteral("pixel %1,%2 is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(picture.pixel(x, y), 0, 16)
+                    .arg(want, 0, 16);
         }
     }
     return {};
@@ -346,10 +384,13 @@ std::vector<Action> shrink(std::vector<Action> actions)
 {
     QElapsedTimer clock;
     clock.start();
-    for (std::size_t chunk = actions.size() / 2; chunk >= 1 && clock.elapsed() < 120'000; chunk /= 2) {
+    for (std::size_t chunk = actions.size() / 2; chunk >= 1 && clock.elapsed() < 120'000;
+         chunk /= 2) {
         for (std::size_t start = 0; start < actions.size() && clock.elapsed() < 120'000;) {
             std::vector<Action> fewer(actions.begin(), actions.begin() + std::ptrdiff_t(start));
-            fewer.insert(fewer.end(), actions.begin() + std::ptrdiff_t(std::min(start + chunk, actions.size())), actions.end());
+            fewer.insert(fewer.end(),
+                actions.begin() + std::ptrdiff_t(std::min(start + chunk, actions.size())),
+                actions.end());
             if (const auto failure = replay(fewer)) {
                 fewer.resize(std::size_t(failure->first) + 1);
                 actions = fewer;
@@ -386,8 +427,12 @@ void TestRandomActions::cleanupTestCase()
 
 void TestRandomActions::windowMatchesModel()
 {
-    const int count = qEnvironmentVariableIsSet("RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("RANDOM_ACTIONS") : 3000;
-    const quint32 seed = qEnvironmentVariableIsSet("RANDOM_SEED") ? quint32(qEnvironmentVariableIntValue("RANDOM_SEED")) : 20261215u;
+    const int count = qEnvironmentVariableIsSet("RANDOM_ACTIONS")
+        ? qEnvironmentVariableIntValue("RANDOM_ACTIONS")
+        : 3000;
+    const quint32 seed = qEnvironmentVariableIsSet("RANDOM_SEED")
+        ? quint32(qEnvironmentVariableIntValue("RANDOM_SEED"))
+        : 20261215u;
     QRandomGenerator random(seed);
 
     std::vector<Action> actions;
@@ -404,8 +449,12 @@ void TestRandomActions::windowMatchesModel()
     }
 
     const std::vector<Action> shortest = shrink(actions);
-    QString report = QStringLiteral("seed %1, after action %2: %3\nshortest failing run found (%4 actions):")
-                             .arg(seed).arg(actions.size()).arg(wrong).arg(shortest.size());
+    QString report
+        = QStringLiteral("seed %1, after action %2: %3\nshortest failing run found (%4 actions):")
+              .arg(seed)
+              .arg(actions.size())
+              .arg(wrong)
+              .arg(shortest.size());
     for (const Action &action : shortest)
         report += QStringLiteral("\n  ") + describe(action);
     if (const auto failure = replay(shortest))

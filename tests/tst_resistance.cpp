@@ -13,8 +13,20 @@ namespace {
 
 enum Digit { Black, Brown, Red, Orange, Yellow, Green, Blue, Violet, Grey, White };
 // Multiplier list: silver and gold come first, then the digits.
-enum Multiplier { MSilver, MGold, MBlack, MBrown, MRed, MOrange, MYellow, MGreen, MBlue,
-                  MViolet, MGrey, MWhite };
+enum Multiplier {
+    MSilver,
+    MGold,
+    MBlack,
+    MBrown,
+    MRed,
+    MOrange,
+    MYellow,
+    MGreen,
+    MBlue,
+    MViolet,
+    MGrey,
+    MWhite
+};
 enum Tolerance { TSilver, TGold, TBrown, TRed, TGreen, TBlue, TViolet, TGrey };
 
 TBandSelection threeBands(int d1, int d2, int m)
@@ -45,9 +57,14 @@ std::string exactLine(int significand, int multiplierIndex, std::string_view tol
     for (int i = 0; i < multiplierIndex; ++i)
         hundredths *= 10;
 
-    struct Unit { std::uint64_t hundredths; int fractionDigits; const char *name; };
+    struct Unit
+    {
+        std::uint64_t hundredths;
+        int fractionDigits;
+        const char *name;
+    };
     const Unit units[] = { { 100'000'000'000, 11, "ГОм" }, { 100'000'000, 8, "МОм" },
-                           { 100'000, 5, "кОм" }, { 0, 2, "Ом" } };
+        { 100'000, 5, "кОм" }, { 0, 2, "Ом" } };
     const Unit *unit = units;
     while (hundredths < unit->hundredths)
         ++unit;
@@ -89,32 +106,54 @@ void TestResistance::knownResistors_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("tolerance");
 
-    QTest::newRow("start-up: black black black silver silver")
-            << TBandSelection {} << "0" << "Ом" << "±10%";
-    QTest::newRow("yellow violet red gold")
-            << fourBands(Yellow, Violet, MRed, TGold) << "4,7" << "кОм" << "±5%";
-    QTest::newRow("brown black red gold")
-            << fourBands(Brown, Black, MRed, TGold) << "1" << "кОм" << "±5%";
+    QTest::newRow("start-up: black black black silver silver") << TBandSelection {} << "0"
+                                                               << "Ом"
+                                                               << "±10%";
+    QTest::newRow("yellow violet red gold") << fourBands(Yellow, Violet, MRed, TGold) << "4,7"
+                                            << "кОм"
+                                            << "±5%";
+    QTest::newRow("brown black red gold") << fourBands(Brown, Black, MRed, TGold) << "1"
+                                          << "кОм"
+                                          << "±5%";
     QTest::newRow("brown black black, no tolerance band")
-            << threeBands(Brown, Black, MBlack) << "10" << "Ом" << "±20%";
+        << threeBands(Brown, Black, MBlack) << "10"
+        << "Ом"
+        << "±20%";
     QTest::newRow("brown black black brown brown")
-            << fiveBands(Brown, Black, Black, MBrown, TBrown) << "1" << "кОм" << "±1%";
+        << fiveBands(Brown, Black, Black, MBrown, TBrown) << "1"
+        << "кОм"
+        << "±1%";
     QTest::newRow("white white white white grey")
-            << fiveBands(White, White, White, MWhite, TGrey) << "999" << "ГОм" << "±0,05%";
-    QTest::newRow("yellow violet silver red")
-            << fourBands(Yellow, Violet, MSilver, TRed) << "0,47" << "Ом" << "±2%";
+        << fiveBands(White, White, White, MWhite, TGrey) << "999"
+        << "ГОм"
+        << "±0,05%";
+    QTest::newRow("yellow violet silver red") << fourBands(Yellow, Violet, MSilver, TRed) << "0,47"
+                                              << "Ом"
+                                              << "±2%";
     QTest::newRow("brown black black gold green")
-            << fiveBands(Brown, Black, Black, MGold, TGreen) << "10" << "Ом" << "±0,5%";
+        << fiveBands(Brown, Black, Black, MGold, TGreen) << "10"
+        << "Ом"
+        << "±0,5%";
     QTest::newRow("red red red orange silver")
-            << fiveBands(Red, Red, Red, MOrange, TSilver) << "222" << "кОм" << "±10%";
+        << fiveBands(Red, Red, Red, MOrange, TSilver) << "222"
+        << "кОм"
+        << "±10%";
     QTest::newRow("brown black black yellow silver")
-            << fiveBands(Brown, Black, Black, MYellow, TSilver) << "1" << "МОм" << "±10%";
+        << fiveBands(Brown, Black, Black, MYellow, TSilver) << "1"
+        << "МОм"
+        << "±10%";
     QTest::newRow("brown black silver blue: smallest non-zero")
-            << fourBands(Brown, Black, MSilver, TBlue) << "0,1" << "Ом" << "±0,25%";
+        << fourBands(Brown, Black, MSilver, TBlue) << "0,1"
+        << "Ом"
+        << "±0,25%";
     QTest::newRow("black brown silver violet")
-            << fourBands(Black, Brown, MSilver, TViolet) << "0,01" << "Ом" << "±0,1%";
+        << fourBands(Black, Brown, MSilver, TViolet) << "0,01"
+        << "Ом"
+        << "±0,1%";
     QTest::newRow("yellow violet gold gold: 47 x 0.1 has no float tail")
-            << fourBands(Yellow, Violet, MGold, TGold) << "4,7" << "Ом" << "±5%";
+        << fourBands(Yellow, Violet, MGold, TGold) << "4,7"
+        << "Ом"
+        << "±5%";
 }
 
 void TestResistance::knownResistors()
@@ -126,7 +165,8 @@ void TestResistance::knownResistors()
 
     QCOMPARE(line(selection, ","), number + " " + unit + " " + tolerance);
     // Only the number follows the separator; the tolerance keeps its comma.
-    QCOMPARE(line(selection, "."), QString(number).replace(',', '.') + " " + unit + " " + tolerance);
+    QCOMPARE(
+        line(selection, "."), QString(number).replace(',', '.') + " " + unit + " " + tolerance);
 }
 
 void TestResistance::unitThresholds_data()
@@ -179,16 +219,19 @@ void TestResistance::everySelectionMatchesExactArithmetic()
     int checked = 0;
     const auto expectSame = [&](const TBandSelection &selection, int significand) {
         const std::string tolerance(selection.toleranceShown
-                                            ? ToleranceColors[std::size_t(selection.t)].tolerance
-                                            : NoToleranceBandText);
+                ? ToleranceColors[std::size_t(selection.t)].tolerance
+                : NoToleranceBandText);
         const std::string expected = exactLine(significand, selection.m, tolerance);
         const std::string actual = ReadResistance(selection, ",");
         if (actual != expected)
-            QFAIL(qPrintable(QString("d1 %1 d2 %2 d3 %3 m %4 t %5: got \"%6\", want \"%7\"")
-                                     .arg(selection.d1).arg(selection.d2).arg(selection.d3)
-                                     .arg(selection.m).arg(selection.t)
-                                     .arg(QString::fromStdString(actual),
-                                          QString::fromStdString(expected))));
+            QFAIL(qPrintable(
+                QString("d1 %1 d2 %2 d3 %3 m %4 t %5: got \"%6\", want \"%7\"")
+                    .arg(selection.d1)
+                    .arg(selection.d2)
+                    .arg(selection.d3)
+                    .arg(selection.m)
+                    .arg(selection.t)
+                    .arg(QString::fromStdString(actual), QString::fromStdString(expected))));
         ++checked;
     };
 
@@ -212,7 +255,11 @@ void TestResistance::outOfRangeIndexThrows_data()
     QTest::addColumn<TBandSelection>("selection");
 
     TBandSelection s = fiveBands(Black, Black, Black, MBlack, TGold);
-    auto with = [&](auto field, int value) { TBandSelection copy = s; copy.*field = value; return copy; };
+    auto with = [&](auto field, int value) {
+        TBandSelection copy = s;
+        copy.*field = value;
+        return copy;
+    };
     QTest::newRow("first digit -1") << with(&TBandSelection::d1, -1);
     QTest::newRow("first digit 10") << with(&TBandSelection::d1, 10);
     QTest::newRow("second digit 10") << with(&TBandSelection::d2, 10);

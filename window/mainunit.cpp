@@ -25,7 +25,10 @@ namespace {
 class SwatchEngine : public QIconEngine
 {
 public:
-    explicit SwatchEngine(const QColor &color) : m_color(color) { }
+    explicit SwatchEngine(const QColor &color)
+        : m_color(color)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
@@ -60,18 +63,16 @@ QIcon swatch(PaintColor color)
     return QIcon(new SwatchEngine(QColor(color.r, color.g, color.b)));
 }
 
-template<typename Table>
-void fillList(QComboBox *list, const Table &table)
-{
-    for (const auto &entry : table)
-        list->addItem(swatch(entry.paint),
-                      QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
-    list->setCurrentIndex(0);
-}
-
-QString fromUtf8(const std::string &text)
+QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+template <typename Table> void fillList(QComboBox *list, const Table &table)
+{
+    for (const auto &entry : table)
+        list->addItem(swatch(entry.paint), fromUtf8(entry.name));
+    list->setCurrentIndex(0);
 }
 
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
@@ -85,13 +86,13 @@ QFont formFont()
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent)
 {
     setFont(formFont());
     ui.setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     move(191, 107); // where it was designed to open; the form description only gives the size
 
@@ -107,14 +108,15 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
     ui.SpinEdit1->lineEdit()->setAccessibleDescription(ui.SpinEdit1->accessibleDescription());
 
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
-            [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
+        [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
     ui.Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
         connect(list, &QComboBox::currentIndexChanged, this,
-                [this] { runHandler(&TMainForm::ComboBox1Change); });
-    connect(ui.SpinEdit1, &TSpinEdit::changed, this, [this] { runHandler(&TMainForm::SpinEdit1Change); });
+            [this] { runHandler(&TMainForm::ComboBox1Change); });
+    connect(ui.SpinEdit1, &TSpinEdit::changed, this,
+        [this] { runHandler(&TMainForm::SpinEdit1Change); });
 
     runHandler(&TMainForm::FormCreate);
 }
@@ -132,9 +134,10 @@ void TMainForm::ComboBox1Change()
     if (!ui.Label1->underMouse())
         setLineSelectable(false);
     ui.Label1->setText(line);
-    // Sized to its text from the font's metrics: asking a selectable label for its size hint
-    // lays its text out as a whole document.
-    ui.Label1->resize(ui.Label1->fontMetrics().size(Qt::TextSingleLine, line).grownBy(ui.Label1->contentsMargins()));
+    // Sized to its text from the font's metrics, which costs less than the label's size hint.
+    ui.Label1->resize(ui.Label1->fontMetrics()
+                          .size(Qt::TextSingleLine, line)
+                          .grownBy(ui.Label1->contentsMargins()));
 
     QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
     const std::string note = SeriesNote(selection);
@@ -185,7 +188,8 @@ void TMainForm::readLocale()
 // paint; the line becomes selectable only while the pointer is over it.
 void TMainForm::setLineSelectable(bool selectable)
 {
-    const Qt::TextInteractionFlags flags = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
+    const Qt::TextInteractionFlags flags
+        = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
     if (ui.Label1->textInteractionFlags() == flags)
         return;
     ui.Label1->setTextInteractionFlags(flags);
@@ -218,7 +222,7 @@ void TMainForm::runHandler(Handler handler)
         (this->*handler)();
     } catch (const std::exception &error) {
         QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                        QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok, this);
+            QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok, this);
         box.exec();
     }
 }

@@ -8,7 +8,8 @@
 #include <string>
 
 // The application's title; the window's caption is the same text.
-inline constexpr char ApplicationTitle[] = "Определение сопротивления резистора по цветовой маркировке";
+inline constexpr char ApplicationTitle[]
+    = "Определение сопротивления резистора по цветовой маркировке";
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.

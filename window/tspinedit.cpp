@@ -28,14 +28,14 @@ QToolButton *makeButton(Qt::ArrowType arrow, QWidget *parent)
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent)
-    : QWidget(parent),
-      m_edit(new QLineEdit(this)),
-      m_up(makeButton(Qt::UpArrow, this)),
-      m_down(makeButton(Qt::DownArrow, this))
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_up(makeButton(Qt::UpArrow, this))
+    , m_down(makeButton(Qt::DownArrow, this))
 {
     // An optional sign and up to nine digits: always within int, so reading never overflows.
-    m_edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?[0-9]{0,9}")), this));
+    m_edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[+-]?[0-9]{0,9}")), this));
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
