@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/packages.sh
+source scripts/xdisplay.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 cmake --preset default >/dev/null
@@ -27,14 +28,8 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-for n in $(seq 50 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "${display:-}" ] || { echo "No free X display number." >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_private_display
+pids+=("$XVFB_PID")
 
 "$program" &
 program_pid=$!
@@ -43,7 +38,7 @@ pids+=("$program_pid")
 # A password for this run only; x11vnc deletes the file once it has read it.
 password=$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')  # VNC reads eight characters
 (umask 077 && printf '%s\n' "$password" >"$work/password")
-x11vnc -display "$display" -localhost -autoport 5900 -forever -shared -quiet \
+x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -quiet \
     -passwdfile "rm:$work/password" >"$work/vnc.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^PORT=' "$work/vnc.log" && break; sleep 0.1; done
@@ -52,7 +47,7 @@ port=$(sed -n 's/^PORT=//p' "$work/vnc.log")
 
 cat <<MSG
 
-There is no display here, so the window runs on a private virtual display ($display).
+There is no display here, so the window runs on a private virtual display ($DISPLAY).
 Connect a VNC viewer on this machine to 127.0.0.1:$port, password $password. From another
 machine, tunnel the port over ssh first (ssh -L $port:127.0.0.1:$port $(id -un)@$(hostname)),
 then point the viewer at localhost:$port. Closing the window or pressing Ctrl+C stops it all.

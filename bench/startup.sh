@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
+source scripts/xdisplay.sh
 ensure_packages hyperfine time xvfb x11-utils
 
 build=${1:-build/release}
@@ -14,14 +15,9 @@ program=$build/bench/startup_program
 [ -x "$minimal" ] && [ -x "$program" ] || { echo "Build $build first (see README)." >&2; exit 1; }
 
 work=$(mktemp -d)
-for n in $(seq 60 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_private_display
+trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=xcb
 
 hyperfine -N --warmup 5 --runs 40 --export-csv "$work/times.csv" "$minimal" "$program" >/dev/null
 median_ms() { awk -F, -v cmd="$1" '$1 == cmd { printf "%.1f", $4 * 1000 }' "$work/times.csv"; }

@@ -2,6 +2,8 @@
 #include "colorcode/rangeerror.h"
 #include "picture/resistorpicture.h"
 
+#include "bandselections.h"
+
 #include <QTest>
 
 #include <array>
@@ -48,7 +50,6 @@ QRgb expectedOutlinePixel(int x, int y)
 } // namespace
 
 using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
-Q_DECLARE_METATYPE(TBandSelection)
 Q_DECLARE_METATYPE(SlotColors)
 
 class TestPicture : public QObject

@@ -2,47 +2,16 @@
 #include "colorcode/rangeerror.h"
 #include "colorcode/resistance.h"
 
+#include "bandselections.h"
+
 #include <QTest>
 
 #include <cstdint>
 #include <string>
 
-Q_DECLARE_METATYPE(TBandSelection)
+using namespace bands;
 
 namespace {
-
-enum Digit { Black, Brown, Red, Orange, Yellow, Green, Blue, Violet, Grey, White };
-// Multiplier list: silver and gold come first, then the digits.
-enum Multiplier {
-    MSilver,
-    MGold,
-    MBlack,
-    MBrown,
-    MRed,
-    MOrange,
-    MYellow,
-    MGreen,
-    MBlue,
-    MViolet,
-    MGrey,
-    MWhite
-};
-enum Tolerance { TSilver, TGold, TBrown, TRed, TGreen, TBlue, TViolet, TGrey };
-
-TBandSelection threeBands(int d1, int d2, int m)
-{
-    return { 3, d1, d2, 0, m, 0, false, false };
-}
-
-TBandSelection fourBands(int d1, int d2, int m, int t)
-{
-    return { 4, d1, d2, 0, m, t, false, true };
-}
-
-TBandSelection fiveBands(int d1, int d2, int d3, int m, int t)
-{
-    return { 5, d1, d2, d3, m, t, true, true };
-}
 
 QString line(const TBandSelection &selection, std::string_view separator)
 {
