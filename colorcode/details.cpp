@@ -99,7 +99,7 @@ std::string SeriesNote(const TBandSelection &selection)
 {
     const int significand = Significand(selection);
     const int hundredthsOfPercent = toleranceHundredthsOfPercent(selection);
-    checkedAt(MultiplierColors, selection.m);
+    checkedAt(MultiplierColors, selection.m); // no effect on the digits, but it must be real
     if (significand == 0)
         return {};
 

@@ -1,6 +1,9 @@
 #include "colorcode/bandtables.h"
 #include "window/mainunit.h"
 
+#include "bandselections.h"
+#include "paintpixels.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -37,18 +40,13 @@ QImage pictureOf(QWidget *form)
     return image;
 }
 
-QRgb rgb(PaintColor c)
-{
-    return qRgb(c.r, c.g, c.b);
-}
-
 using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
-
-enum Digit { DBlack, DBrown, DRed, DOrange, DYellow, DGreen, DBlue, DViolet, DGrey, DWhite };
 
 } // namespace
 
 Q_DECLARE_METATYPE(SlotColors)
+
+using namespace bands;
 
 class TestMainForm : public QObject
 {
@@ -174,13 +172,13 @@ void TestMainForm::eachListUpdatesLineAndPicture_data()
     QTest::addColumn<SlotColors>("bands");
 
     QTest::newRow("first digit yellow")
-        << 1 << int(DYellow) << "4 Ом ±10%"
+        << 1 << int(Yellow) << "4 Ом ±10%"
         << SlotColors { Paint::Yellow, Paint::Black, Paint::Black, Paint::Silver, Paint::Silver };
     QTest::newRow("second digit white")
-        << 2 << int(DWhite) << "0,9 Ом ±10%"
+        << 2 << int(White) << "0,9 Ом ±10%"
         << SlotColors { Paint::Black, Paint::White, Paint::Black, Paint::Silver, Paint::Silver };
     QTest::newRow("third digit brown")
-        << 3 << int(DBrown) << "0,01 Ом ±10%"
+        << 3 << int(Brown) << "0,01 Ом ±10%"
         << SlotColors { Paint::Black, Paint::Black, Paint::Brown, Paint::Silver, Paint::Silver };
     QTest::newRow("multiplier gold")
         << 4 << 1 << "0 Ом ±10%"
@@ -204,9 +202,9 @@ void TestMainForm::eachListUpdatesLineAndPicture()
 
 void TestMainForm::bandCountShowsAndHidesLists()
 {
-    list(1)->setCurrentIndex(DYellow);
-    list(2)->setCurrentIndex(DViolet);
-    list(3)->setCurrentIndex(DRed);
+    list(1)->setCurrentIndex(Yellow);
+    list(2)->setCurrentIndex(Violet);
+    list(3)->setCurrentIndex(Red);
     list(4)->setCurrentIndex(4); // red: ×100
     list(5)->setCurrentIndex(1); // gold
     QCOMPARE(line()->text(), QString("47,2 кОм ±5%"));
@@ -237,17 +235,17 @@ void TestMainForm::bandCountShowsAndHidesLists()
         verifySlots(step.bands);
     }
     // The lists came back with the colours they had.
-    QCOMPARE(list(3)->currentIndex(), int(DRed));
+    QCOMPARE(list(3)->currentIndex(), int(Red));
     QCOMPARE(list(5)->currentIndex(), 1);
 }
 
 void TestMainForm::hiddenListsDoNotCount()
 {
-    list(1)->setCurrentIndex(DBrown);
+    list(1)->setCurrentIndex(Brown);
     stepBandCount(Qt::Key_Down);
     stepBandCount(Qt::Key_Down);
     QCOMPARE(line()->text(), QString("0,1 Ом ±20%"));
-    list(3)->setCurrentIndex(DWhite);
+    list(3)->setCurrentIndex(White);
     list(5)->setCurrentIndex(7);
     QCOMPARE(line()->text(), QString("0,1 Ом ±20%"));
     verifySlots({ Paint::Brown, Paint::Black, Paint::Silver, {}, {} });
@@ -310,9 +308,9 @@ void TestMainForm::tabVisitsShownListsThenBandCount()
 
 void TestMainForm::separatorFollowsTheLocale()
 {
-    list(1)->setCurrentIndex(DYellow);
-    list(2)->setCurrentIndex(DViolet);
-    list(3)->setCurrentIndex(DRed);
+    list(1)->setCurrentIndex(Yellow);
+    list(2)->setCurrentIndex(Violet);
+    list(3)->setCurrentIndex(Red);
     list(4)->setCurrentIndex(4);
     QCOMPARE(line()->text(), QString("47,2 кОм ±10%"));
 
@@ -325,7 +323,7 @@ void TestMainForm::separatorFollowsTheLocale()
 
     // A window made under the C locale uses it from the start.
     TMainForm another;
-    another.findChild<QComboBox *>("ComboBox2")->setCurrentIndex(DBrown);
+    another.findChild<QComboBox *>("ComboBox2")->setCurrentIndex(Brown);
     QCOMPARE(another.findChild<QLabel *>("Label1")->text(), QString("0.1 Ом ±10%"));
 }
 
@@ -395,8 +393,8 @@ void TestMainForm::textsFitTheirControls()
 
     // The widest lines the colour code can give still sit inside their panel.
     const QWidget *panel = line()->parentWidget();
-    const std::array<std::array<int, 5>, 3> widest { { { DWhite, DWhite, DWhite, 7, 5 },
-        { DWhite, DWhite, DWhite, 10, 7 }, { DGrey, DGrey, DGrey, 4, 5 } } };
+    const std::array<std::array<int, 5>, 3> widest { { { White, White, White, 7, 5 },
+        { White, White, White, 10, 7 }, { Grey, Grey, Grey, 4, 5 } } };
     for (const auto &choice : widest) {
         for (int number = 1; number <= 5; ++number)
             list(number)->setCurrentIndex(choice[std::size_t(number - 1)]);
@@ -456,15 +454,15 @@ void TestMainForm::controlsHaveAccessibleNames()
         QVERIFY2(!name(widget, QAccessible::Description).isEmpty(), expected);
     }
     // The line's description carries the reading, so it is announced along with the name.
-    list(1)->setCurrentIndex(DYellow);
+    list(1)->setCurrentIndex(Yellow);
     QVERIFY(
         name(line(), QAccessible::Description).startsWith(QString("4 Ом ±10%\nот 3,6 до 4,4 Ом")));
 }
 
 void TestMainForm::copyPutsTheLineOnTheClipboard()
 {
-    list(1)->setCurrentIndex(DYellow);
-    list(2)->setCurrentIndex(DViolet);
+    list(1)->setCurrentIndex(Yellow);
+    list(2)->setCurrentIndex(Violet);
     list(4)->setCurrentIndex(3);
     QClipboard *clipboard = QGuiApplication::clipboard();
 
@@ -499,28 +497,28 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
 
 void TestMainForm::tooltipTellsRangeAndSeries()
 {
-    list(1)->setCurrentIndex(DYellow);
-    list(2)->setCurrentIndex(DViolet);
+    list(1)->setCurrentIndex(Yellow);
+    list(2)->setCurrentIndex(Violet);
     stepBandCount(Qt::Key_Down);
     list(4)->setCurrentIndex(4);
     list(5)->setCurrentIndex(1);
     QCOMPARE(line()->text(), QString("4,7 кОм ±5%"));
     QCOMPARE(line()->toolTip(), QString("от 4,465 до 4,935 кОм\nстандартный номинал ряда E6"));
 
-    list(1)->setCurrentIndex(DViolet);
-    list(2)->setCurrentIndex(DYellow);
+    list(1)->setCurrentIndex(Violet);
+    list(2)->setCurrentIndex(Yellow);
     QCOMPARE(line()->toolTip(),
         QString("от 7,03 до 7,77 кОм\nнестандартный номинал — проверьте порядок полос"));
 
-    list(1)->setCurrentIndex(DBlack);
-    list(2)->setCurrentIndex(DBlack);
+    list(1)->setCurrentIndex(Black);
+    list(2)->setCurrentIndex(Black);
     QCOMPARE(line()->toolTip(), QString("от 0 до 0 Ом"));
 }
 
 void TestMainForm::pictureStaysCrispWhenScaled()
 {
     // Every pixel shown, at whatever scale, is one of the colours painted: no blending.
-    list(1)->setCurrentIndex(DRed);
+    list(1)->setCurrentIndex(Red);
     list(4)->setCurrentIndex(1);
     const QSet<QRgb> painted { qRgb(255, 255, 255), qRgb(0, 0, 0), rgb(BodyColor), rgb(Paint::Red),
         rgb(Paint::Gold), rgb(Paint::Silver) };

@@ -4,17 +4,14 @@
 
 #include "bandselections.h"
 
+#include "paintpixels.h"
+
 #include <QTest>
 
 #include <array>
 #include <optional>
 
 namespace {
-
-QRgb rgb(PaintColor c)
-{
-    return qRgb(c.r, c.g, c.b);
-}
 
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);

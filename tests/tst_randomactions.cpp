@@ -9,6 +9,8 @@
 #include "window/timage.h"
 #include "window/tspinedit.h"
 
+#include "paintpixels.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +67,14 @@ QString describe(const Action &action)
     return {};
 }
 
+// How many items list 1 to 5 holds.
+int itemCount(int list)
+{
+    return int(list <= 3 ? DigitColors.size()
+            : list == 4  ? MultiplierColors.size()
+                         : ToleranceColors.size());
+}
+
 Action randomAction(QRandomGenerator &random)
 {
     static const int keys[] = { Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End };
@@ -82,8 +92,7 @@ Action randomAction(QRandomGenerator &random)
     case 8:
     case 9: {
         const int list = 1 + random.bounded(5);
-        const int count = list <= 3 ? 10 : list == 4 ? 12 : 8;
-        return { Kind::PickWithMouse, list, int(random.bounded(count)) };
+        return { Kind::PickWithMouse, list, int(random.bounded(itemCount(list))) };
     }
     case 10:
     case 11:
@@ -187,7 +196,7 @@ struct Model
                 step(key == Qt::Key_Up ? 1 : -1);
             return;
         }
-        const int count = focus <= 3 ? 10 : focus == 4 ? 12 : 8;
+        const int count = itemCount(focus);
         const int i = index[std::size_t(focus)];
         switch (key) {
         case Qt::Key_Up:
@@ -205,11 +214,6 @@ struct Model
         }
     }
 };
-
-QRgb rgb(PaintColor c)
-{
-    return qRgb(c.r, c.g, c.b);
-}
 
 // The window and the model side by side.
 class Run

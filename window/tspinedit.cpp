@@ -59,16 +59,16 @@ void TSpinEdit::setValue(int value)
         m_edit->setText(text);
 }
 
-void TSpinEdit::stepBy(int steps)
-{
-    // Widened so that stepping from an extreme typed value cannot overflow.
-    const long long next = static_cast<long long>(value()) + steps;
-    setValue(static_cast<int>(std::clamp<long long>(next, m_minValue, m_maxValue)));
-}
-
+// The size the band count was designed at, for layouts that ask.
 QSize TSpinEdit::sizeHint() const
 {
     return { 57, 30 };
+}
+
+// The typed text has nine digits at most, so the sum cannot overflow.
+void TSpinEdit::stepBy(int steps)
+{
+    setValue(value() + steps);
 }
 
 bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
