@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 source scripts/xdisplay.sh
-ensure_packages hyperfine time xvfb x11-utils
+ensure_packages hyperfine time xvfb xauth
 
 build=${1:-build/release}
 minimal=$build/bench/startup_minimal
@@ -15,8 +15,10 @@ program=$build/bench/startup_program
 [ -x "$minimal" ] && [ -x "$program" ] || { echo "Build $build first (see README)." >&2; exit 1; }
 
 work=$(mktemp -d)
+trap 'stop_private_display; rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 start_private_display
-trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
 
 hyperfine -N --warmup 5 --runs 40 --export-csv "$work/times.csv" "$minimal" "$program" >/dev/null

@@ -4,20 +4,25 @@
 #   e2e_x11.sh PROGRAM
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
+work=
 pids=()
 cleanup() {
+    local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_private_display
+    [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+work=$(mktemp -d)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
+# No window manager: the X window is the client area, so its size is the designed one.
 start_private_display || fail "no virtual display"
-pids+=("$XVFB_PID")
 
 LANG=ru_RU.UTF-8 LC_ALL= LC_NUMERIC= QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
