@@ -22,9 +22,13 @@ ensure_packages() {
 # What building needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
-RUN_PACKAGES=(fonts-liberation)
+# Qt's Wayland plugin, for a Wayland session with no X server.
+RUN_PACKAGES=(fonts-liberation qt6-wayland)
+# run.sh with no display that answers: a virtual display with its own cookie, a window manager
+# for title bars, and a VNC server to reach it.
+PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
 # installed files.
-TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
 # The fuzzer: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
