@@ -1,5 +1,6 @@
 #include "colorcode/bandtables.h"
 #include "window/mainunit.h"
+#include "window/tspinedit.h"
 
 #include "bandselections.h"
 #include "paintpixels.h"

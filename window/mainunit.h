@@ -1,11 +1,15 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
-#include "window/ui_mainunit.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
+
+namespace Ui {
+class TMainForm;
+}
 
 // The application's title; the window's caption is the same text.
 inline constexpr char ApplicationTitle[]
@@ -19,6 +23,7 @@ class TMainForm : public QWidget
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     // The handlers. They may throw; where they are bound to events, the error is shown to the
     // user instead of leaving the handler.
@@ -37,6 +42,6 @@ private:
     void readLocale();
     void setLineSelectable(bool selectable);
 
-    Ui::TMainForm ui;
+    std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
 };
