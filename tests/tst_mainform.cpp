@@ -333,7 +333,10 @@ void TestMainForm::errorIsShownAndWindowKeepsWorking()
 
 void TestMainForm::windowIsFixedWithItsCaption()
 {
-    QCOMPARE(form->windowTitle(), QString::fromUtf8(ApplicationTitle));
+    QCOMPARE(
+        form->windowTitle(), QString("Определение сопротивления резистора по цветовой маркировке"));
+    QCOMPARE(QString::fromUtf8(ApplicationTitle), form->windowTitle());
+    QCOMPARE(form->pos(), QPoint(191, 107));
     QCOMPARE(form->size(), QSize(683, 231));
     QCOMPARE(form->minimumSize(), QSize(683, 231));
     QCOMPARE(form->maximumSize(), QSize(683, 231));

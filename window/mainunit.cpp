@@ -96,7 +96,8 @@ TMainForm::TMainForm(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    move(191, 107); // where it was designed to open; the form description only gives the size
+    // The form holds the position it opens at, but uic ignores it for a top-level window.
+    move(FormPosition);
 
     fillList(ui->ComboBox1, DigitColors);
     fillList(ui->ComboBox2, DigitColors);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
+#include "window/mainunit_form.h" // ApplicationTitle
 
 #include <QWidget>
 
@@ -10,10 +11,6 @@
 namespace Ui {
 class TMainForm;
 }
-
-// The application's title; the window's caption is the same text.
-inline constexpr char ApplicationTitle[]
-    = "Определение сопротивления резистора по цветовой маркировке";
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.
