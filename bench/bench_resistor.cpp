@@ -2,6 +2,8 @@
 #include "picture/resistorpicture.h"
 #include "window/mainunit.h"
 
+#include "tests/bandselections.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -20,7 +22,8 @@ private slots:
 void BenchResistor::readResistance()
 {
     // Cycle through selections so that no single value is measured.
-    TBandSelection selection { 4, 4, 7, 0, 4, 1, false, true };
+    TBandSelection selection
+        = bands::fourBands(bands::Yellow, bands::Violet, bands::MRed, bands::TGold);
     int i = 0;
     volatile std::size_t sink = 0; // keeps the call from being optimised away
     QBENCHMARK

@@ -76,22 +76,16 @@ std::string ToleranceRange(const TBandSelection &selection, std::string_view dec
     const std::int64_t nominal = scaled * 10'000;
     const std::int64_t deviation = scaled * toleranceHundredthsOfPercent(selection);
 
-    std::string_view unit = BaseUnit;
-    std::int64_t unitMicroOhms = MicroOhmsPerOhm;
-    for (const UnitScale &scale : UnitScales) {
-        if (nominal >= scale.ohms * MicroOhmsPerOhm) {
-            unit = scale.unit;
-            unitMicroOhms = scale.ohms * MicroOhmsPerOhm;
-            break;
-        }
-    }
+    // Whole ohms are enough to choose the unit, as every threshold is a whole number of ohms.
+    const UnitScale unit = unitFor(static_cast<double>(nominal / MicroOhmsPerOhm));
+    const std::int64_t unitMicroOhms = unit.ohms * MicroOhmsPerOhm;
 
     std::string text = "от ";
     text += exactDecimal(nominal - deviation, unitMicroOhms, decimalSeparator);
     text += " до ";
     text += exactDecimal(nominal + deviation, unitMicroOhms, decimalSeparator);
     text += ' ';
-    text += unit;
+    text += unit.unit;
     return text;
 }
 

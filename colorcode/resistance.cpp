@@ -52,25 +52,16 @@ int Significand(const TBandSelection &selection)
 
 std::string ReadResistance(const TBandSelection &selection, std::string_view decimalSeparator)
 {
-    double value = Significand(selection) * checkedAt(PowersOfTen, selection.m);
-
-    // Checked one after another, each on what the one before left.
-    std::string_view unit = BaseUnit;
-    for (const UnitScale &scale : UnitScales) {
-        const auto threshold = static_cast<double>(scale.ohms);
-        if (value >= threshold) {
-            value /= threshold;
-            unit = scale.unit;
-        }
-    }
+    const double value = Significand(selection) * checkedAt(PowersOfTen, selection.m);
+    const UnitScale unit = unitFor(value);
 
     const std::string_view tolerance = selection.toleranceShown
         ? checkedAt(ToleranceColors, selection.t).tolerance
         : NoToleranceBandText;
 
-    std::string line = numberText(value, decimalSeparator);
+    std::string line = numberText(value / static_cast<double>(unit.ohms), decimalSeparator);
     line += ' ';
-    line += unit;
+    line += unit.unit;
     line += ' ';
     line += tolerance;
     return line;

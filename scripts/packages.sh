@@ -30,5 +30,5 @@ PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
 # installed files.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
-# The fuzzer: clang and its libFuzzer runtime.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The fuzzer: clang and its libFuzzer runtime, of the same version (the fuzz preset names it).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

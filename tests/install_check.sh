@@ -42,17 +42,24 @@ $(diff <(echo "$expected") <(echo "$packed") || true)"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends was not worked out from the binary: $depends"
 
-# Installing it for real needs root, and must not touch a copy the user installed.
-if [ "$(id -u)" -ne 0 ]; then
-    echo "not root: the package was built and checked, not installed"
-elif dpkg-query -W -f='${Status}' resistor-code 2>/dev/null | grep -q 'install ok installed'; then
-    echo "resistor-code is installed on this machine already: not installing over it"
-else
-    dpkg -i "$deb" >/dev/null
-    trap 'dpkg -r resistor-code >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-    [ -x /usr/bin/resistor-code ] || fail "dpkg -i did not install the program"
-    dpkg -L resistor-code | grep -q "/usr/share/applications/$id.desktop" || fail "dpkg -L lacks the desktop entry"
-    dpkg -r resistor-code >/dev/null
-    [ ! -e /usr/bin/resistor-code ] || fail "dpkg -r left the program behind"
-fi
+# What dpkg would put in place, unpacked into a scratch root rather than installed: a test
+# leaves the host as it found it.
+[ "$(dpkg-deb -f "$deb" Package)" = resistor-code ] || fail "the package is not named resistor-code"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] \
+    || fail "the package is not built for $(dpkg --print-architecture)"
+owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" {print $6}')
+[ -z "$owners" ] || fail "not owned by root: $owners"
+dpkg-deb -x "$deb" "$work/root"
+while read -r path; do
+    case $path in
+    usr/bin/*)
+        [ -x "$work/root/$path" ] || fail "$path is not executable"
+        file "$work/root/$path" | grep -q 'ELF.*, stripped' || fail "$path is not a stripped program"
+        ;;
+    *)
+        cmp -s "$work/root/$path" "$work/stage/$path" || fail "$path differs from the installed one"
+        [ "$(stat -c %a "$work/root/$path")" = 644 ] || fail "$path is not mode 644"
+        ;;
+    esac
+done <<<"$expected"
 echo "1 passed, 0 failed"

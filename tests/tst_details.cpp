@@ -226,13 +226,13 @@ void TestDetails::seriesNote()
 
 void TestDetails::outOfRangeIndexThrows()
 {
-    TBandSelection selection = fourBands(Yellow, Violet, MRed, 8);
+    TBandSelection selection = fourBands(Yellow, Violet, MRed, TGrey + 1);
     QVERIFY_THROWS_EXCEPTION(RangeCheckError, ToleranceRange(selection));
     QVERIFY_THROWS_EXCEPTION(RangeCheckError, SeriesNote(selection));
-    selection = fourBands(Yellow, Violet, 12, TGold);
+    selection = fourBands(Yellow, Violet, MWhite + 1, TGold);
     QVERIFY_THROWS_EXCEPTION(RangeCheckError, ToleranceRange(selection));
     QVERIFY_THROWS_EXCEPTION(RangeCheckError, SeriesNote(selection));
-    selection = fourBands(10, Violet, MRed, TGold);
+    selection = fourBands(White + 1, Violet, MRed, TGold);
     QVERIFY_THROWS_EXCEPTION(RangeCheckError, SeriesNote(selection));
 }
 

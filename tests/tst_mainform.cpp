@@ -1,5 +1,6 @@
 #include "colorcode/bandtables.h"
 #include "window/mainunit.h"
+#include "window/tspinedit.h"
 
 #include "bandselections.h"
 #include "paintpixels.h"
@@ -40,11 +41,7 @@ QImage pictureOf(QWidget *form)
     return image;
 }
 
-using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
-
 } // namespace
-
-Q_DECLARE_METATYPE(SlotColors)
 
 using namespace bands;
 
@@ -87,7 +84,7 @@ private:
         return form->findChild<TSpinEdit *>(QStringLiteral("SpinEdit1"));
     }
     QImage shownPicture() const { return pictureOf(form); }
-    void verifySlots(const SlotColors &bands);
+    void verifySlots(const SlotColors &bands) const { ::verifySlots(shownPicture(), bands); }
     void stepBandCount(Qt::Key key);
 
     TMainForm *form = nullptr;
@@ -111,24 +108,6 @@ void TestMainForm::cleanup()
 {
     delete form;
     form = nullptr;
-}
-
-void TestMainForm::verifySlots(const SlotColors &bands)
-{
-    const QImage picture = shownPicture();
-    QCOMPARE(picture.size(), QSize(300, 216));
-    const int slotLeft[] = { 85, 105, 125, 145, 165 };
-    for (int slot = 0; slot < 5; ++slot) {
-        const auto &band = bands[std::size_t(slot)];
-        const QRgb expected = band ? rgb(*band) : rgb(BodyColor);
-        for (const QPoint p : { QPoint(slotLeft[slot], 100), QPoint(slotLeft[slot] + 9, 60) }) {
-            QVERIFY2(picture.pixel(p) == expected,
-                qPrintable(QString("slot %1 is %2").arg(slot + 1).arg(picture.pixel(p), 0, 16)));
-        }
-        QCOMPARE(picture.pixel(slotLeft[slot] + 5, 54), band ? expected : qRgb(0, 0, 0));
-    }
-    QCOMPARE(picture.pixel(60, 100), rgb(BodyColor)); // a cap
-    QCOMPARE(picture.pixel(295, 5), qRgb(255, 255, 255));
 }
 
 void TestMainForm::stepBandCount(Qt::Key key)
@@ -354,7 +333,10 @@ void TestMainForm::errorIsShownAndWindowKeepsWorking()
 
 void TestMainForm::windowIsFixedWithItsCaption()
 {
-    QCOMPARE(form->windowTitle(), QString::fromUtf8(ApplicationTitle));
+    QCOMPARE(
+        form->windowTitle(), QString("Определение сопротивления резистора по цветовой маркировке"));
+    QCOMPARE(QString::fromUtf8(ApplicationTitle), form->windowTitle());
+    QCOMPARE(form->pos(), QPoint(191, 107));
     QCOMPARE(form->size(), QSize(683, 231));
     QCOMPARE(form->minimumSize(), QSize(683, 231));
     QCOMPARE(form->maximumSize(), QSize(683, 231));

@@ -8,12 +8,9 @@
 
 #include <QTest>
 
-#include <array>
-#include <optional>
-
 namespace {
 
-const QRgb White = qRgb(255, 255, 255);
+const QRgb Background = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);
 const QRgb Body = rgb(BodyColor);
 
@@ -30,7 +27,6 @@ const Box OutlineBoxes[] = {
     { 10, 100, 40, 116 },
     { 260, 100, 290, 116 },
 };
-const int SlotLeft[] = { 85, 105, 125, 145, 165 };
 
 // What the bare resistor looks like at a pixel.
 QRgb expectedOutlinePixel(int x, int y)
@@ -41,13 +37,10 @@ QRgb expectedOutlinePixel(int x, int y)
             return ring ? Outline : Body;
         }
     }
-    return White;
+    return Background;
 }
 
 } // namespace
-
-using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
-Q_DECLARE_METATYPE(SlotColors)
 
 class TestPicture : public QObject
 {
@@ -69,7 +62,7 @@ private slots:
 
 private:
     QRgb pixel(int x, int y) const { return surface.image().pixel(x, y); }
-    void verifySlots(const SlotColors &bands);
+    void verifySlots(const SlotColors &bands) const { ::verifySlots(surface.image(), bands); }
 
     PictureSurface surface;
 };
@@ -86,8 +79,8 @@ void TestPicture::surfaceIsCreatedWhiteOnFirstPaint()
     surface.filledBox(0, 0, 1, 1);
     QCOMPARE(surface.image().size(), QSize(300, 216));
     QCOMPARE(pixel(0, 0), rgb(Paint::Red));
-    QCOMPARE(pixel(1, 0), White);
-    QCOMPARE(pixel(299, 215), White);
+    QCOMPARE(pixel(1, 0), Background);
+    QCOMPARE(pixel(299, 215), Background);
 }
 
 void TestPicture::boxesCoverUpToTheLargerCorner()
@@ -98,19 +91,19 @@ void TestPicture::boxesCoverUpToTheLargerCorner()
     QCOMPARE(pixel(29, 19), Outline);
     QCOMPARE(pixel(11, 16), rgb(Paint::Blue));
     QCOMPARE(pixel(28, 18), rgb(Paint::Blue));
-    QCOMPARE(pixel(30, 17), White);
-    QCOMPARE(pixel(20, 20), White);
-    QCOMPARE(pixel(9, 17), White);
+    QCOMPARE(pixel(30, 17), Background);
+    QCOMPARE(pixel(20, 20), Background);
+    QCOMPARE(pixel(9, 17), Background);
 
     // Anything past the surface is cut off, not written.
     surface.setFillColor(Paint::Green);
     surface.filledBox(-1000000, -5, 2000000000, 5);
     QCOMPARE(pixel(0, 0), rgb(Paint::Green));
     QCOMPARE(pixel(299, 4), rgb(Paint::Green));
-    QCOMPARE(pixel(299, 5), White);
+    QCOMPARE(pixel(299, 5), Background);
     surface.filledBox(400, 400, 500, 500);
     surface.filledBox(7, 7, 7, 100); // no width, no pixels
-    QCOMPARE(pixel(7, 50), White);
+    QCOMPARE(pixel(7, 50), Background);
 }
 
 void TestPicture::outlineMatchesTheDrawingPixelForPixel()
@@ -133,19 +126,19 @@ void TestPicture::outlineEdges_data()
     QTest::newRow("left cap, first pixel") << QPoint(40, 46) << Outline;
     QTest::newRow("left cap, inside") << QPoint(41, 47) << Body;
     QTest::newRow("left cap, last row") << QPoint(60, 169) << Outline;
-    QTest::newRow("below left cap") << QPoint(60, 170) << White;
+    QTest::newRow("below left cap") << QPoint(60, 170) << Background;
     QTest::newRow("right cap, last column") << QPoint(259, 60) << Outline;
-    QTest::newRow("right of right cap") << QPoint(260, 60) << White;
+    QTest::newRow("right of right cap") << QPoint(260, 60) << Background;
     QTest::newRow("body, last row") << QPoint(150, 161) << Outline;
-    QTest::newRow("below body") << QPoint(150, 162) << White;
+    QTest::newRow("below body") << QPoint(150, 162) << Background;
     QTest::newRow("body, inside") << QPoint(218, 160) << Body;
     QTest::newRow("body, last column") << QPoint(219, 100) << Outline;
     QTest::newRow("left lead, first pixel") << QPoint(10, 100) << Outline;
     QTest::newRow("left lead, inside") << QPoint(38, 114) << Body;
-    QTest::newRow("below left lead") << QPoint(10, 116) << White;
+    QTest::newRow("below left lead") << QPoint(10, 116) << Background;
     QTest::newRow("right lead, last pixel") << QPoint(289, 115) << Outline;
-    QTest::newRow("right of right lead") << QPoint(290, 108) << White;
-    QTest::newRow("above everything") << QPoint(150, 45) << White;
+    QTest::newRow("right of right lead") << QPoint(290, 108) << Background;
+    QTest::newRow("above everything") << QPoint(150, 45) << Background;
 }
 
 void TestPicture::outlineEdges()
@@ -156,46 +149,36 @@ void TestPicture::outlineEdges()
     QCOMPARE(pixel(point.x(), point.y()), color);
 }
 
-void TestPicture::verifySlots(const SlotColors &bands)
-{
-    for (int slot = 0; slot < 5; ++slot) {
-        const int left = SlotLeft[slot];
-        const QRgb band = bands[std::size_t(slot)] ? rgb(*bands[std::size_t(slot)]) : Body;
-        for (int x = left; x < left + 10; ++x) {
-            const QString where = QString("slot %1, x %2").arg(slot + 1).arg(x);
-            QVERIFY2(pixel(x, 100) == band, qPrintable(where));
-            QVERIFY2(
-                pixel(x, 54) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
-            QVERIFY2(
-                pixel(x, 161) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
-        }
-        // The body shows between the bands, so a band is exactly ten pixels wide.
-        QCOMPARE(pixel(left - 1, 100), Body);
-        QCOMPARE(pixel(left + 10, 100), Body);
-    }
-}
-
 void TestPicture::bandsByCount_data()
 {
     QTest::addColumn<TBandSelection>("selection");
     QTest::addColumn<SlotColors>("bands");
 
-    using namespace Paint;
-    const auto make = [](int count) {
-        // digits red, green, blue; multiplier orange; tolerance violet
-        return TBandSelection { count, 2, 5, 6, 5, 6, count == 5, count >= 4 };
+    // Red, green, blue, multiplier orange, tolerance violet, as the window gives them with this
+    // many bands: a hidden list keeps its position.
+    const auto withCount = [](int count) {
+        using namespace bands;
+        TBandSelection selection = fiveBands(Red, Green, Blue, MOrange, TViolet);
+        selection.count = count;
+        selection.thirdDigitShown = count == 5;
+        selection.toleranceShown = count >= 4;
+        return selection;
     };
+    const TBandSelection brownBlackGoldGold
+        = bands::fourBands(bands::Brown, bands::Black, bands::MGold, bands::TGold);
+
+    using namespace Paint;
     QTest::newRow("start-up") << TBandSelection {}
                               << SlotColors { Black, Black, Black, Silver, Silver };
-    QTest::newRow("five bands") << make(5) << SlotColors { Red, Green, Blue, Orange, Violet };
+    QTest::newRow("five bands") << withCount(5) << SlotColors { Red, Green, Blue, Orange, Violet };
     QTest::newRow("four bands: no third digit")
-        << make(4) << SlotColors { Red, Green, Orange, Violet, {} };
+        << withCount(4) << SlotColors { Red, Green, Orange, Violet, {} };
     QTest::newRow("three bands: no tolerance")
-        << make(3) << SlotColors { Red, Green, Orange, {}, {} };
-    QTest::newRow("two: digits only") << make(2) << SlotColors { Red, Green, {}, {}, {} };
-    QTest::newRow("six: digits only") << make(6) << SlotColors { Red, Green, {}, {}, {} };
-    QTest::newRow("gold multiplier and tolerance") << TBandSelection { 4, 1, 0, 1, 1, 1, false,
-        true } << SlotColors { Brown, Black, Gold, Gold, {} };
+        << withCount(3) << SlotColors { Red, Green, Orange, {}, {} };
+    QTest::newRow("two: digits only") << withCount(2) << SlotColors { Red, Green, {}, {}, {} };
+    QTest::newRow("six: digits only") << withCount(6) << SlotColors { Red, Green, {}, {}, {} };
+    QTest::newRow("gold multiplier and tolerance")
+        << brownBlackGoldGold << SlotColors { Brown, Black, Gold, Gold, {} };
 }
 
 void TestPicture::bandsByCount()
@@ -205,36 +188,37 @@ void TestPicture::bandsByCount()
     DrawResistorOutline(surface);
     DrawBands(surface, selection);
     verifySlots(bands);
-    QCOMPARE(pixel(295, 5), White);
-    QCOMPARE(pixel(60, 100), Body); // caps untouched
 }
 
 void TestPicture::bandsBreakTheBodyOutline()
 {
+    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, TBandSelection { 3, 4, 7, 4, 0, 0, false, false });
+    DrawBands(surface, threeBands(Yellow, Violet, MSilver));
     QCOMPARE(pixel(90, 54), rgb(Paint::Yellow));
     QCOMPARE(pixel(90, 161), rgb(Paint::Yellow));
-    QCOMPARE(pixel(90, 53), White);
-    QCOMPARE(pixel(90, 162), White);
+    QCOMPARE(pixel(90, 53), Background);
+    QCOMPARE(pixel(90, 162), Background);
     QCOMPARE(pixel(100, 54), Outline);
     QCOMPARE(pixel(100, 161), Outline);
 }
 
 void TestPicture::repaintWipesOldBands()
 {
+    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, TBandSelection { 5, 9, 9, 9, 11, 7, true, true });
-    DrawBands(surface, TBandSelection { 3, 1, 2, 9, 4, 7, false, false });
+    DrawBands(surface, fiveBands(White, White, White, MWhite, TGrey));
+    DrawBands(surface, threeBands(Brown, Red, MRed));
     verifySlots({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
 }
 
 void TestPicture::rangeErrorKeepsEarlierSlots()
 {
+    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, TBandSelection { 5, 9, 9, 9, 11, 7, true, true });
+    DrawBands(surface, fiveBands(White, White, White, MWhite, TGrey));
     try {
-        DrawBands(surface, TBandSelection { 4, 2, 5, 0, 12, 0, false, true });
+        DrawBands(surface, fourBands(Red, Green, MWhite + 1, TSilver));
         QFAIL("no error raised");
     } catch (const RangeCheckError &error) {
         QCOMPARE(error.what(), "Range check error");
@@ -242,11 +226,11 @@ void TestPicture::rangeErrorKeepsEarlierSlots()
     verifySlots({ Paint::Red, Paint::Green, {}, {}, {} });
 
     QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, TBandSelection { 5, -1, 0, 0, 0, 0, true, true }));
+        RangeCheckError, DrawBands(surface, fiveBands(Black - 1, Black, Black, MSilver, TSilver)));
     QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, TBandSelection { 5, 0, 0, 10, 0, 0, true, true }));
+        RangeCheckError, DrawBands(surface, fiveBands(Black, Black, White + 1, MSilver, TSilver)));
     QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, TBandSelection { 4, 0, 0, 0, 0, 8, true, true }));
+        RangeCheckError, DrawBands(surface, fourBands(Black, Black, MSilver, TGrey + 1)));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

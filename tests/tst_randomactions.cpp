@@ -140,7 +140,16 @@ struct Model
     }
     TBandSelection selection() const
     {
-        return { value(), index[1], index[2], index[3], index[4], index[5], shown(3), shown(5) };
+        TBandSelection selection;
+        selection.count = value();
+        selection.d1 = index[1];
+        selection.d2 = index[2];
+        selection.d3 = index[3];
+        selection.m = index[4];
+        selection.t = index[5];
+        selection.thirdDigitShown = shown(3);
+        selection.toleranceShown = shown(5);
+        return selection;
     }
     void update()
     {
@@ -339,7 +348,7 @@ QString Run::mismatch() const
 
     // Every pixel across the body's middle row, and each slot top to bottom.
     const TBandSelection &s = model.drawn;
-    std::array<std::optional<PaintColor>, 5> bands;
+    SlotColors bands;
     bands[0] = DigitColors[std::size_t(s.d1)].paint;
     bands[1] = DigitColors[std::size_t(s.d2)].paint;
     if (s.count == 3 || s.count == 4)
@@ -353,12 +362,11 @@ QString Run::mismatch() const
     }
     const QImage &picture = image->surface().image();
     for (int x = 81; x < 219; ++x) {
-        const int slot = (x - 85) / 20;
-        const bool inSlot = x >= 85 && x < 175 && (x - 85) % 20 < 10;
-        const QRgb expected
-            = inSlot && bands[std::size_t(slot)] ? rgb(*bands[std::size_t(slot)]) : rgb(BodyColor);
-        for (int y : { 54, 55, 108, 160, 161 }) {
-            const bool outline = (y == 54 || y == 161) && !(inSlot && bands[std::size_t(slot)]);
+        const int slot = slotAt(x);
+        const std::optional<PaintColor> band = slot < 0 ? std::nullopt : bands[std::size_t(slot)];
+        const QRgb expected = band ? rgb(*band) : rgb(BodyColor);
+        for (int y : { BodyTopRow, BodyTopRow + 1, 108, BodyBottomRow - 1, BodyBottomRow }) {
+            const bool outline = (y == BodyTopRow || y == BodyBottomRow) && !band;
             const QRgb want = outline ? qRgb(0, 0, 0) : expected;
             if (picture.pixel(x, y) != want)
                 return QStringLiteral("pixel %1,%2 is %3, expected %4")

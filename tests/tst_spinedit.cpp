@@ -1,10 +1,14 @@
 #include "window/tspinedit.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 // A band-count field (3 to 5, at 5) and a second control to move the focus to.
 class SpinFixture : public QWidget
@@ -182,10 +186,21 @@ void TestSpinEdit::heldButtonRepeats()
     QSignalSpy changes(fixture->spin, &TSpinEdit::changed);
     QToolButton *up = fixture->spin->upButton();
 
+    // The clock starts before the press, so a slow or stalled run can make a step only look
+    // later, never earlier: the lower bound holds however loaded the machine is.
+    QElapsedTimer held;
+    std::vector<qint64> stepTimes;
+    const QMetaObject::Connection timing = connect(
+        fixture->spin, &TSpinEdit::changed, this, [&] { stepTimes.push_back(held.elapsed()); });
+    const auto disconnect = qScopeGuard([&] { QObject::disconnect(timing); });
+
+    held.start();
     QTest::mousePress(up, Qt::LeftButton);
-    QTest::qWait(250);
-    QCOMPARE(changes.count(), 0); // the first repeat waits 400 ms
-    QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(stepTimes.size() >= 3, 20000);
+    // The first repeat waits 400 ms; Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(stepTimes.front() >= 400 * 95 / 100,
+        qPrintable(QStringLiteral("first repeat after %1 ms").arg(stepTimes.front())));
+
     const int repeated = changes.count();
     QTest::mouseRelease(up, Qt::LeftButton);
     QCOMPARE(changes.count(), repeated + 1);

@@ -4,6 +4,7 @@
 #include "colorcode/details.h"
 #include "colorcode/resistance.h"
 #include "picture/resistorpicture.h"
+#include "ui_mainunit.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -88,42 +89,47 @@ QFont formFont()
 
 TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::TMainForm>())
 {
     setFont(formFont());
-    ui.setupUi(this);
+    ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    move(191, 107); // where it was designed to open; the form description only gives the size
+    // The form holds the position it opens at, but uic ignores it for a top-level window.
+    move(FormPosition);
 
-    fillList(ui.ComboBox1, DigitColors);
-    fillList(ui.ComboBox2, DigitColors);
-    fillList(ui.ComboBox3, DigitColors);
-    fillList(ui.ComboBox4, MultiplierColors);
-    fillList(ui.ComboBox5, ToleranceColors);
+    fillList(ui->ComboBox1, DigitColors);
+    fillList(ui->ComboBox2, DigitColors);
+    fillList(ui->ComboBox3, DigitColors);
+    fillList(ui->ComboBox4, MultiplierColors);
+    fillList(ui->ComboBox5, ToleranceColors);
     readLocale();
 
     // Screen readers announce the field that has the focus, which is the spin edit's text.
-    ui.SpinEdit1->lineEdit()->setAccessibleName(ui.SpinEdit1->accessibleName());
-    ui.SpinEdit1->lineEdit()->setAccessibleDescription(ui.SpinEdit1->accessibleDescription());
+    ui->SpinEdit1->lineEdit()->setAccessibleName(ui->SpinEdit1->accessibleName());
+    ui->SpinEdit1->lineEdit()->setAccessibleDescription(ui->SpinEdit1->accessibleDescription());
 
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
-        [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
-    ui.Label1->installEventFilter(this);
+        [this] { QGuiApplication::clipboard()->setText(ui->Label1->text()); });
+    ui->Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
-    for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
+    for (QComboBox *list :
+        { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
         connect(list, &QComboBox::currentIndexChanged, this,
             [this] { runHandler(&TMainForm::ComboBox1Change); });
-    connect(ui.SpinEdit1, &TSpinEdit::changed, this,
+    connect(ui->SpinEdit1, &TSpinEdit::changed, this,
         [this] { runHandler(&TMainForm::SpinEdit1Change); });
 
     runHandler(&TMainForm::FormCreate);
 }
 
+TMainForm::~TMainForm() = default;
+
 void TMainForm::FormCreate()
 {
-    DrawResistorOutline(ui.Image1->surface());
+    DrawResistorOutline(ui->Image1->surface());
     ComboBox1Change();
 }
 
@@ -131,35 +137,35 @@ void TMainForm::ComboBox1Change()
 {
     const TBandSelection selection = bandSelection();
     const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
-    if (!ui.Label1->underMouse())
+    if (!ui->Label1->underMouse())
         setLineSelectable(false);
-    ui.Label1->setText(line);
+    ui->Label1->setText(line);
     // Sized to its text from the font's metrics, which costs less than the label's size hint.
-    ui.Label1->resize(ui.Label1->fontMetrics()
-                          .size(Qt::TextSingleLine, line)
-                          .grownBy(ui.Label1->contentsMargins()));
+    ui->Label1->resize(ui->Label1->fontMetrics()
+                           .size(Qt::TextSingleLine, line)
+                           .grownBy(ui->Label1->contentsMargins()));
 
     QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
     const std::string note = SeriesNote(selection);
     if (!note.empty())
         details += QLatin1Char('\n') + fromUtf8(note);
-    ui.Label1->setToolTip(details);
-    ui.Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
+    ui->Label1->setToolTip(details);
+    ui->Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
 
-    DrawBands(ui.Image1->surface(), selection);
-    ui.Image1->update(BandsArea);
+    DrawBands(ui->Image1->surface(), selection);
+    ui->Image1->update(BandsArea);
 }
 
 void TMainForm::SpinEdit1Change()
 {
-    if (ui.SpinEdit1->value() < 5)
-        ui.ComboBox3->hide();
-    if (ui.SpinEdit1->value() < 4)
-        ui.ComboBox5->hide();
-    if (ui.SpinEdit1->value() > 3)
-        ui.ComboBox5->show();
-    if (ui.SpinEdit1->value() > 4)
-        ui.ComboBox3->show();
+    if (ui->SpinEdit1->value() < 5)
+        ui->ComboBox3->hide();
+    if (ui->SpinEdit1->value() < 4)
+        ui->ComboBox5->hide();
+    if (ui->SpinEdit1->value() > 3)
+        ui->ComboBox5->show();
+    if (ui->SpinEdit1->value() > 4)
+        ui->ComboBox3->show();
     ComboBox1Change();
 }
 
@@ -167,14 +173,14 @@ TBandSelection TMainForm::bandSelection() const
 {
     // "Shown" is the list's own flag: before the window first appears nothing is visible yet.
     TBandSelection selection;
-    selection.count = ui.SpinEdit1->value();
-    selection.d1 = ui.ComboBox1->currentIndex();
-    selection.d2 = ui.ComboBox2->currentIndex();
-    selection.thirdDigitShown = !ui.ComboBox3->isHidden();
-    selection.d3 = ui.ComboBox3->currentIndex();
-    selection.m = ui.ComboBox4->currentIndex();
-    selection.toleranceShown = !ui.ComboBox5->isHidden();
-    selection.t = ui.ComboBox5->currentIndex();
+    selection.count = ui->SpinEdit1->value();
+    selection.d1 = ui->ComboBox1->currentIndex();
+    selection.d2 = ui->ComboBox2->currentIndex();
+    selection.thirdDigitShown = !ui->ComboBox3->isHidden();
+    selection.d3 = ui->ComboBox3->currentIndex();
+    selection.m = ui->ComboBox4->currentIndex();
+    selection.toleranceShown = !ui->ComboBox5->isHidden();
+    selection.t = ui->ComboBox5->currentIndex();
     return selection;
 }
 
@@ -190,18 +196,18 @@ void TMainForm::setLineSelectable(bool selectable)
 {
     const Qt::TextInteractionFlags flags
         = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
-    if (ui.Label1->textInteractionFlags() == flags)
+    if (ui->Label1->textInteractionFlags() == flags)
         return;
-    ui.Label1->setTextInteractionFlags(flags);
-    ui.Label1->setFocusPolicy(Qt::NoFocus); // Ctrl+C stays the window's: it copies the whole line
+    ui->Label1->setTextInteractionFlags(flags);
+    ui->Label1->setFocusPolicy(Qt::NoFocus); // Ctrl+C stays the window's: it copies the whole line
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui.Label1) {
+    if (watched == ui->Label1) {
         if (event->type() == QEvent::Enter)
             setLineSelectable(true);
-        else if (event->type() == QEvent::Leave && !ui.Label1->hasSelectedText())
+        else if (event->type() == QEvent::Leave && !ui->Label1->hasSelectedText())
             setLineSelectable(false);
     }
     return QWidget::eventFilter(watched, event);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
-#include "window/ui_mainunit.h"
+#include "window/mainunit_form.h" // ApplicationTitle
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
-// The application's title; the window's caption is the same text.
-inline constexpr char ApplicationTitle[]
-    = "Определение сопротивления резистора по цветовой маркировке";
+namespace Ui {
+class TMainForm;
+}
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.
@@ -19,6 +20,7 @@ class TMainForm : public QWidget
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     // The handlers. They may throw; where they are bound to events, the error is shown to the
     // user instead of leaving the handler.
@@ -37,6 +39,6 @@ private:
     void readLocale();
     void setLineSelectable(bool selectable);
 
-    Ui::TMainForm ui;
+    std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
 };
