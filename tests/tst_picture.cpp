@@ -68,7 +68,7 @@ private slots:
     void rangeErrorKeepsEarlierSlots();
 
 private:
-    QRgb pixel(int x, int y) const { return surface.image().pixel(x, y); }
+    QRgb pixel(int x, int y) const { return rgb(surface.pixel(x, y)); }
     void verifySlots(const SlotColors &bands);
 
     PictureSurface surface;
@@ -81,10 +81,10 @@ void TestPicture::init()
 
 void TestPicture::surfaceIsCreatedWhiteOnFirstPaint()
 {
-    QVERIFY(surface.image().isNull());
+    QVERIFY(surface.isNull());
     surface.setFillColor(Paint::Red);
     surface.filledBox(0, 0, 1, 1);
-    QCOMPARE(surface.image().size(), QSize(300, 216));
+    QVERIFY(!surface.isNull());
     QCOMPARE(pixel(0, 0), rgb(Paint::Red));
     QCOMPARE(pixel(1, 0), White);
     QCOMPARE(pixel(299, 215), White);

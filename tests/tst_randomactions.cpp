@@ -351,7 +351,7 @@ QString Run::mismatch() const
         bands[3] = MultiplierColors[std::size_t(s.m)].paint;
         bands[4] = ToleranceColors[std::size_t(s.t)].paint;
     }
-    const QImage &picture = image->surface().image();
+    const QImage picture = image->image();
     for (int x = 81; x < 219; ++x) {
         const int slot = (x - 85) / 20;
         const bool inSlot = x >= 85 && x < 175 && (x - 85) % 20 < 10;

@@ -147,7 +147,7 @@ void TMainForm::ComboBox1Change()
     ui.Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
 
     DrawBands(ui.Image1->surface(), selection);
-    ui.Image1->update(BandsArea);
+    ui.Image1->update(BandsArea.left, BandsArea.top, BandsArea.width, BandsArea.height);
 }
 
 void TMainForm::SpinEdit1Change()
