@@ -97,13 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static std::vector<std::uint32_t> outline;
     if (outline.empty()) {
         DrawResistorOutline(surface);
-        outline.assign(surface.pixels(), surface.pixels() + PictureSurface::Width * PictureSurface::Height);
+        outline.assign(
+            surface.pixels(), surface.pixels() + PictureSurface::Width * PictureSurface::Height);
     }
     expectTextOrRangeError([&] { DrawBands(surface, selection); });
     const std::uint32_t *after = surface.pixels();
     const auto unchanged = [&](int y, int from, int to) {
         const std::size_t row = std::size_t(y) * PictureSurface::Width;
-        return std::equal(after + row + from, after + row + to, outline.begin() + std::ptrdiff_t(row) + from);
+        return std::equal(
+            after + row + from, after + row + to, outline.begin() + std::ptrdiff_t(row) + from);
     };
     for (int y = 0; y < PictureSurface::Height; ++y) {
         const bool bodyRow = y >= 54 && y < 162;

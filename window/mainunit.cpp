@@ -1,9 +1,6 @@
 #include "window/mainunit.h"
 
 #include "colorcode/bandtables.h"
-#include "colorcode/details.h"
-#include "colorcode/resistance.h"
-#include "picture/resistorpicture.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -75,6 +72,18 @@ template <typename Table> void fillList(QComboBox *list, const Table &table)
     list->setCurrentIndex(0);
 }
 
+// The form names the band table each list shows.
+void fillFromBandTable(QComboBox *list)
+{
+    const QString table = list->property("bandTable").toString();
+    if (table == QLatin1String("DigitColors"))
+        fillList(list, DigitColors);
+    else if (table == QLatin1String("MultiplierColors"))
+        fillList(list, MultiplierColors);
+    else if (table == QLatin1String("ToleranceColors"))
+        fillList(list, ToleranceColors);
+}
+
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
 // Sans has close metrics and Cyrillic letters. Naming it outright spares a failed look-up.
 QFont formFont()
@@ -96,11 +105,8 @@ TMainForm::TMainForm(QWidget *parent)
     setFixedSize(size());
     move(191, 107); // where it was designed to open; the form description only gives the size
 
-    fillList(ui.ComboBox1, DigitColors);
-    fillList(ui.ComboBox2, DigitColors);
-    fillList(ui.ComboBox3, DigitColors);
-    fillList(ui.ComboBox4, MultiplierColors);
-    fillList(ui.ComboBox5, ToleranceColors);
+    for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
+        fillFromBandTable(list);
     readLocale();
 
     // Screen readers announce the field that has the focus, which is the spin edit's text.
@@ -123,14 +129,65 @@ TMainForm::TMainForm(QWidget *parent)
 
 void TMainForm::FormCreate()
 {
-    DrawResistorOutline(ui.Image1->surface());
-    ComboBox1Change();
+    MainFormRules::formCreate(*this);
 }
 
 void TMainForm::ComboBox1Change()
 {
-    const TBandSelection selection = bandSelection();
-    const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
+    MainFormRules::update(*this);
+}
+
+void TMainForm::SpinEdit1Change()
+{
+    MainFormRules::bandCountChanged(*this);
+}
+
+QComboBox *TMainForm::list(Selector selector) const
+{
+    switch (selector) {
+    case Selector::FirstDigit:
+        return ui.ComboBox1;
+    case Selector::SecondDigit:
+        return ui.ComboBox2;
+    case Selector::ThirdDigit:
+        return ui.ComboBox3;
+    case Selector::Multiplier:
+        return ui.ComboBox4;
+    case Selector::Tolerance:
+        break;
+    }
+    return ui.ComboBox5;
+}
+
+int TMainForm::bandCount() const
+{
+    return ui.SpinEdit1->value();
+}
+
+int TMainForm::selectedIndex(Selector selector) const
+{
+    return list(selector)->currentIndex();
+}
+
+// The list's own flag: before the window first appears nothing is visible yet.
+bool TMainForm::isShown(Selector selector) const
+{
+    return !list(selector)->isHidden();
+}
+
+void TMainForm::setShown(Selector selector, bool shown)
+{
+    list(selector)->setVisible(shown);
+}
+
+std::string_view TMainForm::decimalSeparator() const
+{
+    return m_decimalSeparator;
+}
+
+void TMainForm::showResult(const ResultText &result)
+{
+    const QString line = fromUtf8(result.line);
     if (!ui.Label1->underMouse())
         setLineSelectable(false);
     ui.Label1->setText(line);
@@ -138,44 +195,19 @@ void TMainForm::ComboBox1Change()
     ui.Label1->resize(ui.Label1->fontMetrics()
                           .size(Qt::TextSingleLine, line)
                           .grownBy(ui.Label1->contentsMargins()));
-
-    QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
-    const std::string note = SeriesNote(selection);
-    if (!note.empty())
-        details += QLatin1Char('\n') + fromUtf8(note);
+    const QString details = fromUtf8(result.details);
     ui.Label1->setToolTip(details);
     ui.Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
-
-    DrawBands(ui.Image1->surface(), selection);
-    ui.Image1->update(BandsArea.left, BandsArea.top, BandsArea.width, BandsArea.height);
 }
 
-void TMainForm::SpinEdit1Change()
+PictureSurface &TMainForm::picture()
 {
-    if (ui.SpinEdit1->value() < 5)
-        ui.ComboBox3->hide();
-    if (ui.SpinEdit1->value() < 4)
-        ui.ComboBox5->hide();
-    if (ui.SpinEdit1->value() > 3)
-        ui.ComboBox5->show();
-    if (ui.SpinEdit1->value() > 4)
-        ui.ComboBox3->show();
-    ComboBox1Change();
+    return ui.Image1->surface();
 }
 
-TBandSelection TMainForm::bandSelection() const
+void TMainForm::pictureChanged(const PictureRect &area)
 {
-    // "Shown" is the list's own flag: before the window first appears nothing is visible yet.
-    TBandSelection selection;
-    selection.count = ui.SpinEdit1->value();
-    selection.d1 = ui.ComboBox1->currentIndex();
-    selection.d2 = ui.ComboBox2->currentIndex();
-    selection.thirdDigitShown = !ui.ComboBox3->isHidden();
-    selection.d3 = ui.ComboBox3->currentIndex();
-    selection.m = ui.ComboBox4->currentIndex();
-    selection.toleranceShown = !ui.ComboBox5->isHidden();
-    selection.t = ui.ComboBox5->currentIndex();
-    return selection;
+    ui.Image1->update(area.left, area.top, area.width, area.height);
 }
 
 void TMainForm::readLocale()

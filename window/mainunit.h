@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colorcode/bandselection.h"
+#include "form/mainformrules.h"
 #include "window/ui_mainunit.h"
 
 #include <QWidget>
@@ -13,7 +13,7 @@ inline constexpr char ApplicationTitle[]
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.
-class TMainForm : public QWidget
+class TMainForm : public QWidget, private MainFormControls
 {
     Q_OBJECT
 
@@ -33,7 +33,17 @@ protected:
 private:
     using Handler = void (TMainForm::*)();
     void runHandler(Handler handler);
-    TBandSelection bandSelection() const;
+    QComboBox *list(Selector selector) const;
+
+    // What the shared handler rules read and set.
+    int bandCount() const override;
+    int selectedIndex(Selector selector) const override;
+    bool isShown(Selector selector) const override;
+    void setShown(Selector selector, bool shown) override;
+    std::string_view decimalSeparator() const override;
+    void showResult(const ResultText &result) override;
+    PictureSurface &picture() override;
+    void pictureChanged(const PictureRect &area) override;
     void readLocale();
     void setLineSelectable(bool selectable);
 
