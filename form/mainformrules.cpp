@@ -6,13 +6,13 @@
 
 namespace MainFormRules {
 
-void formCreate(MainFormControls &controls)
+void formCreate(MainFormView &controls)
 {
     DrawResistorOutline(controls.picture());
     update(controls);
 }
 
-void update(MainFormControls &controls)
+void update(MainFormView &controls)
 {
     const TBandSelection selection = gatherSelection(controls);
     const std::string_view separator = controls.decimalSeparator();
@@ -29,7 +29,7 @@ void update(MainFormControls &controls)
     controls.pictureChanged(BandsArea);
 }
 
-void bandCountChanged(MainFormControls &controls)
+void bandCountChanged(MainFormView &controls)
 {
     const int count = controls.bandCount(); // as typed: may lie outside 3 to 5 for now
     controls.setShown(Selector::ThirdDigit, thirdDigitShown(count));
@@ -37,7 +37,7 @@ void bandCountChanged(MainFormControls &controls)
     update(controls);
 }
 
-TBandSelection gatherSelection(const MainFormControls &controls)
+TBandSelection gatherSelection(const MainFormView &controls)
 {
     TBandSelection selection;
     selection.count = controls.bandCount();

@@ -20,7 +20,7 @@ struct ResultText
 
 // What the handlers need of a window's controls. Each window implements it over its own
 // toolkit; the rules below are the same for both.
-class MainFormControls
+class MainFormView
 {
 public:
     virtual int bandCount() const = 0; // the spin edit's value as it reads now
@@ -34,21 +34,21 @@ public:
     virtual void pictureChanged(const PictureRect &area) = 0;
 
 protected:
-    ~MainFormControls() = default;
+    ~MainFormView() = default;
 };
 
 // The handler rules, written once for every window.
 namespace MainFormRules {
 
 // The window was created: the outline, then the first update.
-void formCreate(MainFormControls &controls);
+void formCreate(MainFormView &controls);
 // The one update: the line first, then the picture.
-void update(MainFormControls &controls);
+void update(MainFormView &controls);
 // The band count changed: show the lists it has, then update.
-void bandCountChanged(MainFormControls &controls);
+void bandCountChanged(MainFormView &controls);
 
 // The selection the controls hold; a hidden list keeps its position but does not count.
-TBandSelection gatherSelection(const MainFormControls &controls);
+TBandSelection gatherSelection(const MainFormView &controls);
 
 // Which lists a band count shows: the third digit from 5 bands, the tolerance from 4.
 bool thirdDigitShown(int bandCount);

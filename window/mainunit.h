@@ -13,7 +13,7 @@ inline constexpr char ApplicationTitle[]
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.
-class TMainForm : public QWidget, private MainFormControls
+class TMainForm : public QWidget, private MainFormView
 {
     Q_OBJECT
 
