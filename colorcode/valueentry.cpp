@@ -1,0 +1,642 @@
+#include "colorcode/valueentry.h"
+
+#include "colorcode/bandtables.h"
+#include "colorcode/rangeerror.h"
+#include "colorcode/units.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// A byte that is not part of well-formed UTF-8.
+constexpr char32_t NotUtf8 = 0xFFFFFFFF;
+
+std::u32string decodeUtf8(std::string_view text)
+{
+    std::u32string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t c = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            length = 4;
+            c = lead & 0x07;
+        }
+        bool ok = length > 0 && i + std::size_t(length) <= text.size();
+        for (int k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            ok = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters either.
+        ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF))
+            && !(c >= 0xD800 && c <= 0xDFFF);
+        result += ok ? c : NotUtf8;
+        i += ok ? std::size_t(length) : 1;
+    }
+    return result;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool isDigit(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
+
+bool isBlank(char32_t c)
+{
+    return c == U' ' || (c >= U'\t' && c <= U'\r') || c == U'\u00A0' || c == U'\u2007'
+        || c == U'\u2009' || c == U'\u202F';
+}
+
+// A number exactly: digits × 10^exponent, the digits without leading or trailing zeros, so that
+// equal values are equal here too. No digits is zero.
+struct Decimal
+{
+    std::string digits;
+    std::int64_t exponent = 0;
+
+    bool isZero() const { return digits.empty(); }
+    // The power of ten of the first significant digit.
+    std::int64_t top() const { return std::int64_t(digits.size()) + exponent - 1; }
+    // The digit at 10^power: 0 outside the significant ones.
+    int digitAt(std::int64_t power) const
+    {
+        const std::int64_t index = top() - power;
+        return index >= 0 && index < std::int64_t(digits.size()) ? digits[std::size_t(index)] - '0'
+                                                                 : 0;
+    }
+};
+
+Decimal makeDecimal(std::string_view digits, std::int64_t exponent)
+{
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = digits.find_last_not_of('0');
+    return { std::string(digits.substr(first, last - first + 1)),
+        exponent + std::int64_t(digits.size() - 1 - last) };
+}
+
+// Longer numbers are left out of the messages rather than written out in full.
+constexpr std::size_t LongestNumberText = 24;
+
+// digits × 10^exponent in plain notation, or nothing when that would be too long to read.
+std::optional<std::string> plainNumber(
+    const Decimal &value, std::int64_t exponent, std::string_view separator)
+{
+    if (value.isZero())
+        return "0";
+    const auto length = std::int64_t(value.digits.size());
+    const std::int64_t wholeDigits = length + exponent;
+    const std::int64_t textLength
+        = exponent >= 0 ? wholeDigits : std::max(length, -exponent + 1) + 1;
+    if (textLength > std::int64_t(LongestNumberText))
+        return std::nullopt;
+    if (exponent >= 0)
+        return value.digits + std::string(std::size_t(exponent), '0');
+    std::string text;
+    if (wholeDigits > 0) {
+        text = value.digits.substr(0, std::size_t(wholeDigits));
+        text += separator;
+        text += value.digits.substr(std::size_t(wholeDigits));
+    } else {
+        text = "0";
+        text += separator;
+        text += std::string(std::size_t(-wholeDigits), '0');
+        text += value.digits;
+    }
+    return text;
+}
+
+int powerOfTenIn(std::int64_t ohms)
+{
+    int power = 0;
+    for (; ohms >= 10; ohms /= 10)
+        ++power;
+    return power;
+}
+
+// The value as the result line would write it, in the line's units: "1,234 кОм".
+std::optional<std::string> valueText(const Decimal &value, std::string_view separator)
+{
+    std::string_view unit = BaseUnit;
+    int unitPower = 0;
+    for (const UnitScale &scale : UnitScales) {
+        if (!value.isZero() && value.top() >= powerOfTenIn(scale.ohms)) {
+            unit = scale.unit;
+            unitPower = powerOfTenIn(scale.ohms);
+            break;
+        }
+    }
+    auto text = plainNumber(value, value.exponent - unitPower, separator);
+    if (text) {
+        *text += ' ';
+        *text += unit;
+    }
+    return text;
+}
+
+// Tolerances in hundredths of a per cent, as the tables count them; -1 for none of them.
+int toleranceHundredths(const Decimal &percent)
+{
+    if (percent.isZero() || percent.exponent < -2 || percent.top() > 3)
+        return -1;
+    const int hundredths = std::stoi(percent.digits) * [&] {
+        int scale = 1;
+        for (std::int64_t i = -2; i < percent.exponent; ++i)
+            scale *= 10;
+        return scale;
+    }();
+    if (hundredths == NoToleranceBandHundredthsOfPercent)
+        return hundredths;
+    for (const ToleranceColor &entry : ToleranceColors) {
+        if (entry.hundredthsOfPercent == hundredths)
+            return hundredths;
+    }
+    return -1;
+}
+
+int toleranceIndex(int hundredths)
+{
+    for (std::size_t i = 0; i < ToleranceColors.size(); ++i) {
+        if (ToleranceColors[i].hundredthsOfPercent == hundredths)
+            return int(i);
+    }
+    return -1;
+}
+
+struct Letter
+{
+    char32_t letter;
+    int value;
+};
+
+// Letters in a value's prefix place, with their power of ten. R and Russian Е mark plain ohms.
+constexpr Letter PrefixLetters[] = {
+    { U'R', 0 },
+    { U'r', 0 },
+    { U'Е', 0 },
+    { U'е', 0 },
+    { U'k', 3 },
+    { U'K', 3 },
+    { U'к', 3 },
+    { U'К', 3 },
+    { U'M', 6 },
+    { U'М', 6 },
+    { U'G', 9 },
+    { U'g', 9 },
+    { U'Г', 9 },
+    { U'г', 9 },
+    { U'T', 12 },
+    { U't', 12 },
+    { U'Т', 12 },
+    { U'т', 12 },
+};
+
+// IEC 60062's tolerance letters in hundredths of a per cent, with the Cyrillic capitals that
+// look the same, since a Russian keyboard layout gives those.
+constexpr Letter ToleranceLetters[] = {
+    { U'F', 100 },
+    { U'G', 200 },
+    { U'J', 500 },
+    { U'K', 1000 },
+    { U'К', 1000 },
+    { U'M', 2000 },
+    { U'М', 2000 },
+    { U'D', 50 },
+    { U'C', 25 },
+    { U'С', 25 },
+    { U'B', 10 },
+    { U'В', 10 },
+    { U'A', 5 },
+    { U'А', 5 },
+    { U'W', 5 },
+};
+
+template <std::size_t N> const Letter *findLetter(const Letter (&letters)[N], char32_t c)
+{
+    for (const Letter &entry : letters) {
+        if (entry.letter == c)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool isMilli(char32_t c)
+{
+    return c == U'm' || c == U'м';
+}
+
+bool isOneOf(char32_t c, std::u32string_view set)
+{
+    return set.find(c) != std::u32string_view::npos;
+}
+
+// What the text says before the bands are chosen. An error ends the reading.
+struct Reading
+{
+    Decimal value;
+    std::optional<Decimal> tolerancePercent;
+    std::string error;
+};
+
+class Reader
+{
+public:
+    Reader(std::string_view text, std::string_view separator)
+        : m_text(decodeUtf8(text))
+        , m_separator(decodeUtf8(separator))
+        , m_example(std::string("4") + std::string(separator) + "7 кОм ±5%")
+    {
+    }
+
+    Reading read()
+    {
+        skipBlanks();
+        if (atEnd()) {
+            fail("пустая строка — пример: " + m_example);
+        } else if (readValue() && readTolerance()) {
+            skipBlanks();
+            if (!atEnd())
+                unreadable();
+        }
+        return std::move(m_reading);
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char32_t at(std::size_t pos) const { return pos < m_text.size() ? m_text[pos] : 0; }
+    char32_t peek() const { return at(m_pos); }
+
+    void skipBlanks()
+    {
+        while (!atEnd() && isBlank(peek()))
+            ++m_pos;
+    }
+
+    std::u32string_view digitsAt(std::size_t pos) const
+    {
+        std::size_t end = pos;
+        while (end < m_text.size() && isDigit(m_text[end]))
+            ++end;
+        return std::u32string_view(m_text).substr(std::min(pos, m_text.size()), end - pos);
+    }
+
+    // The length of a decimal separator at pos, 0 if there is none.
+    std::size_t separatorAt(std::size_t pos) const
+    {
+        if (at(pos) == U',' || at(pos) == U'.')
+            return 1;
+        if (!m_separator.empty() && pos < m_text.size()
+            && m_text.compare(pos, m_separator.size(), m_separator) == 0)
+            return m_separator.size();
+        return 0;
+    }
+
+    // "4", "4,7", ",5" or "4.": digits with at most one separator; empty if none is there.
+    std::optional<Decimal> readNumber()
+    {
+        const auto whole = digitsAt(m_pos);
+        const std::size_t separator = separatorAt(m_pos + whole.size());
+        const bool fraction
+            = separator > 0 && (!whole.empty() || isDigit(at(m_pos + whole.size() + separator)));
+        if (whole.empty() && !fraction)
+            return std::nullopt;
+        m_pos += whole.size();
+        std::u32string_view decimals;
+        if (fraction) {
+            m_pos += separator;
+            decimals = digitsAt(m_pos);
+            m_pos += decimals.size();
+        }
+        return decimal(whole, decimals, 0);
+    }
+
+    static Decimal decimal(std::u32string_view whole, std::u32string_view fraction, int power)
+    {
+        std::string digits;
+        for (char32_t c : whole)
+            digits += char(c);
+        for (char32_t c : fraction)
+            digits += char(c);
+        return makeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
+    }
+
+    bool readValue()
+    {
+        const auto whole = digitsAt(m_pos);
+        const char32_t letter = at(m_pos + whole.size());
+        const bool letterCode = separatorAt(m_pos + whole.size()) == 0
+            && (findLetter(PrefixLetters, letter) || isMilli(letter))
+            && (!whole.empty() || isDigit(at(m_pos + 1)));
+        if (letterCode) {
+            // The IEC letter stands where the separator would: "4K7", "R47", "470R".
+            m_pos += whole.size() + 1;
+            if (isMilli(letter))
+                return milli(letter);
+            std::u32string_view fraction;
+            if (!percentFollows(m_pos)) {
+                fraction = digitsAt(m_pos);
+                m_pos += fraction.size();
+            }
+            if (whole.empty() && fraction.empty())
+                return fail("нет номинала — пример: " + m_example);
+            m_reading.value = decimal(whole, fraction, findLetter(PrefixLetters, letter)->value);
+            skipBlanks();
+            readUnit();
+            return true;
+        }
+
+        const auto number = readNumber();
+        skipBlanks();
+        if (!number || peek() == U'%')
+            return fail("нет номинала — пример: " + m_example);
+        int power = 0;
+        if (isMilli(peek()))
+            return milli(peek());
+        if (const Letter *prefix = findLetter(PrefixLetters, peek())) {
+            power = prefix->value;
+            ++m_pos;
+            skipBlanks();
+        }
+        readUnit();
+        m_reading.value = *number;
+        m_reading.value.exponent += power;
+        return true;
+    }
+
+    // Digits, perhaps with a fraction, then "%": a tolerance rather than an IEC fraction.
+    bool percentFollows(std::size_t pos) const
+    {
+        const auto digits = digitsAt(pos);
+        if (digits.empty())
+            return false;
+        pos += digits.size();
+        if (const std::size_t separator = separatorAt(pos))
+            pos += separator + digitsAt(pos + separator).size();
+        while (isBlank(at(pos)))
+            ++pos;
+        return at(pos) == U'%';
+    }
+
+    // Ом, Ohm, Ohms or Ω, in any case and either alphabet's O and M.
+    bool readUnit()
+    {
+        const auto next = [&](std::u32string_view set, std::size_t offset) {
+            return isOneOf(at(m_pos + offset), set);
+        };
+        if (next(U"\u03A9\u2126", 0)) {
+            m_pos += 1;
+            return true;
+        }
+        if (!next(U"OoОо", 0))
+            return false;
+        if (next(U"MmМм", 1)) {
+            m_pos += 2;
+            return true;
+        }
+        if (next(U"Hh", 1) && next(U"Mm", 2)) {
+            m_pos += next(U"Ss", 3) ? 4 : 3;
+            return true;
+        }
+        return false;
+    }
+
+    bool readTolerance()
+    {
+        skipBlanks();
+        if (atEnd())
+            return true;
+        const std::size_t start = m_pos;
+        bool sign = false;
+        if (peek() == U'±') {
+            sign = true;
+            m_pos += 1;
+        } else if (peek() == U'+' && at(m_pos + 1) == U'-') {
+            sign = true;
+            m_pos += 2;
+        } else if (peek() == U'+' && at(m_pos + 1) == U'/' && at(m_pos + 2) == U'-') {
+            sign = true;
+            m_pos += 3;
+        }
+        skipBlanks();
+        if (const auto number = readNumber()) {
+            skipBlanks();
+            const bool percent = peek() == U'%';
+            if (percent)
+                ++m_pos;
+            if (!sign && !percent) {
+                m_pos = start;
+                return unreadable();
+            }
+            m_reading.tolerancePercent = *number;
+            return true;
+        }
+        if (sign) {
+            if (atEnd())
+                return fail("после «±» нет числа — пример: " + m_example);
+            return unreadable();
+        }
+        if (const Letter *letter = findLetter(ToleranceLetters, peek())) {
+            ++m_pos;
+            m_reading.tolerancePercent = makeDecimal(std::to_string(letter->value), -2);
+            return true;
+        }
+        return unreadable();
+    }
+
+    bool fail(std::string message)
+    {
+        m_reading.error = std::move(message);
+        return false;
+    }
+
+    bool milli(char32_t letter)
+    {
+        const bool cyrillic = letter == U'м';
+        std::string message = cyrillic ? "«м»" : "«m»";
+        message += " — это милли: мегаомы пишутся заглавной ";
+        message += cyrillic ? "«М»" : "«M»";
+        message += ", доли ома — в омах";
+        return fail(std::move(message));
+    }
+
+    // Quotes what could not be read, a little of it, and only printable characters.
+    bool unreadable()
+    {
+        constexpr std::size_t QuotedCharacters = 12;
+        std::string quoted;
+        std::size_t end = m_pos;
+        while (end < m_text.size() && end - m_pos < QuotedCharacters) {
+            const char32_t c = m_text[end];
+            if (c == NotUtf8 || c < 0x20 || (c >= 0x7F && c < 0xA0))
+                break;
+            ++end;
+        }
+        const bool cut = end < m_text.size();
+        while (end > m_pos && isBlank(m_text[end - 1]))
+            --end;
+        for (std::size_t i = m_pos; i < end; ++i)
+            appendUtf8(quoted, m_text[i]);
+        if (quoted.empty())
+            return fail("непонятный знак — пример: " + m_example);
+        return fail("непонятно: «" + quoted + (cut ? "…" : "") + "» — пример: " + m_example);
+    }
+
+    std::u32string m_text;
+    std::u32string m_separator;
+    std::string m_example;
+    std::size_t m_pos = 0;
+    Reading m_reading;
+};
+
+constexpr std::int64_t LargestTop = 11; // 999 × 10^9
+constexpr std::int64_t SmallestPower = -2; // the silver multiplier
+
+// The value on k digit bands: the significant digits from the first band on, unless the
+// smallest multiplier leaves leading zeros.
+void paint(const Decimal &value, int digitBands, TBandSelection &selection)
+{
+    int power = 0;
+    if (!value.isZero())
+        power = int(std::max(value.top() + 1 - digitBands, SmallestPower));
+    const int top = power + digitBands - 1;
+    selection.d1 = value.digitAt(top);
+    selection.d2 = value.digitAt(top - 1);
+    if (digitBands == 3)
+        selection.d3 = value.digitAt(top - 2);
+    selection.m = power - MultiplierColors[0].powerOfTen;
+}
+
+std::string toleranceText(const Decimal &percent, std::string_view separator)
+{
+    const auto number = plainNumber(percent, percent.exponent, separator);
+    return number ? "±" + *number + "%" : std::string();
+}
+
+} // namespace
+
+ValueEntry EnterValue(
+    std::string_view text, const TBandSelection &current, std::string_view decimalSeparator)
+{
+    checkedAt(DigitColors, current.d1);
+    checkedAt(DigitColors, current.d2);
+    checkedAt(DigitColors, current.d3);
+    checkedAt(MultiplierColors, current.m);
+    checkedAt(ToleranceColors, current.t);
+    const int count = std::clamp(current.count, 3, 5);
+
+    ValueEntry entry;
+    Reading reading = Reader(text, decimalSeparator).read();
+    if (!reading.error.empty()) {
+        entry.message = std::move(reading.error);
+        return entry;
+    }
+
+    const Decimal &value = reading.value;
+    const auto named = [&](const char *withValue, const char *without) {
+        const auto number = valueText(value, decimalSeparator);
+        return number ? *number + withValue : std::string(without);
+    };
+    const auto refuse = [&](std::string reason) {
+        entry.message = std::move(reason);
+        return entry;
+    };
+    const std::string smallest = "0" + std::string(decimalSeparator) + "01 Ом";
+    if (!value.isZero()) {
+        if (value.top() > LargestTop)
+            return refuse(named(" не записать: наибольший номинал 999 ГОм",
+                "слишком большой номинал: наибольший 999 ГОм"));
+        if (value.top() < SmallestPower)
+            return refuse(
+                named(" не записать: наименьший номинал ", "слишком малый номинал: наименьший ")
+                + smallest);
+        if (value.digits.size() > 3)
+            return refuse(named(" не записать тремя цифрами", "номинал не записать тремя цифрами"));
+        if (value.exponent < SmallestPower)
+            return refuse(
+                named(" не записать: полосы не различают меньше ", "полосы не различают меньше ")
+                + smallest);
+    }
+
+    int hundredths = -1;
+    if (reading.tolerancePercent) {
+        hundredths = toleranceHundredths(*reading.tolerancePercent);
+        if (hundredths < 0) {
+            const std::string shown = toleranceText(*reading.tolerancePercent, decimalSeparator);
+            return refuse(shown.empty() ? "такого допуска нет в цветовом коде"
+                                        : "допуска " + shown + " нет в цветовом коде");
+        }
+    }
+
+    // Two digit bands paint up to 99 × 10^9 and two significant digits; three always do here.
+    const bool twoDigits
+        = value.isZero() || (value.digits.size() <= 2 && value.top() <= LargestTop - 1);
+    const bool noToleranceBand = hundredths == NoToleranceBandHundredthsOfPercent;
+    const auto needsThree = [&] {
+        return value.digits.size() == 3 ? std::string("нужны три значащие цифры")
+                                        : named(" двумя цифрами не записать", "двух цифр мало");
+    };
+
+    int bands = count;
+    std::string note;
+    if (noToleranceBand) {
+        if (!twoDigits)
+            return refuse(named(" двумя цифрами не записать, а ±20% — это 3 полосы без допуска",
+                "±20% — это 3 полосы без допуска, а двух цифр мало"));
+        bands = 3;
+        if (count != 3)
+            note = "±20% — без полосы допуска, переключено на 3 полосы";
+    } else if (!twoDigits && count != 5) {
+        bands = 5;
+        note = needsThree() + " — переключено на 5 полос";
+        if (count == 3 && hundredths < 0)
+            note += ", допуск " + std::string(ToleranceColors[std::size_t(current.t)].tolerance);
+    } else if (hundredths >= 0 && count == 3) {
+        bands = 4;
+        note = "допуск задан — переключено на 4 полосы";
+    }
+
+    entry.accepted = true;
+    entry.selection = current;
+    entry.selection.count = bands;
+    entry.selection.thirdDigitShown = bands == 5;
+    entry.selection.toleranceShown = bands >= 4;
+    paint(value, bands == 5 ? 3 : 2, entry.selection);
+    if (hundredths >= 0 && !noToleranceBand)
+        entry.selection.t = toleranceIndex(hundredths);
+    entry.message = std::move(note);
+    return entry;
+}

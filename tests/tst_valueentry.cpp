@@ -1,0 +1,535 @@
+#include "colorcode/bandtables.h"
+#include "colorcode/rangeerror.h"
+#include "colorcode/resistance.h"
+#include "colorcode/valueentry.h"
+
+#include "bandselections.h"
+
+#include <QTest>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+using namespace bands;
+
+namespace {
+
+// The bands as the window shows them: hidden selectors are left out.
+QString shown(const TBandSelection &s)
+{
+    QString text = QString("%1 bands: %2 %3").arg(s.count).arg(s.d1).arg(s.d2);
+    if (s.thirdDigitShown)
+        text += QString(" %1").arg(s.d3);
+    text += QString(" x m%1").arg(s.m);
+    if (s.toleranceShown)
+        text += QString(" t%1").arg(s.t);
+    return text;
+}
+
+// Everything, hidden selectors too.
+QString whole(const TBandSelection &s)
+{
+    return QString("%1 [third %2, tolerance %3] d %4 %5 %6 m %7 t %8")
+        .arg(s.count)
+        .arg(s.thirdDigitShown ? "shown" : "hidden", s.toleranceShown ? "shown" : "hidden")
+        .arg(s.d1)
+        .arg(s.d2)
+        .arg(s.d3)
+        .arg(s.m)
+        .arg(s.t);
+}
+
+bool sameShown(const TBandSelection &a, const TBandSelection &b)
+{
+    return a.count == b.count && a.thirdDigitShown == b.thirdDigitShown
+        && a.toleranceShown == b.toleranceShown && a.d1 == b.d1 && a.d2 == b.d2 && a.m == b.m
+        && (!a.thirdDigitShown || a.d3 == b.d3) && (!a.toleranceShown || a.t == b.t);
+}
+
+// What the hidden third-digit and tolerance selectors hold.
+TBandSelection holding(TBandSelection s, int d3, int t)
+{
+    s.d3 = d3;
+    s.t = t;
+    return s;
+}
+
+ValueEntry enter(const QString &text, const TBandSelection &current, const QString &separator)
+{
+    return EnterValue(text.toStdString(), current, separator.toStdString());
+}
+
+// What the user has before typing, in most rows: 4 bands, ±0,1 %, the hidden third digit grey.
+const TBandSelection Before = holding(fourBands(Brown, Black, MBlack, TViolet), Grey, TViolet);
+
+} // namespace
+
+class TestValueEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyLineReadsBack_data();
+    void everyLineReadsBack();
+    void acceptedFormats_data();
+    void acceptedFormats();
+    void toleranceLetters();
+    void refused_data();
+    void refused();
+    void bandCount_data();
+    void bandCount();
+    void outOfRangeCurrentThrows();
+};
+
+void TestValueEntry::everyLineReadsBack_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("comma") << ",";
+    QTest::newRow("point") << ".";
+    QTest::newRow("Arabic, two bytes") << "\u066b";
+}
+
+// The line the program shows, typed back in, gives the same bands, with the band count of a
+// current selection that differs in everything else.
+void TestValueEntry::everyLineReadsBack()
+{
+    QFETCH(QString, separator);
+    const std::string sep = separator.toStdString();
+    int exact = 0;
+    int sameValue = 0;
+
+    const auto check = [&](const TBandSelection &selection) {
+        TBandSelection current = selection;
+        current.d1 = (selection.d1 + 3) % 10;
+        current.d2 = (selection.d2 + 5) % 10;
+        current.d3 = (selection.d3 + 7) % 10;
+        current.m = (selection.m + 5) % 12;
+        current.t = (selection.t + 3) % 8;
+
+        const std::string line = ReadResistance(selection, sep);
+        const ValueEntry entry = EnterValue(line, current, sep);
+        const TBandSelection &got = entry.selection;
+        const auto where = [&] {
+            return QString("\"%1\" from %2 gave %3 (%4)")
+                .arg(QString::fromStdString(line), whole(selection), whole(got),
+                    QString::fromStdString(entry.message));
+        };
+        if (!entry.accepted || !entry.message.empty())
+            QFAIL(qPrintable(where()));
+        // A black first digit is another painting of a value with fewer digits: the value and
+        // the band count must come back, the colours need not.
+        if (selection.d1 != Black
+                ? !sameShown(got, selection)
+                : got.count != selection.count || ReadResistance(got, sep) != line)
+            QFAIL(qPrintable(where()));
+        if ((got.count < 5 && got.d3 != current.d3) || (got.count < 4 && got.t != current.t))
+            QFAIL(qPrintable("hidden selector changed: " + where()));
+        ++(selection.d1 != Black ? exact : sameValue);
+    };
+
+    for (int d1 = 0; d1 < 10; ++d1) {
+        for (int d2 = 0; d2 < 10; ++d2) {
+            for (int m = 0; m < 12; ++m) {
+                check(holding(threeBands(d1, d2, m), White, TGrey));
+                for (int t = 0; t < 8; ++t) {
+                    check(holding(fourBands(d1, d2, m, t), White, t));
+                    for (int d3 = 0; d3 < 10; ++d3)
+                        check(fiveBands(d1, d2, d3, m, t));
+                }
+            }
+        }
+    }
+    QCOMPARE(exact, 9 * (120 + 960 + 9'600));
+    QCOMPARE(sameValue, 120 + 960 + 9'600);
+}
+
+void TestValueEntry::acceptedFormats_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<TBandSelection>("expected");
+
+    // Rows without a tolerance keep Before's ±0,1 %.
+    QTest::newRow("own line, comma") << "4,7 кОм ±5%"
+                                     << "," << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("own line, point, tolerance with its comma")
+        << "4.7 кОм ±0,5%"
+        << "." << fourBands(Yellow, Violet, MRed, TGreen);
+    QTest::newRow("own line, comma typed with a point separator")
+        << "4,7 кОм ±5%"
+        << "." << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("own line without blanks") << "4,7кОм±5%"
+                                             << "," << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("own line for zero") << "0 Ом ±10%"
+                                       << "," << fourBands(Black, Black, MBlack, TSilver);
+    QTest::newRow("Arabic separator as given")
+        << "4\u066b7 кОм"
+        << "\u066b" << fourBands(Yellow, Violet, MRed, TViolet);
+
+    QTest::newRow("point and Latin k") << "4.7k"
+                                       << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("comma, blank, Cyrillic к") << "4,7 к"
+                                              << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("capital K") << "4,7K"
+                               << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("mega alone") << "1M"
+                                << "," << fourBands(Brown, Black, MGreen, TViolet);
+    QTest::newRow("Cyrillic mega and ohms in capitals")
+        << "1,5 МОМ"
+        << "," << fourBands(Brown, Green, MGreen, TViolet);
+    QTest::newRow("giga with Greek omega") << "2.2 GΩ"
+                                           << "," << fourBands(Red, Red, MGrey, TViolet);
+    QTest::newRow("Cyrillic giga") << "22Г"
+                                   << "," << fourBands(Red, Red, MWhite, TViolet);
+    QTest::newRow("kilo with the ohm sign") << "2,2 k\u2126"
+                                            << "," << fourBands(Red, Red, MRed, TViolet);
+    QTest::newRow("Latin kOhm and ohms") << "4.7 kOhm"
+                                         << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("plain ohms in Latin") << "470 ohms"
+                                         << "," << fourBands(Yellow, Violet, MBrown, TViolet);
+    QTest::newRow("tenth of an ohm") << "0,1 Ом"
+                                     << "," << fourBands(Brown, Black, MSilver, TViolet);
+    QTest::newRow("hundredth needs a black first digit")
+        << "0,01 Ом"
+        << "," << fourBands(Black, Brown, MSilver, TViolet);
+    QTest::newRow("plain integer") << "470"
+                                   << "," << fourBands(Yellow, Violet, MBrown, TViolet);
+    QTest::newRow("trailing zeros after the comma are no digit group")
+        << "4,700 кОм"
+        << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("leading zeros") << "0047"
+                                   << "," << fourBands(Yellow, Violet, MBlack, TViolet);
+    QTest::newRow("nothing before the separator")
+        << ".47"
+        << "," << fourBands(Yellow, Violet, MSilver, TViolet);
+    QTest::newRow("every kind of blank") << "\u00a0 4,7\u202f\u043a\tОм\u2009±\u00a05 %\r\n"
+                                         << "," << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("tera within range") << "0,077 T"
+                                       << "," << fourBands(Violet, Violet, MWhite, TViolet);
+
+    QTest::newRow("IEC 4K7") << "4K7"
+                             << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("IEC Cyrillic 4к7") << "4к7"
+                                      << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("IEC R47") << "R47"
+                             << "," << fourBands(Yellow, Violet, MSilver, TViolet);
+    QTest::newRow("IEC 4R7") << "4R7"
+                             << "," << fourBands(Yellow, Violet, MGold, TViolet);
+    QTest::newRow("IEC 470R") << "470R"
+                              << "," << fourBands(Yellow, Violet, MBrown, TViolet);
+    QTest::newRow("IEC K47 is 470 ohms") << "K47"
+                                         << "," << fourBands(Yellow, Violet, MBrown, TViolet);
+    QTest::newRow("IEC 1M0") << "1M0"
+                             << "," << fourBands(Brown, Black, MGreen, TViolet);
+    QTest::newRow("IEC 1G0") << "1G0"
+                             << "," << fourBands(Brown, Black, MGrey, TViolet);
+    QTest::newRow("Russian marking 4Е7") << "4Е7"
+                                         << "," << fourBands(Yellow, Violet, MGold, TViolet);
+    QTest::newRow("IEC fraction of two digits")
+        << "2M25 F"
+        << "," << fiveBands(Red, Red, Green, MYellow, TBrown);
+
+    QTest::newRow("47K: K after the number is kilo")
+        << "47K"
+        << "," << fourBands(Yellow, Violet, MOrange, TViolet);
+    QTest::newRow("47 K: after a blank too") << "47 K"
+                                             << "," << fourBands(Yellow, Violet, MOrange, TViolet);
+    QTest::newRow("47KJ: kilo, then J for 5 %") << "47KJ"
+                                                << "," << fourBands(Yellow, Violet, MOrange, TGold);
+    QTest::newRow("4K7J") << "4K7J"
+                          << "," << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("47J: no prefix, J for 5 %") << "47J"
+                                               << "," << fourBands(Yellow, Violet, MBlack, TGold);
+    QTest::newRow("47 Ом K: after the unit K is 10 %")
+        << "47 Ом K"
+        << "," << fourBands(Yellow, Violet, MBlack, TSilver);
+    QTest::newRow("47 GG: giga, then 2 %") << "47 GG"
+                                           << "," << fourBands(Yellow, Violet, MWhite, TRed);
+    QTest::newRow("47K5%: digits before a per cent are the tolerance")
+        << "47K5%"
+        << "," << fourBands(Yellow, Violet, MOrange, TGold);
+
+    QTest::newRow("tolerance ±5%") << "1k ±5%"
+                                   << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance 5%") << "1k 5%"
+                                  << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance 5 %") << "1k 5 %"
+                                   << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance +-5%") << "1k +-5%"
+                                    << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance +/-5%") << "1k +/-5%"
+                                     << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance ±5 without per cent") << "1k ±5"
+                                                   << "," << fourBands(Brown, Black, MRed, TGold);
+    QTest::newRow("tolerance ±0.25% with a point") << "1k ±0.25%"
+                                                   << "," << fourBands(Brown, Black, MRed, TBlue);
+    QTest::newRow("tolerance ±5,00%") << "1k ±5,00%"
+                                      << "," << fourBands(Brown, Black, MRed, TGold);
+}
+
+void TestValueEntry::acceptedFormats()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(TBandSelection, expected);
+
+    const ValueEntry entry = enter(text, Before, separator);
+    QVERIFY2(entry.accepted, entry.message.c_str());
+    QCOMPARE(shown(entry.selection), shown(expected));
+    // Rows that keep the count say nothing.
+    if (expected.count == Before.count)
+        QCOMPARE(QString::fromStdString(entry.message), QString());
+}
+
+void TestValueEntry::toleranceLetters()
+{
+    const struct
+    {
+        const char *letter;
+        int expected;
+    } letters[] = { { "F", TBrown }, { "G", TRed }, { "J", TGold }, { "K", TSilver },
+        { "D", TGreen }, { "C", TBlue }, { "B", TViolet }, { "A", TGrey }, { "W", TGrey },
+        { "К", TSilver }, { "С", TBlue }, { "В", TViolet }, { "А", TGrey } };
+    for (const auto &entry : letters) {
+        // The tolerance selector held another one before.
+        const TBandSelection current = holding(Before, Grey, (entry.expected + 1) % 8);
+        const ValueEntry after = enter(QString("4,7 кОм %1").arg(entry.letter), current, ",");
+        QVERIFY2(after.accepted, entry.letter);
+        QCOMPARE(shown(after.selection), shown(fourBands(Yellow, Violet, MRed, entry.expected)));
+    }
+    for (const char *twenty : { "M", "М" }) {
+        const ValueEntry after = enter(QString("4,7 кОм %1").arg(twenty), Before, ",");
+        QVERIFY2(after.accepted, twenty);
+        QCOMPARE(shown(after.selection), shown(threeBands(Yellow, Violet, MRed)));
+    }
+}
+
+void TestValueEntry::refused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("reason"); // the message, or the part of it that names the problem
+
+    QTest::newRow("four significant digits") << "1234 Ом"
+                                             << ","
+                                             << "1,234 кОм не записать тремя цифрами";
+    QTest::newRow("four significant digits after a prefix")
+        << "4,702k ±1%"
+        << "."
+        << "4.702 кОм не записать тремя цифрами";
+    QTest::newRow("too many digits to repeat") << "1,23456789012345678901234567"
+                                               << ","
+                                               << "номинал не записать тремя цифрами";
+    QTest::newRow("below a hundredth of an ohm")
+        << "0,001 Ом"
+        << ","
+        << "0,001 Ом не записать: наименьший номинал 0,01 Ом";
+    QTest::newRow("below a hundredth, point separator")
+        << "0.001 Ом"
+        << "."
+        << "0.001 Ом не записать: наименьший номинал 0.01 Ом";
+    QTest::newRow("finer than a hundredth") << "0,125 Ом"
+                                            << ","
+                                            << "0,125 Ом не записать: полосы не различают "
+                                               "меньше 0,01 Ом";
+    QTest::newRow("two teraohms") << "2 ТОм"
+                                  << ","
+                                  << "2000 ГОм не записать: наибольший номинал 999 ГОм";
+    QTest::newRow("one teraohm, Latin T") << "1T"
+                                          << ","
+                                          << "1000 ГОм не записать: наибольший номинал 999 ГОм";
+    QTest::newRow("far too large to repeat") << "1" + QString(40, '0') << ","
+                                             << "слишком большой номинал: наибольший 999 ГОм";
+    QTest::newRow("±20% with three digits")
+        << "4,72 кОм ±20%"
+        << ","
+        << "4,72 кОм двумя цифрами не записать, а ±20% — это 3 полосы без допуска";
+    QTest::newRow("±20% above 99 GΩ") << "100 ГОм M"
+                                      << ","
+                                      << "100 ГОм двумя цифрами не записать";
+
+    QTest::newRow("±3%") << "4,7 кОм ±3%"
+                         << ","
+                         << "допуска ±3% нет в цветовом коде";
+    QTest::newRow("±0,3% shown with the separator") << "4.7 кОм ±0,3%"
+                                                    << "."
+                                                    << "допуска ±0.3% нет в цветовом коде";
+    QTest::newRow("±0%") << "4,7 кОм ±0%"
+                         << ","
+                         << "допуска ±0% нет в цветовом коде";
+    QTest::newRow("an endless tolerance") << "4,7 кОм ±" + QString(60, '9') + "%"
+                                          << ","
+                                          << "такого допуска нет в цветовом коде";
+
+    QTest::newRow("empty") << ""
+                           << ","
+                           << "пустая строка — пример: 4,7 кОм ±5%";
+    QTest::newRow("only blanks, point separator") << " \t\n"
+                                                  << "."
+                                                  << "пустая строка — пример: 4.7 кОм ±5%";
+    QTest::newRow("words") << "десять ом"
+                           << ","
+                           << "нет номинала";
+    QTest::newRow("tolerance alone") << "±5%"
+                                     << ","
+                                     << "нет номинала";
+    QTest::newRow("per cent alone") << "5 %"
+                                    << ","
+                                    << "нет номинала";
+    QTest::newRow("IEC letter with no digits") << "K5%"
+                                               << ","
+                                               << "нет номинала";
+    QTest::newRow("negative") << "-47"
+                              << ","
+                              << "нет номинала";
+    QTest::newRow("small m is milli") << "4.7m"
+                                      << ","
+                                      << "«m» — это милли";
+    QTest::newRow("milliohms in Russian") << "4,7 мОм"
+                                          << ","
+                                          << "«м» — это милли: мегаомы пишутся заглавной «М»";
+    QTest::newRow("IEC letter m") << "4m7"
+                                  << ","
+                                  << "«m» — это милли";
+    QTest::newRow("words after the line") << "4,7 кОм ±5% примерно"
+                                          << ","
+                                          << "непонятно: «примерно» — пример: 4,7 кОм ±5%";
+    QTest::newRow("long rest is cut") << "4,7 кОм ±5% abcdefghijklmnop"
+                                      << ","
+                                      << "непонятно: «abcdefghijkl…»";
+    QTest::newRow("two separators") << "4,7,5"
+                                    << ","
+                                    << "непонятно: «,5»";
+    QTest::newRow("exponent") << "4.7e3"
+                              << ","
+                              << "непонятно: «e3»";
+    QTest::newRow("digit groups") << "4 700"
+                                  << ","
+                                  << "непонятно: «700»";
+    QTest::newRow("second number without sign or per cent") << "4,7k 5"
+                                                            << ","
+                                                            << "непонятно: «5»";
+    QTest::newRow("small tolerance letter") << "47kj"
+                                            << ","
+                                            << "непонятно: «j»";
+    QTest::newRow("two tolerance letters") << "47KJJ"
+                                           << ","
+                                           << "непонятно: «J»";
+    QTest::newRow("tolerance before the value") << "47 ±5% 1k"
+                                                << ","
+                                                << "непонятно: «1k»";
+    QTest::newRow("sign with no number") << "4,7 кОм ±"
+                                         << ","
+                                         << "после «±» нет числа";
+    QTest::newRow("control character") << "4,7\x01k"
+                                       << ","
+                                       << "непонятный знак — пример: 4,7 кОм ±5%";
+}
+
+void TestValueEntry::refused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QString, reason);
+
+    const ValueEntry entry = enter(text, Before, separator);
+    QVERIFY2(!entry.accepted, qPrintable(whole(entry.selection)));
+    const QString message = QString::fromStdString(entry.message);
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestValueEntry::bandCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TBandSelection>("current");
+    QTest::addColumn<TBandSelection>("expected"); // hidden selectors included
+    QTest::addColumn<QString>("note");
+
+    const TBandSelection three = holding(threeBands(Brown, Black, MBlack), Grey, TGold);
+    const TBandSelection four = holding(fourBands(Brown, Black, MBlack, TRed), Grey, TRed);
+    const TBandSelection five = fiveBands(Brown, Black, Grey, MBlack, TBlue);
+
+    QTest::newRow("two digits stay on 3 bands, ±20%")
+        << "4,7k" << three << holding(threeBands(Yellow, Violet, MRed), Grey, TGold) << "";
+    QTest::newRow("two digits stay on 5 bands, a black last digit")
+        << "4,7k ±5%" << five << fiveBands(Yellow, Violet, Black, MBrown, TGold) << "";
+    QTest::newRow("a tenth on 5 bands takes a black first digit")
+        << "0,1" << five << fiveBands(Black, Brown, Black, MSilver, TBlue) << "";
+    QTest::newRow("a hundredth on 5 bands")
+        << "0,01" << five << fiveBands(Black, Black, Brown, MSilver, TBlue) << "";
+    QTest::newRow("zero on 5 bands")
+        << "0" << five << fiveBands(Black, Black, Black, MBlack, TBlue) << "";
+    QTest::newRow("largest on 5 bands")
+        << "999 ГОм" << five << fiveBands(White, White, White, MWhite, TBlue) << "";
+
+    QTest::newRow("three digits: 4 bands to 5")
+        << "4,72 кОм ±1%" << four << fiveBands(Yellow, Violet, Red, MBrown, TBrown)
+        << "нужны три значащие цифры — переключено на 5 полос";
+    QTest::newRow("three digits: 3 bands to 5, tolerance selector shown as it was")
+        << "472" << three << fiveBands(Yellow, Violet, Red, MBlack, TGold)
+        << "нужны три значащие цифры — переключено на 5 полос, допуск ±5%";
+    QTest::newRow("three digits and a tolerance: 3 bands to 5")
+        << "472 F" << three << fiveBands(Yellow, Violet, Red, MBlack, TBrown)
+        << "нужны три значащие цифры — переключено на 5 полос";
+    QTest::newRow("100 ГОм needs three digit bands")
+        << "100 ГОм" << four << fiveBands(Brown, Black, Black, MWhite, TRed)
+        << "100 ГОм двумя цифрами не записать — переключено на 5 полос";
+    QTest::newRow("half a teraohm")
+        << "0,5 ТОм" << four << fiveBands(Green, Black, Black, MWhite, TRed)
+        << "500 ГОм двумя цифрами не записать — переключено на 5 полос";
+    QTest::newRow("a tolerance: 3 bands to 4")
+        << "4,7k ±1%" << three << holding(fourBands(Yellow, Violet, MRed, TBrown), Grey, TBrown)
+        << "допуск задан — переключено на 4 полосы";
+    QTest::newRow("±20%: 4 bands to 3, the tolerance selector keeps ±2%")
+        << "4,7 кОм ±20%" << four << holding(threeBands(Yellow, Violet, MRed), Grey, TRed)
+        << "±20% — без полосы допуска, переключено на 3 полосы";
+    QTest::newRow("±20%: 5 bands to 3, the third digit keeps its grey")
+        << "1MM" << five << holding(threeBands(Brown, Black, MGreen), Grey, TBlue)
+        << "±20% — без полосы допуска, переключено на 3 полосы";
+    QTest::newRow("zero at ±20%: 5 bands to 3")
+        << "0 Ом ±20%" << five << holding(threeBands(Black, Black, MBlack), Grey, TBlue)
+        << "±20% — без полосы допуска, переключено на 3 полосы";
+    QTest::newRow("±20% on 3 bands says nothing")
+        << "4,7 кОм ±20%" << three << holding(threeBands(Yellow, Violet, MRed), Grey, TGold) << "";
+
+    // The spin edit's text may hold a count not yet pulled back into 3 to 5.
+    TBandSelection seven = five;
+    seven.count = 7;
+    QTest::newRow("count 7 counts as 5")
+        << "4,7k" << seven << fiveBands(Yellow, Violet, Black, MBrown, TBlue) << "";
+    TBandSelection two = three;
+    two.count = 2;
+    QTest::newRow("count 2 counts as 3")
+        << "4,7k" << two << holding(threeBands(Yellow, Violet, MRed), Grey, TGold) << "";
+}
+
+void TestValueEntry::bandCount()
+{
+    QFETCH(QString, text);
+    QFETCH(TBandSelection, current);
+    QFETCH(TBandSelection, expected);
+    QFETCH(QString, note);
+
+    const ValueEntry entry = enter(text, current, ",");
+    QVERIFY2(entry.accepted, entry.message.c_str());
+    QCOMPARE(whole(entry.selection), whole(expected));
+    QCOMPARE(QString::fromStdString(entry.message), note);
+}
+
+void TestValueEntry::outOfRangeCurrentThrows()
+{
+    // A hidden selector's position is carried into the result, so it must be a real one too.
+    const std::initializer_list<std::pair<int TBandSelection::*, int>> wrong {
+        { &TBandSelection::d1, 10 }, { &TBandSelection::d3, -1 }, { &TBandSelection::m, 12 },
+        { &TBandSelection::t, 8 }
+    };
+    for (const auto &[field, value] : wrong) {
+        TBandSelection current = holding(threeBands(Brown, Black, MBlack), Grey, TGold);
+        current.*field = value;
+        QVERIFY_THROWS_EXCEPTION(RangeCheckError, EnterValue("4,7k", current, ","));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestValueEntry)
+#include "tst_valueentry.moc"
