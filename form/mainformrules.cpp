@@ -37,6 +37,23 @@ void bandCountChanged(MainFormView &controls)
     update(controls);
 }
 
+ValueEntry enterValue(MainFormView &controls, std::string_view text)
+{
+    const ValueEntry entry
+        = EnterValue(text, gatherSelection(controls), controls.decimalSeparator());
+    if (!entry.accepted)
+        return entry;
+    const TBandSelection &bands = entry.selection;
+    if (controls.bandCount() != bands.count)
+        controls.setBandCount(bands.count);
+    controls.select(Selector::FirstDigit, bands.d1);
+    controls.select(Selector::SecondDigit, bands.d2);
+    controls.select(Selector::ThirdDigit, bands.d3);
+    controls.select(Selector::Multiplier, bands.m);
+    controls.select(Selector::Tolerance, bands.t);
+    return entry;
+}
+
 TBandSelection gatherSelection(const MainFormView &controls)
 {
     TBandSelection selection;

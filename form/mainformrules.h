@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
+#include "colorcode/valueentry.h"
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     virtual PictureSurface &picture() = 0;
     // Part of the picture was painted and must be shown again.
     virtual void pictureChanged(const PictureRect &area) = 0;
+    // Set as the user would set them: each change raises the control's handler.
+    virtual void setBandCount(int count) = 0;
+    virtual void select(Selector selector, int index) = 0;
 
 protected:
     ~MainFormView() = default;
@@ -46,6 +50,11 @@ void formCreate(MainFormView &controls);
 void update(MainFormView &controls);
 // The band count changed: show the lists it has, then update.
 void bandCountChanged(MainFormView &controls);
+
+// A typed or pasted value: its bands are set through the controls, the band count first, so
+// the lists show and hide as they do for the spin edit. Nothing changes when it is refused;
+// the result's message is for the user either way.
+ValueEntry enterValue(MainFormView &controls, std::string_view text);
 
 // The selection the controls hold; a hidden list keeps its position but does not count.
 TBandSelection gatherSelection(const MainFormView &controls);

@@ -210,6 +210,16 @@ void TMainForm::pictureChanged(const PictureRect &area)
     ui.Image1->update(area.left, area.top, area.width, area.height);
 }
 
+void TMainForm::setBandCount(int count)
+{
+    ui.SpinEdit1->setValue(count);
+}
+
+void TMainForm::select(Selector selector, int index)
+{
+    list(selector)->setCurrentIndex(index);
+}
+
 void TMainForm::readLocale()
 {
     const QString separator = QLocale().decimalPoint();
