@@ -33,13 +33,15 @@ void TestFormTable::windowMatches()
 
 void TestFormTable::everyControlIsInTheTable()
 {
+    // The form's controls are named by kind and number; the window adds helpers of its own.
+    const QRegularExpression formName(QStringLiteral("^[A-Za-z]+[0-9]+$"));
     TMainForm form;
     QStringList made;
-    for (const QWidget *w : form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QWidget *w : form.findChildren<QWidget *>(formName, Qt::FindDirectChildrenOnly))
         made << w->objectName();
     for (const QObject *panel : form.findChildren<QFrame *>(QRegularExpression("^Panel")))
         for (const QWidget *w :
-            panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            panel->findChildren<QWidget *>(formName, Qt::FindDirectChildrenOnly))
             made << w->objectName();
     QStringList listed;
     for (const FormControl &c : MainFormControls)

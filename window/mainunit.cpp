@@ -1,6 +1,7 @@
 #include "window/mainunit.h"
 
 #include "colorcode/bandtables.h"
+#include "window/lineeditor.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -113,18 +114,26 @@ TMainForm::TMainForm(QWidget *parent)
     ui.SpinEdit1->lineEdit()->setAccessibleName(ui.SpinEdit1->accessibleName());
     ui.SpinEdit1->lineEdit()->setAccessibleDescription(ui.SpinEdit1->accessibleDescription());
 
-    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
-        [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
+    m_lineEditor = new LineEditor(
+        ui.Label1, [this](const QString &text) { return enterValue(text); },
+        [this] { copyLine(); });
+    // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
+    connect(
+        new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
+        [this] { enterValue(QGuiApplication::clipboard()->text()); });
+    connect(
+        new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
     ui.Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
         connect(list, &QComboBox::currentIndexChanged, this,
-            [this] { runHandler(&TMainForm::ComboBox1Change); });
+            [this] { runHandler([this] { ComboBox1Change(); }); });
     connect(ui.SpinEdit1, &TSpinEdit::changed, this,
-        [this] { runHandler(&TMainForm::SpinEdit1Change); });
+        [this] { runHandler([this] { SpinEdit1Change(); }); });
 
-    runHandler(&TMainForm::FormCreate);
+    runHandler([this] { FormCreate(); });
 }
 
 void TMainForm::FormCreate()
@@ -220,6 +229,22 @@ void TMainForm::select(Selector selector, int index)
     list(selector)->setCurrentIndex(index);
 }
 
+// Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
+bool TMainForm::enterValue(const QString &text)
+{
+    ValueEntry entry;
+    runHandler([&] { entry = MainFormRules::enterValue(*this, text.toStdString()); });
+    if (entry.accepted)
+        m_lineEditor->close();
+    m_lineEditor->showMessage(fromUtf8(entry.message));
+    return entry.accepted;
+}
+
+void TMainForm::copyLine()
+{
+    QGuiApplication::clipboard()->setText(ui.Label1->text());
+}
+
 void TMainForm::readLocale()
 {
     const QString separator = QLocale().decimalPoint();
@@ -258,10 +283,10 @@ void TMainForm::changeEvent(QEvent *event)
 }
 
 // The one place where errors stop: an exception must not travel into Qt's event loop.
-void TMainForm::runHandler(Handler handler)
+void TMainForm::runHandler(const std::function<void()> &handler)
 {
     try {
-        (this->*handler)();
+        handler();
     } catch (const std::exception &error) {
         QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
             QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok, this);

@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
+
+class LineEditor;
 
 // The application's title; the window's caption is the same text.
 inline constexpr char ApplicationTitle[]
@@ -31,8 +34,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Handler = void (TMainForm::*)();
-    void runHandler(Handler handler);
+    void runHandler(const std::function<void()> &handler);
+    bool enterValue(const QString &text);
+    void copyLine();
     QComboBox *list(Selector selector) const;
 
     // What the shared handler rules read and set.
@@ -51,4 +55,5 @@ private:
 
     Ui::TMainForm ui;
     std::string m_decimalSeparator;
+    LineEditor *m_lineEditor;
 };
