@@ -67,15 +67,9 @@ void LineEditor::showMessage(const QString &text)
 void LineEditor::showMenu(const QPoint &globalPos)
 {
     QMenu menu(m_line);
-    QAction *copy = menu.addAction(tr("Копировать"));
-    copy->setShortcut(QKeySequence::Copy);
-    QAction *type = menu.addAction(tr("Ввести номинал…"));
-    type->setShortcut(Qt::Key_F2);
-    QAction *chosen = menu.exec(globalPos);
-    if (chosen == copy)
-        m_copy();
-    else if (chosen == type)
-        open();
+    menu.addAction(tr("Копировать"), QKeySequence::Copy, this, [this] { m_copy(); });
+    menu.addAction(tr("Ввести номинал…"), Qt::Key_F2, this, &LineEditor::open);
+    menu.exec(globalPos);
 }
 
 bool LineEditor::eventFilter(QObject *watched, QEvent *event)
