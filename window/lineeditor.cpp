@@ -14,10 +14,10 @@ LineEditor::LineEditor(QLabel *line, Enter enter, Copy copy)
     , m_enter(std::move(enter))
     , m_copy(std::move(copy))
 {
-    // Across the panel at the line's height, room for a value longer than the line.
+    // Across the panel, just below its caption: room for a value longer than the line.
     const QWidget *panel = line->parentWidget();
     const int margin = 8;
-    m_field->setGeometry(margin, line->y() - 4, panel->width() - 2 * margin, line->height() + 8);
+    m_field->setGeometry(margin, line->y() + 1, panel->width() - 2 * margin, line->height() + 6);
     m_field->setObjectName(QStringLiteral("LineEdit"));
     m_field->setAccessibleName(tr("Номинал"));
     m_field->setAccessibleDescription(tr("Введите номинал, например 4,7 кОм ±5%, и нажмите Enter"));
