@@ -1,10 +1,13 @@
 // libFuzzer target: any integers at all as a band selection. The reading must give a well-formed
 // line or the range error, and the picture must change nothing outside the resistor's body.
+// The same bytes are also typed in as a value, raw and spelt with the reader's own words: a value
+// is either refused with a reason or gives valid bands whose line reads back to the same bands.
 
 #include "colorcode/bandtables.h"
 #include "colorcode/details.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/resistance.h"
+#include "colorcode/valueentry.h"
 #include "picture/resistorpicture.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +63,98 @@ void checkLine(const std::string &line, std::string_view separator)
         fail("bad tolerance", line);
 }
 
+// Bytes shown as C escapes, since the text may be anything.
+std::string printable(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            shown += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : lead >= 0xC2 && lead < 0xE0      ? 2
+            : lead >= 0xE0 && lead < 0xF0      ? 3
+            : lead >= 0xF0 && lead < 0xF5      ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool sameSelection(const TBandSelection &a, const TBandSelection &b)
+{
+    return a.count == b.count && a.d1 == b.d1 && a.d2 == b.d2 && a.d3 == b.d3 && a.m == b.m
+        && a.t == b.t && a.thirdDigitShown == b.thirdDigitShown
+        && a.toleranceShown == b.toleranceShown;
+}
+
+void checkEntry(std::string_view text, const TBandSelection &current, std::string_view separator)
+{
+    const ValueEntry entry = EnterValue(text, current, separator);
+    if (!isUtf8(entry.message))
+        fail("message not UTF-8 for", printable(text));
+    if (!entry.accepted) {
+        if (entry.message.empty())
+            fail("refused without a reason", printable(text));
+        return;
+    }
+
+    const TBandSelection &s = entry.selection;
+    const auto within = [](int index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    if (s.count < 3 || s.count > 5 || s.thirdDigitShown != (s.count == 5)
+        || s.toleranceShown != (s.count >= 4))
+        fail("inconsistent band count for", printable(text));
+    if (!within(s.d1, DigitColors.size()) || !within(s.d2, DigitColors.size())
+        || !within(s.d3, DigitColors.size()) || !within(s.m, MultiplierColors.size())
+        || !within(s.t, ToleranceColors.size()))
+        fail("index out of its table for", printable(text));
+    if ((s.count < 5 && s.d3 != current.d3) || (s.count < 4 && s.t != current.t))
+        fail("hidden selector changed for", printable(text));
+    if ((s.count != std::clamp(current.count, 3, 5)) != !entry.message.empty())
+        fail("band count changed without a note, or a note without a change", printable(text));
+
+    const std::string line = ReadResistance(s, separator);
+    checkLine(line, separator);
+    const ValueEntry again = EnterValue(line, s, separator);
+    if (!again.accepted || !again.message.empty() || !sameSelection(again.selection, s))
+        fail("line does not read back", printable(text) + " -> " + line + " " + again.message);
+}
+
+// The reader's words, so that short inputs reach its corners and not only its refusals.
+constexpr std::string_view Words[]
+    = { "0", "1", "4", "7", "9", "00", ",", ".", "\u066b", " ", "\u00a0", "к", "К", "k", "K", "M",
+          "М", "m", "м", "G", "Г", "T", "Т", "R", "Е", "Ом", "Ohm", "ohms", "Ω", "±", "+-", "+/-",
+          "%", "J", "F", "C", "A", "W", "С", "В", "-", "e", "\xff", "\x01" };
+
+std::string spelt(const std::uint8_t *data, std::size_t size)
+{
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i)
+        text += Words[data[i] % std::size(Words)];
+    return text;
+}
+
 template <typename Call> void expectTextOrRangeError(Call call)
 {
     try {
@@ -92,6 +188,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("bad range", ToleranceRange(selection, separator));
     });
     expectTextOrRangeError([&] { SeriesNote(selection); });
+
+    // Valid positions, as the window's lists always hold, but any count the spin edit's text may.
+    TBandSelection current = selection;
+    current.d1 = int(std::uint32_t(selection.d1) % DigitColors.size());
+    current.d2 = int(std::uint32_t(selection.d2) % DigitColors.size());
+    current.d3 = int(std::uint32_t(selection.d3) % DigitColors.size());
+    current.m = int(std::uint32_t(selection.m) % MultiplierColors.size());
+    current.t = int(std::uint32_t(selection.t) % ToleranceColors.size());
+    const std::string_view typedSeparator = flags & 8 ? "\u066b" : separator;
+    checkEntry(
+        std::string_view(reinterpret_cast<const char *>(data), size), current, typedSeparator);
+    checkEntry(spelt(data, size), current, typedSeparator);
 
     static PictureSurface surface;
     static std::vector<std::uint32_t> outline;
