@@ -151,15 +151,13 @@ int powerOfTenIn(std::int64_t ohms)
 // The value as the result line would write it, in the line's units: "1,234 кОм".
 std::optional<std::string> valueText(const Decimal &value, std::string_view separator)
 {
-    std::string_view unit = BaseUnit;
-    int unitPower = 0;
-    for (const UnitScale &scale : UnitScales) {
-        if (!value.isZero() && value.top() >= powerOfTenIn(scale.ohms)) {
-            unit = scale.unit;
-            unitPower = powerOfTenIn(scale.ohms);
-            break;
-        }
-    }
+    // The unit depends on the leading digit's power of ten alone; powers of ten are exact.
+    double magnitude = 1;
+    for (int power = 0; power < value.top(); ++power)
+        magnitude *= 10;
+    const UnitScale scale = value.isZero() ? BaseUnit : unitFor(magnitude);
+    const std::string_view unit = scale.unit;
+    const int unitPower = powerOfTenIn(scale.ohms);
     auto text = plainNumber(value, value.exponent - unitPower, separator);
     if (text) {
         *text += ' ';

@@ -1,63 +1,80 @@
 #include "picture/picturesurface.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace {
 
-QRect boxRect(int x1, int y1, int x2, int y2)
+constexpr std::uint32_t pixelOf(PaintColor color)
+{
+    return 0xff000000u | std::uint32_t(color.r) << 16 | std::uint32_t(color.g) << 8 | color.b;
+}
+
+constexpr std::uint32_t BlackPixel = 0xff000000u;
+constexpr std::uint32_t WhitePixel = 0xffffffffu;
+
+// The corners put in order: left, top, right, bottom, right and bottom excluded.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+Box boxOf(int x1, int y1, int x2, int y2)
 {
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-    // Corners far outside the surface must not overflow the width and height.
-    const auto clampToSurface = [](int v) { return std::clamp(v, -1, 1 << 16); };
-    x1 = clampToSurface(x1);
-    x2 = clampToSurface(x2);
-    y1 = clampToSurface(y1);
-    y2 = clampToSurface(y2);
-    return QRect(x1, y1, x2 - x1, y2 - y1);
+    return { x1, y1, x2, y2 };
 }
 
 } // namespace
 
 void PictureSurface::setFillColor(PaintColor color)
 {
-    m_fillColor = qRgb(color.r, color.g, color.b);
+    m_fillColor = pixelOf(color);
 }
 
 void PictureSurface::outlinedBox(int x1, int y1, int x2, int y2)
 {
     // The ring as four strips, so that no pixel is written twice.
-    const QRect box = boxRect(x1, y1, x2, y2);
-    if (box.isEmpty())
+    const Box b = boxOf(x1, y1, x2, y2);
+    if (b.left == b.right || b.top == b.bottom)
         return;
-    const QRgb black = qRgb(0, 0, 0);
-    fill(QRect(box.left(), box.top(), box.width(), 1), black);
-    fill(QRect(box.left(), box.bottom(), box.width(), 1), black);
-    fill(QRect(box.left(), box.top(), 1, box.height()), black);
-    fill(QRect(box.right(), box.top(), 1, box.height()), black);
-    fill(box.adjusted(1, 1, -1, -1), m_fillColor);
+    fill(b.left, b.top, b.right, b.top + 1, BlackPixel);
+    fill(b.left, b.bottom - 1, b.right, b.bottom, BlackPixel);
+    fill(b.left, b.top, b.left + 1, b.bottom, BlackPixel);
+    fill(b.right - 1, b.top, b.right, b.bottom, BlackPixel);
+    fill(b.left + 1, b.top + 1, b.right - 1, b.bottom - 1, m_fillColor);
 }
 
 void PictureSurface::filledBox(int x1, int y1, int x2, int y2)
 {
-    fill(boxRect(x1, y1, x2, y2), m_fillColor);
+    const Box b = boxOf(x1, y1, x2, y2);
+    fill(b.left, b.top, b.right, b.bottom, m_fillColor);
 }
 
-void PictureSurface::fill(const QRect &rect, QRgb color)
+PaintColor PictureSurface::pixel(int x, int y) const
 {
-    if (m_image.isNull()) {
-        m_image = QImage(Width, Height, QImage::Format_RGB32);
-        m_image.fill(Qt::white);
-    }
-    // Direct writes: exact pixels with no smoothing, and cheaper than setting up a painter.
-    const QRect clipped = rect.intersected(m_image.rect());
-    if (clipped.isEmpty())
+    assert(!isNull() && x >= 0 && x < Width && y >= 0 && y < Height);
+    const std::uint32_t p = m_pixels[std::size_t(y) * Width + std::size_t(x)];
+    return { std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p) };
+}
+
+void PictureSurface::fill(int left, int top, int right, int bottom, std::uint32_t color)
+{
+    if (m_pixels.empty())
+        m_pixels.assign(std::size_t(Width) * Height, WhitePixel);
+    // Clipped to the surface; corners far outside it cannot overflow anything.
+    left = std::clamp(left, 0, Width);
+    right = std::clamp(right, 0, Width);
+    top = std::clamp(top, 0, Height);
+    bottom = std::clamp(bottom, 0, Height);
+    if (left >= right)
         return;
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
-        std::fill_n(line + clipped.left(), clipped.width(), color);
+    for (int y = top; y < bottom; ++y) {
+        auto row = m_pixels.begin() + std::ptrdiff_t(y) * Width;
+        std::fill(row + left, row + right, color);
     }
 }

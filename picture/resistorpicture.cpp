@@ -8,7 +8,8 @@
 namespace {
 
 constexpr int BodyLeft = 80, BodyTop = 54, BodyRight = 220, BodyBottom = 162;
-static_assert(BandsArea == QRect(BodyLeft, BodyTop, BodyRight - BodyLeft, BodyBottom - BodyTop));
+static_assert(
+    BandsArea == PictureRect { BodyLeft, BodyTop, BodyRight - BodyLeft, BodyBottom - BodyTop });
 constexpr std::array<int, 5> SlotLeft { 85, 105, 125, 145, 165 };
 constexpr int SlotWidth = 10;
 

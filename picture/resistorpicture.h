@@ -3,10 +3,8 @@
 #include "colorcode/bandselection.h"
 #include "picture/picturesurface.h"
 
-#include <QRect>
-
 // The part of the picture DrawBands paints; nothing outside it changes after the outline.
-inline constexpr QRect BandsArea { 80, 54, 140, 108 };
+inline constexpr PictureRect BandsArea { 80, 54, 140, 108 };
 
 // Caps, body and leads; painted once, before the first DrawBands.
 void DrawResistorOutline(PictureSurface &surface);

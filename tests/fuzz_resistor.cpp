@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -201,24 +202,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkEntry(spelt(data, size), current, typedSeparator);
 
     static PictureSurface surface;
-    static QImage outline;
-    if (outline.isNull()) {
+    static std::vector<std::uint32_t> outline;
+    if (outline.empty()) {
         DrawResistorOutline(surface);
-        outline = surface.image().copy();
+        outline.assign(
+            surface.pixels(), surface.pixels() + PictureSurface::Width * PictureSurface::Height);
     }
     expectTextOrRangeError([&] { DrawBands(surface, selection); });
-    const QImage &after = surface.image();
-    if (after.size() != outline.size())
-        fail("surface resized", "");
+    const std::uint32_t *after = surface.pixels();
     const auto unchanged = [&](int y, int from, int to) {
-        const auto *a = reinterpret_cast<const QRgb *>(after.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(outline.constScanLine(y));
-        return std::memcmp(a + from, b + from, sizeof(QRgb) * std::size_t(to - from)) == 0;
+        const std::size_t row = std::size_t(y) * PictureSurface::Width;
+        return std::equal(
+            after + row + from, after + row + to, outline.begin() + std::ptrdiff_t(row) + from);
     };
-    for (int y = 0; y < after.height(); ++y) {
+    for (int y = 0; y < PictureSurface::Height; ++y) {
         const bool bodyRow = y >= 54 && y < 162;
-        if (bodyRow ? !(unchanged(y, 0, 80) && unchanged(y, 220, after.width()))
-                    : !unchanged(y, 0, after.width()))
+        if (bodyRow ? !(unchanged(y, 0, 80) && unchanged(y, 220, PictureSurface::Width))
+                    : !unchanged(y, 0, PictureSurface::Width))
             fail("painted outside the body on row", std::to_string(y));
     }
     return 0;

@@ -61,8 +61,14 @@ private slots:
     void rangeErrorKeepsEarlierSlots();
 
 private:
-    QRgb pixel(int x, int y) const { return surface.image().pixel(x, y); }
-    void verifySlots(const SlotColors &bands) const { ::verifySlots(surface.image(), bands); }
+    QRgb pixel(int x, int y) const { return rgb(surface.pixel(x, y)); }
+    // The surface's own memory seen as an image, for the shared slot check.
+    QImage image() const
+    {
+        return QImage(reinterpret_cast<const uchar *>(surface.pixels()), PictureSurface::Width,
+            PictureSurface::Height, PictureSurface::Width * 4, QImage::Format_RGB32);
+    }
+    void verifySlots(const SlotColors &bands) const { ::verifySlots(image(), bands); }
 
     PictureSurface surface;
 };
@@ -74,10 +80,10 @@ void TestPicture::init()
 
 void TestPicture::surfaceIsCreatedWhiteOnFirstPaint()
 {
-    QVERIFY(surface.image().isNull());
+    QVERIFY(surface.isNull());
     surface.setFillColor(Paint::Red);
     surface.filledBox(0, 0, 1, 1);
-    QCOMPARE(surface.image().size(), QSize(300, 216));
+    QVERIFY(!surface.isNull());
     QCOMPARE(pixel(0, 0), rgb(Paint::Red));
     QCOMPARE(pixel(1, 0), Background);
     QCOMPARE(pixel(299, 215), Background);

@@ -360,7 +360,7 @@ QString Run::mismatch() const
         bands[3] = MultiplierColors[std::size_t(s.m)].paint;
         bands[4] = ToleranceColors[std::size_t(s.t)].paint;
     }
-    const QImage &picture = image->surface().image();
+    const QImage picture = image->image();
     for (int x = 81; x < 219; ++x) {
         const int slot = slotAt(x);
         const std::optional<PaintColor> band = slot < 0 ? std::nullopt : bands[std::size_t(slot)];

@@ -1,9 +1,7 @@
 #include "window/mainunit.h"
 
 #include "colorcode/bandtables.h"
-#include "colorcode/details.h"
-#include "colorcode/resistance.h"
-#include "picture/resistorpicture.h"
+#include "window/lineeditor.h"
 #include "ui_mainunit.h"
 
 #include <QClipboard>
@@ -76,6 +74,18 @@ template <typename Table> void fillList(QComboBox *list, const Table &table)
     list->setCurrentIndex(0);
 }
 
+// The form names the band table each list shows.
+void fillFromBandTable(QComboBox *list)
+{
+    const QString table = list->property("bandTable").toString();
+    if (table == QLatin1String("DigitColors"))
+        fillList(list, DigitColors);
+    else if (table == QLatin1String("MultiplierColors"))
+        fillList(list, MultiplierColors);
+    else if (table == QLatin1String("ToleranceColors"))
+        fillList(list, ToleranceColors);
+}
+
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
 // Sans has close metrics and Cyrillic letters. Naming it outright spares a failed look-up.
 QFont formFont()
@@ -97,91 +107,147 @@ TMainForm::TMainForm(QWidget *parent)
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     // The form holds the position it opens at, but uic ignores it for a top-level window.
-    move(FormPosition);
+    move(MainFormWindow.left, MainFormWindow.top);
 
-    fillList(ui->ComboBox1, DigitColors);
-    fillList(ui->ComboBox2, DigitColors);
-    fillList(ui->ComboBox3, DigitColors);
-    fillList(ui->ComboBox4, MultiplierColors);
-    fillList(ui->ComboBox5, ToleranceColors);
+    for (QComboBox *list : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
+        fillFromBandTable(list);
     readLocale();
 
     // Screen readers announce the field that has the focus, which is the spin edit's text.
     ui->SpinEdit1->lineEdit()->setAccessibleName(ui->SpinEdit1->accessibleName());
     ui->SpinEdit1->lineEdit()->setAccessibleDescription(ui->SpinEdit1->accessibleDescription());
 
-    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
-        [this] { QGuiApplication::clipboard()->setText(ui->Label1->text()); });
+    m_lineEditor = new LineEditor(
+        ui->Label1, [this](const QString &text) { return enterValue(text); },
+        [this] { copyLine(); });
+    // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
+    connect(
+        new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
+        [this] { enterValue(QGuiApplication::clipboard()->text()); });
+    connect(
+        new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
     ui->Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
-    for (QComboBox *list :
-        { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
+    for (QComboBox *list : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
         connect(list, &QComboBox::currentIndexChanged, this,
-            [this] { runHandler(&TMainForm::ComboBox1Change); });
+            [this] { runHandler([this] { ComboBox1Change(); }); });
     connect(ui->SpinEdit1, &TSpinEdit::changed, this,
-        [this] { runHandler(&TMainForm::SpinEdit1Change); });
+        [this] { runHandler([this] { SpinEdit1Change(); }); });
 
-    runHandler(&TMainForm::FormCreate);
+    runHandler([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate()
 {
-    DrawResistorOutline(ui->Image1->surface());
-    ComboBox1Change();
+    MainFormRules::formCreate(*this);
 }
 
 void TMainForm::ComboBox1Change()
 {
-    const TBandSelection selection = bandSelection();
-    const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
+    MainFormRules::update(*this);
+}
+
+void TMainForm::SpinEdit1Change()
+{
+    MainFormRules::bandCountChanged(*this);
+}
+
+QComboBox *TMainForm::list(Selector selector) const
+{
+    switch (selector) {
+    case Selector::FirstDigit:
+        return ui->ComboBox1;
+    case Selector::SecondDigit:
+        return ui->ComboBox2;
+    case Selector::ThirdDigit:
+        return ui->ComboBox3;
+    case Selector::Multiplier:
+        return ui->ComboBox4;
+    case Selector::Tolerance:
+        break;
+    }
+    return ui->ComboBox5;
+}
+
+int TMainForm::bandCount() const
+{
+    return ui->SpinEdit1->value();
+}
+
+int TMainForm::selectedIndex(Selector selector) const
+{
+    return list(selector)->currentIndex();
+}
+
+// The list's own flag: before the window first appears nothing is visible yet.
+bool TMainForm::isShown(Selector selector) const
+{
+    return !list(selector)->isHidden();
+}
+
+void TMainForm::setShown(Selector selector, bool shown)
+{
+    list(selector)->setVisible(shown);
+}
+
+std::string_view TMainForm::decimalSeparator() const
+{
+    return m_decimalSeparator;
+}
+
+void TMainForm::showResult(const ResultText &result)
+{
+    const QString line = fromUtf8(result.line);
     if (!ui->Label1->underMouse())
         setLineSelectable(false);
     ui->Label1->setText(line);
     // Sized to its text from the font's metrics, which costs less than the label's size hint.
     ui->Label1->resize(ui->Label1->fontMetrics()
-                           .size(Qt::TextSingleLine, line)
-                           .grownBy(ui->Label1->contentsMargins()));
-
-    QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
-    const std::string note = SeriesNote(selection);
-    if (!note.empty())
-        details += QLatin1Char('\n') + fromUtf8(note);
+                          .size(Qt::TextSingleLine, line)
+                          .grownBy(ui->Label1->contentsMargins()));
+    const QString details = fromUtf8(result.details);
     ui->Label1->setToolTip(details);
     ui->Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
-
-    DrawBands(ui->Image1->surface(), selection);
-    ui->Image1->update(BandsArea);
 }
 
-void TMainForm::SpinEdit1Change()
+PictureSurface &TMainForm::picture()
 {
-    if (ui->SpinEdit1->value() < 5)
-        ui->ComboBox3->hide();
-    if (ui->SpinEdit1->value() < 4)
-        ui->ComboBox5->hide();
-    if (ui->SpinEdit1->value() > 3)
-        ui->ComboBox5->show();
-    if (ui->SpinEdit1->value() > 4)
-        ui->ComboBox3->show();
-    ComboBox1Change();
+    return ui->Image1->surface();
 }
 
-TBandSelection TMainForm::bandSelection() const
+void TMainForm::pictureChanged(const PictureRect &area)
 {
-    // "Shown" is the list's own flag: before the window first appears nothing is visible yet.
-    TBandSelection selection;
-    selection.count = ui->SpinEdit1->value();
-    selection.d1 = ui->ComboBox1->currentIndex();
-    selection.d2 = ui->ComboBox2->currentIndex();
-    selection.thirdDigitShown = !ui->ComboBox3->isHidden();
-    selection.d3 = ui->ComboBox3->currentIndex();
-    selection.m = ui->ComboBox4->currentIndex();
-    selection.toleranceShown = !ui->ComboBox5->isHidden();
-    selection.t = ui->ComboBox5->currentIndex();
-    return selection;
+    ui->Image1->update(area.left, area.top, area.width, area.height);
+}
+
+void TMainForm::setBandCount(int count)
+{
+    ui->SpinEdit1->setValue(count);
+}
+
+void TMainForm::select(Selector selector, int index)
+{
+    list(selector)->setCurrentIndex(index);
+}
+
+// Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
+bool TMainForm::enterValue(const QString &text)
+{
+    ValueEntry entry;
+    runHandler([&] { entry = MainFormRules::enterValue(*this, text.toStdString()); });
+    if (entry.accepted)
+        m_lineEditor->close();
+    m_lineEditor->showMessage(fromUtf8(entry.message));
+    return entry.accepted;
+}
+
+void TMainForm::copyLine()
+{
+    QGuiApplication::clipboard()->setText(ui->Label1->text());
 }
 
 void TMainForm::readLocale()
@@ -222,10 +288,10 @@ void TMainForm::changeEvent(QEvent *event)
 }
 
 // The one place where errors stop: an exception must not travel into Qt's event loop.
-void TMainForm::runHandler(Handler handler)
+void TMainForm::runHandler(const std::function<void()> &handler)
 {
     try {
-        (this->*handler)();
+        handler();
     } catch (const std::exception &error) {
         QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
             QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok, this);

@@ -1,20 +1,27 @@
 #pragma once
 
-#include "colorcode/bandselection.h"
-#include "window/mainunit_form.h" // ApplicationTitle
+#include "form/mainformrules.h"
+#include "form/mainunit_form.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class LineEditor;
+class QComboBox;
 
 namespace Ui {
 class TMainForm;
 }
 
+// The application's title; the window's caption is the same text.
+inline constexpr const char *ApplicationTitle = MainFormWindow.title;
+
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.
-class TMainForm : public QWidget
+class TMainForm : public QWidget, private MainFormView
 {
     Q_OBJECT
 
@@ -33,12 +40,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Handler = void (TMainForm::*)();
-    void runHandler(Handler handler);
-    TBandSelection bandSelection() const;
+    void runHandler(const std::function<void()> &handler);
+    bool enterValue(const QString &text);
+    void copyLine();
+    QComboBox *list(Selector selector) const;
+
+    // What the shared handler rules read and set.
+    int bandCount() const override;
+    int selectedIndex(Selector selector) const override;
+    bool isShown(Selector selector) const override;
+    void setShown(Selector selector, bool shown) override;
+    std::string_view decimalSeparator() const override;
+    void showResult(const ResultText &result) override;
+    PictureSurface &picture() override;
+    void pictureChanged(const PictureRect &area) override;
+    void setBandCount(int count) override;
+    void select(Selector selector, int index) override;
     void readLocale();
     void setLineSelectable(bool selectable);
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
+    LineEditor *m_lineEditor;
 };

@@ -1,5 +1,6 @@
 #include "window/timage.h"
 
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,14 +15,24 @@ QSize TImage::sizeHint() const
     return { PictureSurface::Width, PictureSurface::Height };
 }
 
+QImage TImage::image() const
+{
+    // A view of the surface's own memory, not a copy.
+    if (m_surface.isNull())
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(m_surface.pixels()), PictureSurface::Width,
+        PictureSurface::Height, PictureSurface::Width * 4, QImage::Format_RGB32);
+}
+
 void TImage::paintEvent(QPaintEvent *event)
 {
-    if (m_surface.image().isNull())
+    const QImage shown = image();
+    if (shown.isNull())
         return;
     // Only what needs it: after a change that is the resistor's body alone.
-    const QRect area = event->rect() & m_surface.image().rect();
+    const QRect area = event->rect() & shown.rect();
     QPainter painter(this);
     // Scaled screens get whole device pixels per picture pixel, not a smoothed blur.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(area, m_surface.image(), area);
+    painter.drawImage(area, shown, area);
 }

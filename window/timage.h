@@ -17,6 +17,9 @@ public:
     PictureSurface &surface() { return m_surface; }
     const PictureSurface &surface() const { return m_surface; }
 
+    // The surface as an image over the same memory; null before the first paint.
+    QImage image() const;
+
     QSize sizeHint() const override;
 
 protected:

@@ -1,0 +1,256 @@
+// Typing or pasting a value: the result line's edit field, its context menu, F2 and Ctrl+V,
+// through real key and mouse events in the window.
+
+#include "window/mainunit.h"
+#include "window/tspinedit.h"
+
+#include "bandselections.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <cstdlib>
+
+using namespace bands;
+
+namespace {
+
+// QTest::keyClicks takes ASCII only.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(
+            QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestLineEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void doubleClickAndF2OpenTheLineForEditing_data();
+    void doubleClickAndF2OpenTheLineForEditing();
+    void enterSetsTheBands();
+    void enterMovesTheBandCountAndSaysSo();
+    void refusedValueKeepsTheFieldAndChangesNothing();
+    void escapeAndLeavingPutTheLineBack_data();
+    void escapeAndLeavingPutTheLineBack();
+    void contextMenuCopiesAndOpens();
+    void pasteSetsTheBandsFromAnyList();
+    void pasteInTheBandCountIsTheSpinEditsOwn();
+
+private:
+    QComboBox *list(int number) const
+    {
+        return form->findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(number));
+    }
+    QLabel *line() const { return form->findChild<QLabel *>(QStringLiteral("Label1")); }
+    QLineEdit *field() const { return form->findChild<QLineEdit *>(QStringLiteral("LineEdit")); }
+    TSpinEdit *bandCount() const
+    {
+        return form->findChild<TSpinEdit *>(QStringLiteral("SpinEdit1"));
+    }
+    QList<int> indices() const
+    {
+        QList<int> result;
+        for (int n = 1; n <= 5; ++n)
+            result << list(n)->currentIndex();
+        return result;
+    }
+    void openField();
+
+    TMainForm *form = nullptr;
+};
+
+void TestLineEditor::initTestCase()
+{
+    // A point as the separator, whatever the machine's settings.
+    qputenv("LC_ALL", "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestLineEditor::init()
+{
+    form = new TMainForm;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestLineEditor::cleanup()
+{
+    delete form;
+    form = nullptr;
+}
+
+void TestLineEditor::openField()
+{
+    QTest::mouseDClick(line(), Qt::LeftButton);
+    QTRY_VERIFY(field()->hasFocus());
+}
+
+void TestLineEditor::doubleClickAndF2OpenTheLineForEditing_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("F2 from a list") << true;
+}
+
+void TestLineEditor::doubleClickAndF2OpenTheLineForEditing()
+{
+    QFETCH(bool, byKey);
+    list(1)->setCurrentIndex(Yellow);
+    const QString shown = line()->text();
+    if (byKey) {
+        list(2)->setFocus();
+        QTest::keyClick(list(2), Qt::Key_F2);
+    } else {
+        QTest::mouseDClick(line(), Qt::LeftButton);
+    }
+    QTRY_VERIFY(field()->hasFocus());
+    QVERIFY(field()->isVisible());
+    QVERIFY(!line()->isVisible());
+    QCOMPARE(field()->text(), shown);
+    QCOMPARE(field()->selectedText(), shown); // typing replaces it
+}
+
+void TestLineEditor::enterSetsTheBands()
+{
+    bandCount()->setValue(4);
+    openField();
+    typeText(field(), QStringLiteral("4K7J"));
+    QTest::keyClick(field(), Qt::Key_Return);
+
+    QVERIFY(!field()->isVisible());
+    QVERIFY(line()->isVisible());
+    QCOMPARE(line()->text(), QStringLiteral("4.7 кОм ±5%"));
+    QCOMPARE(bandCount()->value(), 4);
+    QCOMPARE(indices().mid(0, 2), QList<int>({ Yellow, Violet }));
+    QCOMPARE(list(4)->currentIndex(), int(MRed));
+    QCOMPARE(list(5)->currentIndex(), int(TGold));
+}
+
+void TestLineEditor::enterMovesTheBandCountAndSaysSo()
+{
+    bandCount()->setValue(3);
+    QVERIFY(list(3)->isHidden() && list(5)->isHidden());
+    openField();
+    typeText(field(), QStringLiteral("472 1%"));
+    QTest::keyClick(field(), Qt::Key_Return);
+
+    QCOMPARE(bandCount()->value(), 5);
+    QVERIFY(!list(3)->isHidden() && !list(5)->isHidden()); // shown as for the spin edit
+    QCOMPARE(line()->text(), QStringLiteral("472 Ом ±1%"));
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("5 полос")), qPrintable(QToolTip::text()));
+}
+
+void TestLineEditor::refusedValueKeepsTheFieldAndChangesNothing()
+{
+    list(2)->setCurrentIndex(Red);
+    const QString shown = line()->text();
+    const QList<int> before = indices();
+    openField();
+    typeText(field(), QStringLiteral("1234"));
+    QTest::keyClick(field(), Qt::Key_Return);
+
+    QVERIFY(field()->isVisible());
+    QCOMPARE(field()->text(), QStringLiteral("1234")); // for the user to mend
+    QCOMPARE(indices(), before);
+    QCOMPARE(line()->text(), shown);
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("не записать")), qPrintable(QToolTip::text()));
+}
+
+void TestLineEditor::escapeAndLeavingPutTheLineBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Tab to the next control") << int(Qt::Key_Tab);
+}
+
+void TestLineEditor::escapeAndLeavingPutTheLineBack()
+{
+    QFETCH(int, key);
+    list(1)->setCurrentIndex(Brown);
+    const QString shown = line()->text();
+    const QList<int> before = indices();
+    openField();
+    typeText(field(), QStringLiteral("4K7"));
+    QTest::keyClick(field(), Qt::Key(key));
+
+    QTRY_VERIFY(!field()->isVisible());
+    QVERIFY(line()->isVisible());
+    QCOMPARE(line()->text(), shown);
+    QCOMPARE(indices(), before);
+}
+
+void TestLineEditor::contextMenuCopiesAndOpens()
+{
+    list(1)->setCurrentIndex(Green);
+    QStringList seen;
+    const auto pick = [&](const QString &wanted) {
+        QTimer::singleShot(0, this, [&seen, wanted] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            seen.clear();
+            for (QAction *action : menu->actions()) {
+                seen << action->text() + QLatin1Char('\t') + action->shortcut().toString();
+                if (action->text() == wanted)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(2, 2), line()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(line(), &event);
+    };
+
+    QApplication::clipboard()->clear();
+    pick(QStringLiteral("Копировать"));
+    QCOMPARE(seen,
+        QStringList(
+            { QStringLiteral("Копировать\tCtrl+C"), QStringLiteral("Ввести номинал…\tF2") }));
+    QCOMPARE(QApplication::clipboard()->text(), line()->text());
+
+    pick(QStringLiteral("Ввести номинал…"));
+    QTRY_VERIFY(field()->isVisible());
+    QCOMPARE(field()->text(), line()->text());
+}
+
+void TestLineEditor::pasteSetsTheBandsFromAnyList()
+{
+    QApplication::clipboard()->setText(QStringLiteral("2,2 МОм ±10%"));
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line()->text(), QStringLiteral("2.2 МОм ±10%"));
+    QCOMPARE(indices(), QList<int>({ Red, Red, Black, MYellow, TSilver }));
+}
+
+void TestLineEditor::pasteInTheBandCountIsTheSpinEditsOwn()
+{
+    QApplication::clipboard()->setText(QStringLiteral("4"));
+    QLineEdit *text = bandCount()->lineEdit();
+    text->setFocus();
+    text->selectAll();
+    const QList<int> before = indices();
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text->text(), QStringLiteral("4"));
+    QCOMPARE(bandCount()->value(), 4);
+    QCOMPARE(indices(), before); // not read as 4 ohms
+    QVERIFY(list(3)->isHidden());
+}
+
+QTEST_MAIN(TestLineEditor)
+#include "tst_lineeditor.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+// Typing a value in place of the result line: the line becomes an edit field holding its own
+// text; Enter hands the text over, Escape or leaving the field puts the line back as it was.
+// A right-click on the line offers copying it and typing a value.
+class LineEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What Enter does with the text: false keeps the field open, for the user to mend it.
+    using Enter = std::function<bool(const QString &text)>;
+    using Copy = std::function<void()>;
+
+    LineEditor(QLabel *line, Enter enter, Copy copy);
+
+    void open();
+    void close();
+    bool isOpen() const;
+    QLineEdit *field() const { return m_field; }
+
+    // A short message beside the line (or the field, while it is open).
+    void showMessage(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showMenu(const QPoint &globalPos);
+
+    QLabel *m_line;
+    QLineEdit *m_field;
+    Enter m_enter;
+    Copy m_copy;
+};
