@@ -48,6 +48,8 @@ private slots:
     void refusedValueKeepsTheFieldAndChangesNothing();
     void escapeAndLeavingPutTheLineBack_data();
     void escapeAndLeavingPutTheLineBack();
+    void escapeAndEnterGiveTheFocusBack_data();
+    void escapeAndEnterGiveTheFocusBack();
     void contextMenuCopiesAndOpens();
     void pasteSetsTheBandsFromAnyList();
     void pasteInTheBandCountIsTheSpinEditsOwn();
@@ -170,7 +172,8 @@ void TestLineEditor::refusedValueKeepsTheFieldAndChangesNothing()
     QCOMPARE(field()->text(), QStringLiteral("1234")); // for the user to mend
     QCOMPARE(indices(), before);
     QCOMPARE(line()->text(), shown);
-    QVERIFY2(QToolTip::text().contains(QStringLiteral("не записать")), qPrintable(QToolTip::text()));
+    QVERIFY2(
+        QToolTip::text().contains(QStringLiteral("не записать")), qPrintable(QToolTip::text()));
 }
 
 void TestLineEditor::escapeAndLeavingPutTheLineBack_data()
@@ -194,6 +197,39 @@ void TestLineEditor::escapeAndLeavingPutTheLineBack()
     QVERIFY(line()->isVisible());
     QCOMPARE(line()->text(), shown);
     QCOMPARE(indices(), before);
+}
+
+void TestLineEditor::escapeAndEnterGiveTheFocusBack_data()
+{
+    // Controls by list number, 0 for the band count.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusAfter");
+    QTest::newRow("Escape: back to the list") << 4 << "4K7" << int(Qt::Key_Escape) << 4;
+    QTest::newRow("value taken: back to the list") << 4 << "4K7" << int(Qt::Key_Return) << 4;
+    QTest::newRow("value taken: back to the band count") << 0 << "472" << int(Qt::Key_Return) << 0;
+    QTest::newRow("the list hidden by the value: the first list")
+        << 5 << "47 20%" << int(Qt::Key_Return) << 1;
+}
+
+void TestLineEditor::escapeAndEnterGiveTheFocusBack()
+{
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, focusAfter);
+    QWidget *start = from ? static_cast<QWidget *>(list(from)) : bandCount()->lineEdit();
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_F2);
+    QTRY_VERIFY(field()->hasFocus());
+    typeText(field(), typed);
+    QTest::keyClick(field(), Qt::Key(key));
+
+    QVERIFY(!field()->isVisible());
+    QWidget *expected
+        = focusAfter ? static_cast<QWidget *>(list(focusAfter)) : bandCount()->lineEdit();
+    QCOMPARE(QApplication::focusWidget(), expected);
 }
 
 void TestLineEditor::contextMenuCopiesAndOpens()

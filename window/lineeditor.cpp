@@ -1,5 +1,6 @@
 #include "window/lineeditor.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,7 @@ void LineEditor::open()
 {
     if (isOpen())
         return;
+    m_focusBefore = QApplication::focusWidget();
     m_field->setText(m_line->text());
     m_field->selectAll();
     m_line->hide();
@@ -46,6 +48,11 @@ void LineEditor::close()
     if (!isOpen())
         return;
     QToolTip::hideText();
+    // Escape or Enter puts the user back in the control they came from; hiding the field
+    // alone would pass the focus to the first control of the window.
+    if (m_field->hasFocus() && m_focusBefore && m_focusBefore->isVisible()
+        && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
     m_field->hide();
     m_line->show();
 }

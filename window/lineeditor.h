@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QLabel;
 class QLineEdit;
+class QWidget;
 
 // Typing a value in place of the result line: the line becomes an edit field holding its own
 // text; Enter hands the text over, Escape or leaving the field puts the line back as it was.
@@ -40,4 +42,5 @@ private:
     QLineEdit *m_field;
     Enter m_enter;
     Copy m_copy;
+    QPointer<QWidget> m_focusBefore; // the control the user was in when the field opened
 };
