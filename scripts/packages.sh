@@ -24,7 +24,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
 RUN_PACKAGES=(fonts-liberation)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
-# installed files.
-TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
+# installed files; locales made for the tests.
+TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind
+    locales)
 # The fuzzer: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -3,6 +3,7 @@
 
 #include "bandselections.h"
 #include "paintpixels.h"
+#include "testlocales.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,7 +67,8 @@ private slots:
     void typingSelectsByName_data();
     void typingSelectsByName();
     void tabVisitsShownListsThenBandCount();
-    void separatorFollowsTheLocale();
+    void separatorFollowsTheSystemNumbers_data();
+    void separatorFollowsTheSystemNumbers();
     void errorIsShownAndWindowKeepsWorking();
     void windowIsFixedWithItsCaption();
     void textsFitTheirControls();
@@ -91,16 +93,21 @@ private:
     void stepBandCount(Qt::Key key);
 
     TMainForm *form = nullptr;
+    TestLocales locales;
 };
 
 void TestMainForm::initTestCase()
 {
     QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    locales.make({ QStringLiteral("ru_RU") });
+    if (!locales.has(QStringLiteral("ru_RU.UTF-8")))
+        QSKIP(qPrintable(QStringLiteral("The window is tested on a Russian system, which ")
+            + TestLocales::Needs));
 }
 
 void TestMainForm::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    setSessionLocale("ru_RU.UTF-8");
     form = new TMainForm;
     form->show();
     form->activateWindow();
@@ -306,25 +313,66 @@ void TestMainForm::tabVisitsShownListsThenBandCount()
     QCOMPARE(walk(5), (QList<QWidget *> { list(1), list(2), list(4), list(5), spin, list(1) }));
 }
 
-void TestMainForm::separatorFollowsTheLocale()
+void TestMainForm::separatorFollowsTheSystemNumbers_data()
 {
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("numeric"); // LC_NUMERIC; empty: unset
+    QTest::addColumn<QString>("separator");
+
+    // Where Qt's own locale tables disagree with the C library's, the C library's hold.
+    locales.make({ "en_US", "hy_AM", "fr_CH", "cv_RU", "ar_EG", "fa_IR", "ar_SA", "ps_AF" });
+    locales.make(QStringLiteral("xx_XX.ISO-8859-1"),
+        "LC_NUMERIC\ndecimal_point \"<U00B7>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n",
+        "ISO-8859-1");
+
+    QTest::newRow("Russian: comma") << QByteArray("ru_RU.UTF-8") << QByteArray() << ",";
+    QTest::newRow("US English: point") << QByteArray("en_US.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Armenian: point") << QByteArray("hy_AM.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Swiss French: point") << QByteArray("fr_CH.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Chuvash: comma") << QByteArray("cv_RU.UTF-8") << QByteArray() << ",";
+    QTest::newRow("Egyptian Arabic: point") << QByteArray("ar_EG.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Persian: point") << QByteArray("fa_IR.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Saudi Arabic: point") << QByteArray("ar_SA.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Pashto: Arabic decimal separator")
+        << QByteArray("ps_AF.UTF-8") << QByteArray() << QString::fromUtf8("\u066b");
+    QTest::newRow("numbers Russian, language English")
+        << QByteArray("en_US.UTF-8") << QByteArray("ru_RU.UTF-8") << ",";
+    QTest::newRow("numbers English, language Russian")
+        << QByteArray("ru_RU.UTF-8") << QByteArray("en_US.UTF-8") << ".";
+    QTest::newRow("C locale: point") << QByteArray("C") << QByteArray() << ".";
+    QTest::newRow("locale not installed: point")
+        << QByteArray("ru_UA.UTF-8") << QByteArray() << ".";
+    QTest::newRow("separator that is no UTF-8: point")
+        << QByteArray("xx_XX.ISO-8859-1") << QByteArray() << ".";
+}
+
+void TestMainForm::separatorFollowsTheSystemNumbers()
+{
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, numeric);
+    QFETCH(QString, separator);
+    for (const QByteArray &locale : { lang, numeric })
+        if (locales.failed(QString::fromLatin1(locale)))
+            QSKIP(qPrintable(
+                QStringLiteral("No locale %1: the test ").arg(locale) + TestLocales::Needs));
+
     list(1)->setCurrentIndex(Yellow);
     list(2)->setCurrentIndex(Violet);
     list(3)->setCurrentIndex(Red);
     list(4)->setCurrentIndex(4);
     QCOMPARE(line()->text(), QString("47,2 кОм ±10%"));
 
-    QLocale::setDefault(QLocale::c());
+    setSessionLocale(lang, numeric);
     QEvent localeChange(QEvent::LocaleChange);
     QCoreApplication::sendEvent(form, &localeChange);
     QCOMPARE(line()->text(), QString("47,2 кОм ±10%")); // not rewritten
     list(5)->setCurrentIndex(4);
-    QCOMPARE(line()->text(), QString("47.2 кОм ±0,5%")); // the tolerance keeps its comma
+    QCOMPARE(line()->text(), "47" + separator + "2 кОм ±0,5%"); // the tolerance keeps its comma
 
-    // A window made under the C locale uses it from the start.
+    // A window made under these settings uses them from the start.
     TMainForm another;
     another.findChild<QComboBox *>("ComboBox2")->setCurrentIndex(Brown);
-    QCOMPARE(another.findChild<QLabel *>("Label1")->text(), QString("0.1 Ом ±10%"));
+    QCOMPARE(another.findChild<QLabel *>("Label1")->text(), "0" + separator + "1 Ом ±10%");
 }
 
 void TestMainForm::errorIsShownAndWindowKeepsWorking()

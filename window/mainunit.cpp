@@ -4,13 +4,13 @@
 #include "colorcode/details.h"
 #include "colorcode/resistance.h"
 #include "picture/resistorpicture.h"
+#include "window/decimalseparator.h"
 
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
@@ -180,8 +180,7 @@ TBandSelection TMainForm::bandSelection() const
 
 void TMainForm::readLocale()
 {
-    const QString separator = QLocale().decimalPoint();
-    m_decimalSeparator = separator.isEmpty() ? std::string(".") : separator.toStdString();
+    m_decimalSeparator = systemDecimalSeparator();
 }
 
 // A selectable label lays its text out as a document, several times dearer to update and
