@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEnterEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,15 +525,7 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
     QTest::keyClick(bandCount()->lineEdit(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), QString("5"));
 
-    // The pointer over the line makes it selectable with the mouse.
-    QEnterEvent enter(
-        QPointF(2, 2), line()->mapTo(form, QPointF(2, 2)), line()->mapToGlobal(QPointF(2, 2)));
-    QCoreApplication::sendEvent(line(), &enter);
-    QVERIFY(line()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(line(), &leave);
-    QCOMPARE(line()->textInteractionFlags(), Qt::NoTextInteraction); // nothing was selected
-    QCoreApplication::sendEvent(line(), &enter);
+    // The line can be selected with the mouse, but takes no focus: Ctrl+C stays the window's.
     QCOMPARE(line()->focusPolicy(), Qt::NoFocus);
     QTest::mousePress(line(), Qt::LeftButton, Qt::NoModifier, QPoint(1, line()->height() / 2));
     QTest::mouseMove(line(), QPoint(line()->width() - 1, line()->height() / 2));

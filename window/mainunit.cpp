@@ -107,9 +107,12 @@ TMainForm::TMainForm(QWidget *parent)
     ui.SpinEdit1->lineEdit()->setAccessibleName(ui.SpinEdit1->accessibleName());
     ui.SpinEdit1->lineEdit()->setAccessibleDescription(ui.SpinEdit1->accessibleDescription());
 
+    // The line can be selected with the mouse but takes no focus: Ctrl+C stays the window's and
+    // copies the whole line.
+    ui.Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui.Label1->setFocusPolicy(Qt::NoFocus);
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
         [this] { QGuiApplication::clipboard()->setText(ui.Label1->text()); });
-    ui.Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5 })
@@ -131,13 +134,8 @@ void TMainForm::ComboBox1Change()
 {
     const TBandSelection selection = bandSelection();
     const QString line = fromUtf8(ReadResistance(selection, m_decimalSeparator));
-    if (!ui.Label1->underMouse())
-        setLineSelectable(false);
     ui.Label1->setText(line);
-    // Sized to its text from the font's metrics, which costs less than the label's size hint.
-    ui.Label1->resize(ui.Label1->fontMetrics()
-                          .size(Qt::TextSingleLine, line)
-                          .grownBy(ui.Label1->contentsMargins()));
+    ui.Label1->adjustSize();
 
     QString details = fromUtf8(ToleranceRange(selection, m_decimalSeparator));
     const std::string note = SeriesNote(selection);
@@ -181,29 +179,6 @@ TBandSelection TMainForm::bandSelection() const
 void TMainForm::readLocale()
 {
     m_decimalSeparator = systemDecimalSeparator();
-}
-
-// A selectable label lays its text out as a document, several times dearer to update and
-// paint; the line becomes selectable only while the pointer is over it.
-void TMainForm::setLineSelectable(bool selectable)
-{
-    const Qt::TextInteractionFlags flags
-        = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
-    if (ui.Label1->textInteractionFlags() == flags)
-        return;
-    ui.Label1->setTextInteractionFlags(flags);
-    ui.Label1->setFocusPolicy(Qt::NoFocus); // Ctrl+C stays the window's: it copies the whole line
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui.Label1) {
-        if (event->type() == QEvent::Enter)
-            setLineSelectable(true);
-        else if (event->type() == QEvent::Leave && !ui.Label1->hasSelectedText())
-            setLineSelectable(false);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::changeEvent(QEvent *event)

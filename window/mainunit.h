@@ -28,14 +28,12 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using Handler = void (TMainForm::*)();
     void runHandler(Handler handler);
     TBandSelection bandSelection() const;
     void readLocale();
-    void setLineSelectable(bool selectable);
 
     Ui::TMainForm ui;
     std::string m_decimalSeparator;
