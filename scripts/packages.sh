@@ -24,8 +24,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
 RUN_PACKAGES=(fonts-liberation)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
-# installed files; locales made for the tests.
+# installed files; locales made for the tests, and the font of a machine without the window's.
 TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind
-    locales)
+    locales fonts-dejavu-core)
 # The fuzzer: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,5 +1,6 @@
 #include "colorcode/bandtables.h"
 #include "window/mainunit.h"
+#include "window/tspinedit.h"
 
 #include "bandselections.h"
 #include "paintpixels.h"
@@ -9,11 +10,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +44,45 @@ QImage pictureOf(QWidget *form)
 }
 
 using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
+
+// Every text of the window that its control cuts off, as "text in control": the captions and
+// the line, each colour name in the list's text area beside the swatch, the band count's digits.
+QStringList clippedTexts(const QWidget *form)
+{
+    QStringList clipped;
+    const auto check = [&clipped](const QWidget *control, const QString &text, const QRect &area) {
+        const QFontMetrics metrics = control->fontMetrics();
+        if (metrics.horizontalAdvance(text) > area.width() || metrics.height() > area.height())
+            clipped << QStringLiteral("\"%1\" in %2").arg(text, control->objectName());
+    };
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        check(label, label->text(), label->contentsRect());
+
+    for (const QComboBox *list : form->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        // Qt's styles draw the text 1 pixel past the swatch and a gap of 4.
+        const QRect textArea = field.adjusted(list->iconSize().width() + 5, 0, 0, 0);
+        for (int i = 0; i < list->count(); ++i)
+            check(list, list->itemText(i), textArea);
+    }
+
+    const auto *bandCount = form->findChild<TSpinEdit *>();
+    const QLineEdit *edit = bandCount->lineEdit();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    // QLineEdit keeps 2 pixels beside its text and 1 above and below.
+    const QRect textArea = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                               .marginsRemoved(edit->textMargins())
+                               .adjusted(2, 1, -2, -1);
+    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value)
+        check(bandCount, QString::number(value), textArea);
+    return clipped;
+}
 
 } // namespace
 
@@ -415,28 +457,20 @@ void TestMainForm::windowIsFixedWithItsCaption()
 
 void TestMainForm::textsFitTheirControls()
 {
+    // Set by the run on a machine that has DejaVu as its only font.
+    const bool formFontInstalled = !qEnvironmentVariableIsSet("FORM_FONT_MISSING");
+    QCOMPARE(
+        QFontDatabase::families().contains(QStringLiteral("Liberation Sans")), formFontInstalled);
     const QFontInfo resolved(form->font());
-    QCOMPARE(resolved.family(), QString("Liberation Sans"));
-    QCOMPARE(resolved.pixelSize(), 16);
-
-    for (const char *name : { "StaticText1", "StaticText2", "StaticText3" }) {
-        const auto *label = form->findChild<QLabel *>(name);
-        QVERIFY2(
-            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-            name);
-        QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(), name);
+    if (formFontInstalled) {
+        QCOMPARE(resolved.family(), QString("Liberation Sans"));
+        QCOMPARE(resolved.pixelSize(), 16);
+    } else {
+        qInfo("fallback font: %s, %d pixels", qPrintable(resolved.family()), resolved.pixelSize());
+        QVERIFY(resolved.pixelSize() <= 16);
     }
-
-    for (int number = 1; number <= 5; ++number) {
-        QComboBox *combo = list(number);
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        const QRect field = combo->style()->subControlRect(
-            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        for (int i = 0; i < combo->count(); ++i)
-            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
-                qPrintable(combo->itemText(i)));
-    }
+    const QStringList clipped = clippedTexts(form);
+    QVERIFY2(clipped.isEmpty(), qPrintable("cut off: " + clipped.join(", ")));
 
     // The widest lines the colour code can give still sit inside their panel.
     const QWidget *panel = line()->parentWidget();
@@ -447,7 +481,15 @@ void TestMainForm::textsFitTheirControls()
             list(number)->setCurrentIndex(choice[std::size_t(number - 1)]);
         QVERIFY2(
             line()->geometry().right() < panel->contentsRect().right(), qPrintable(line()->text()));
-        QVERIFY(line()->fontMetrics().horizontalAdvance(line()->text()) <= line()->width());
+        QVERIFY2(clippedTexts(form).isEmpty(), qPrintable(clippedTexts(form).join(", ")));
+    }
+
+    // A fallback font is no smaller than it must be.
+    if (resolved.pixelSize() < 16) {
+        QFont larger = form->font();
+        larger.setPixelSize(resolved.pixelSize() + 1);
+        form->setFont(larger);
+        QVERIFY(!clippedTexts(form).isEmpty());
     }
 }
 

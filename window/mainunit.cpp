@@ -8,12 +8,16 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <exception>
@@ -76,12 +80,68 @@ template <typename Table> void fillList(QComboBox *list, const Table &table)
 }
 
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
-// Sans has close metrics and Cyrillic letters. Naming it outright spares a failed look-up.
+// Sans has close metrics and Cyrillic letters, and the package depends on it. Naming it outright
+// spares a failed look-up.
 QFont formFont()
 {
     QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(16);
     return font;
+}
+
+// Whether every fixed text of the form fits its control in the font: the captions, each colour
+// name beside its list's swatch, the band count's digits.
+bool textsFit(const QWidget *form, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const auto fits = [&metrics](const QString &text, const QRect &area) {
+        return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
+    };
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (!fits(label->text(), label->contentsRect()))
+            return false;
+    }
+    for (const QComboBox *list : form->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        // The style draws the text 1 pixel past the swatch and a gap of 4.
+        const QRect area
+            = list->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                  .adjusted(list->iconSize().width() + 5, 0, 0, 0);
+        for (int i = 0; i < list->count(); ++i) {
+            if (!fits(list->itemText(i), area))
+                return false;
+        }
+    }
+    const auto *bandCount = form->findChild<TSpinEdit *>();
+    const QLineEdit *edit = bandCount->lineEdit();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    // QLineEdit keeps 2 pixels beside its text and 1 above and below.
+    const QRect area = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                           .marginsRemoved(edit->textMargins())
+                           .adjusted(2, 1, -2, -1);
+    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value) {
+        if (!fits(QString::number(value), area))
+            return false;
+    }
+    return true;
+}
+
+// A fallback for the form's font is often wider: it gets the largest size at which nothing is
+// cut off, but not so small that it can no longer be read.
+void fitFont(QWidget *form)
+{
+    QFont font = form->font();
+    if (QFontInfo(font).family() == font.family())
+        return; // the form's own font, which fits as laid out
+    while (font.pixelSize() > 10 && !textsFit(form, font))
+        font.setPixelSize(font.pixelSize() - 1);
+    form->setFont(font);
 }
 
 } // namespace
@@ -101,6 +161,7 @@ TMainForm::TMainForm(QWidget *parent)
     fillList(ui.ComboBox3, DigitColors);
     fillList(ui.ComboBox4, MultiplierColors);
     fillList(ui.ComboBox5, ToleranceColors);
+    fitFont(this);
     readLocale();
 
     // Screen readers announce the field that has the focus, which is the spin edit's text.
