@@ -28,7 +28,8 @@ RUN_PACKAGES=(fonts-liberation qt6-wayland)
 # for title bars, and a VNC server to reach it.
 PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
 # The tests: a virtual display, keyboard input and screenshots; checking and packaging the
-# installed files.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
+# installed files; locales made for the tests, and the font of a machine without the window's.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file
+    valgrind locales fonts-dejavu-core)
 # The fuzzer: clang and its libFuzzer runtime, of the same version (the fuzz preset names it).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

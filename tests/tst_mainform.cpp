@@ -4,17 +4,19 @@
 
 #include "bandselections.h"
 #include "paintpixels.h"
+#include "testlocales.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEnterEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +43,45 @@ QImage pictureOf(QWidget *form)
     return image;
 }
 
+// Every text of the window that its control cuts off, as "text in control": the captions and
+// the line, each colour name in the list's text area beside the swatch, the band count's digits.
+QStringList clippedTexts(const QWidget *form)
+{
+    QStringList clipped;
+    const auto check = [&clipped](const QWidget *control, const QString &text, const QRect &area) {
+        const QFontMetrics metrics = control->fontMetrics();
+        if (metrics.horizontalAdvance(text) > area.width() || metrics.height() > area.height())
+            clipped << QStringLiteral("\"%1\" in %2").arg(text, control->objectName());
+    };
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        check(label, label->text(), label->contentsRect());
+
+    for (const QComboBox *list : form->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        // Qt's styles draw the text 1 pixel past the swatch and a gap of 4.
+        const QRect textArea = field.adjusted(list->iconSize().width() + 5, 0, 0, 0);
+        for (int i = 0; i < list->count(); ++i)
+            check(list, list->itemText(i), textArea);
+    }
+
+    const auto *bandCount = form->findChild<TSpinEdit *>();
+    const QLineEdit *edit = bandCount->lineEdit();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    // QLineEdit keeps 2 pixels beside its text and 1 above and below.
+    const QRect textArea = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                               .marginsRemoved(edit->textMargins())
+                               .adjusted(2, 1, -2, -1);
+    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value)
+        check(bandCount, QString::number(value), textArea);
+    return clipped;
+}
+
 } // namespace
 
 using namespace bands;
@@ -63,7 +104,8 @@ private slots:
     void typingSelectsByName_data();
     void typingSelectsByName();
     void tabVisitsShownListsThenBandCount();
-    void separatorFollowsTheLocale();
+    void separatorFollowsTheSystemNumbers_data();
+    void separatorFollowsTheSystemNumbers();
     void errorIsShownAndWindowKeepsWorking();
     void windowIsFixedWithItsCaption();
     void textsFitTheirControls();
@@ -88,16 +130,21 @@ private:
     void stepBandCount(Qt::Key key);
 
     TMainForm *form = nullptr;
+    TestLocales locales;
 };
 
 void TestMainForm::initTestCase()
 {
     QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    locales.make({ QStringLiteral("ru_RU") });
+    if (!locales.has(QStringLiteral("ru_RU.UTF-8")))
+        QSKIP(qPrintable(QStringLiteral("The window is tested on a Russian system, which ")
+            + TestLocales::Needs));
 }
 
 void TestMainForm::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    setSessionLocale("ru_RU.UTF-8");
     form = new TMainForm;
     form->show();
     form->activateWindow();
@@ -285,25 +332,66 @@ void TestMainForm::tabVisitsShownListsThenBandCount()
     QCOMPARE(walk(5), (QList<QWidget *> { list(1), list(2), list(4), list(5), spin, list(1) }));
 }
 
-void TestMainForm::separatorFollowsTheLocale()
+void TestMainForm::separatorFollowsTheSystemNumbers_data()
 {
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("numeric"); // LC_NUMERIC; empty: unset
+    QTest::addColumn<QString>("separator");
+
+    // Where Qt's own locale tables disagree with the C library's, the C library's hold.
+    locales.make({ "en_US", "hy_AM", "fr_CH", "cv_RU", "ar_EG", "fa_IR", "ar_SA", "ps_AF" });
+    locales.make(QStringLiteral("xx_XX.ISO-8859-1"),
+        "LC_NUMERIC\ndecimal_point \"<U00B7>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n",
+        "ISO-8859-1");
+
+    QTest::newRow("Russian: comma") << QByteArray("ru_RU.UTF-8") << QByteArray() << ",";
+    QTest::newRow("US English: point") << QByteArray("en_US.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Armenian: point") << QByteArray("hy_AM.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Swiss French: point") << QByteArray("fr_CH.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Chuvash: comma") << QByteArray("cv_RU.UTF-8") << QByteArray() << ",";
+    QTest::newRow("Egyptian Arabic: point") << QByteArray("ar_EG.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Persian: point") << QByteArray("fa_IR.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Saudi Arabic: point") << QByteArray("ar_SA.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Pashto: Arabic decimal separator")
+        << QByteArray("ps_AF.UTF-8") << QByteArray() << QString::fromUtf8("\u066b");
+    QTest::newRow("numbers Russian, language English")
+        << QByteArray("en_US.UTF-8") << QByteArray("ru_RU.UTF-8") << ",";
+    QTest::newRow("numbers English, language Russian")
+        << QByteArray("ru_RU.UTF-8") << QByteArray("en_US.UTF-8") << ".";
+    QTest::newRow("C locale: point") << QByteArray("C") << QByteArray() << ".";
+    QTest::newRow("locale not installed: point")
+        << QByteArray("ru_UA.UTF-8") << QByteArray() << ".";
+    QTest::newRow("separator that is no UTF-8: point")
+        << QByteArray("xx_XX.ISO-8859-1") << QByteArray() << ".";
+}
+
+void TestMainForm::separatorFollowsTheSystemNumbers()
+{
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, numeric);
+    QFETCH(QString, separator);
+    for (const QByteArray &locale : { lang, numeric })
+        if (locales.failed(QString::fromLatin1(locale)))
+            QSKIP(qPrintable(
+                QStringLiteral("No locale %1: the test ").arg(locale) + TestLocales::Needs));
+
     list(1)->setCurrentIndex(Yellow);
     list(2)->setCurrentIndex(Violet);
     list(3)->setCurrentIndex(Red);
     list(4)->setCurrentIndex(4);
     QCOMPARE(line()->text(), QString("47,2 кОм ±10%"));
 
-    QLocale::setDefault(QLocale::c());
+    setSessionLocale(lang, numeric);
     QEvent localeChange(QEvent::LocaleChange);
     QCoreApplication::sendEvent(form, &localeChange);
     QCOMPARE(line()->text(), QString("47,2 кОм ±10%")); // not rewritten
     list(5)->setCurrentIndex(4);
-    QCOMPARE(line()->text(), QString("47.2 кОм ±0,5%")); // the tolerance keeps its comma
+    QCOMPARE(line()->text(), "47" + separator + "2 кОм ±0,5%"); // the tolerance keeps its comma
 
-    // A window made under the C locale uses it from the start.
+    // A window made under these settings uses them from the start.
     TMainForm another;
     another.findChild<QComboBox *>("ComboBox2")->setCurrentIndex(Brown);
-    QCOMPARE(another.findChild<QLabel *>("Label1")->text(), QString("0.1 Ом ±10%"));
+    QCOMPARE(another.findChild<QLabel *>("Label1")->text(), "0" + separator + "1 Ом ±10%");
 }
 
 void TestMainForm::errorIsShownAndWindowKeepsWorking()
@@ -350,28 +438,20 @@ void TestMainForm::windowIsFixedWithItsCaption()
 
 void TestMainForm::textsFitTheirControls()
 {
+    // Set by the run on a machine that has DejaVu as its only font.
+    const bool formFontInstalled = !qEnvironmentVariableIsSet("FORM_FONT_MISSING");
+    QCOMPARE(
+        QFontDatabase::families().contains(QStringLiteral("Liberation Sans")), formFontInstalled);
     const QFontInfo resolved(form->font());
-    QCOMPARE(resolved.family(), QString("Liberation Sans"));
-    QCOMPARE(resolved.pixelSize(), 16);
-
-    for (const char *name : { "StaticText1", "StaticText2", "StaticText3" }) {
-        const auto *label = form->findChild<QLabel *>(name);
-        QVERIFY2(
-            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-            name);
-        QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(), name);
+    if (formFontInstalled) {
+        QCOMPARE(resolved.family(), QString("Liberation Sans"));
+        QCOMPARE(resolved.pixelSize(), 16);
+    } else {
+        qInfo("fallback font: %s, %d pixels", qPrintable(resolved.family()), resolved.pixelSize());
+        QVERIFY(resolved.pixelSize() <= 16);
     }
-
-    for (int number = 1; number <= 5; ++number) {
-        QComboBox *combo = list(number);
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        const QRect field = combo->style()->subControlRect(
-            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        for (int i = 0; i < combo->count(); ++i)
-            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
-                qPrintable(combo->itemText(i)));
-    }
+    const QStringList clipped = clippedTexts(form);
+    QVERIFY2(clipped.isEmpty(), qPrintable("cut off: " + clipped.join(", ")));
 
     // The widest lines the colour code can give still sit inside their panel.
     const QWidget *panel = line()->parentWidget();
@@ -382,7 +462,15 @@ void TestMainForm::textsFitTheirControls()
             list(number)->setCurrentIndex(choice[std::size_t(number - 1)]);
         QVERIFY2(
             line()->geometry().right() < panel->contentsRect().right(), qPrintable(line()->text()));
-        QVERIFY(line()->fontMetrics().horizontalAdvance(line()->text()) <= line()->width());
+        QVERIFY2(clippedTexts(form).isEmpty(), qPrintable(clippedTexts(form).join(", ")));
+    }
+
+    // A fallback font is no smaller than it must be.
+    if (resolved.pixelSize() < 16) {
+        QFont larger = form->font();
+        larger.setPixelSize(resolved.pixelSize() + 1);
+        form->setFont(larger);
+        QVERIFY(!clippedTexts(form).isEmpty());
     }
 }
 
@@ -460,15 +548,7 @@ void TestMainForm::copyPutsTheLineOnTheClipboard()
     QTest::keyClick(bandCount()->lineEdit(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), QString("5"));
 
-    // The pointer over the line makes it selectable with the mouse.
-    QEnterEvent enter(
-        QPointF(2, 2), line()->mapTo(form, QPointF(2, 2)), line()->mapToGlobal(QPointF(2, 2)));
-    QCoreApplication::sendEvent(line(), &enter);
-    QVERIFY(line()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(line(), &leave);
-    QCOMPARE(line()->textInteractionFlags(), Qt::NoTextInteraction); // nothing was selected
-    QCoreApplication::sendEvent(line(), &enter);
+    // The line can be selected with the mouse, but takes no focus: Ctrl+C stays the window's.
     QCOMPARE(line()->focusPolicy(), Qt::NoFocus);
     QTest::mousePress(line(), Qt::LeftButton, Qt::NoModifier, QPoint(1, line()->height() / 2));
     QTest::mouseMove(line(), QPoint(line()->width() - 1, line()->height() / 2));

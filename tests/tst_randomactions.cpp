@@ -11,6 +11,7 @@
 #include "window/tspinedit.h"
 
 #include "paintpixels.h"
+#include "testlocales.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,8 +33,14 @@
 
 namespace {
 
-const QLocale Locales[] = { QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(),
-    QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates) };
+// A session's locale, and the decimal separator the C library gives for it.
+struct SessionLocale
+{
+    const char *lang;
+    const char *separator;
+};
+const SessionLocale Locales[]
+    = { { "ru_RU.UTF-8", "," }, { "C", "." }, { "de_DE.UTF-8", "," }, { "en_US.UTF-8", "." } };
 
 enum class Kind {
     Key,
@@ -220,7 +227,7 @@ QString describe(const Action &action)
     case Kind::Backtab:
         return QStringLiteral("Shift+Tab");
     case Kind::SwitchLocale:
-        return QStringLiteral("switch the locale to %1").arg(Locales[action.a].name());
+        return QStringLiteral("switch the locale to %1").arg(Locales[action.a].lang);
     case Kind::OpenByDoubleClick:
     case Kind::OpenByF2:
     case Kind::TypeIntoField:
@@ -501,13 +508,13 @@ class Run
 public:
     Run()
     {
-        QLocale::setDefault(Locales[0]);
+        setSessionLocale(Locales[0].lang);
         form = std::make_unique<TMainForm>();
         form->show();
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get()))
             qFatal("the window did not become active");
-        model.separator = QLocale().decimalPoint();
+        model.separator = Locales[0].separator;
         model.update();
         for (int n = 1; n <= 5; ++n)
             lists[n] = form->findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(n));
@@ -589,10 +596,10 @@ void Run::perform(const Action &action)
         break;
     }
     case Kind::SwitchLocale: {
-        QLocale::setDefault(Locales[action.a]);
+        setSessionLocale(Locales[action.a].lang);
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(form.get(), &change);
-        model.separator = Locales[action.a].decimalPoint();
+        model.separator = Locales[action.a].separator;
         break;
     }
     case Kind::OpenByDoubleClick:
@@ -797,18 +804,23 @@ class TestRandomActions : public QObject
 private slots:
     void initTestCase();
     void windowMatchesModel();
-    void cleanupTestCase();
+
+private:
+    TestLocales locales;
 };
 
 void TestRandomActions::initTestCase()
 {
     // A popup ignores the release of the click that opened it for a double-click interval.
     QApplication::setDoubleClickInterval(0);
-}
-
-void TestRandomActions::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
+    const QStringList names { QStringLiteral("ru_RU"), QStringLiteral("de_DE"),
+        QStringLiteral("en_US") };
+    locales.make(names);
+    for (const QString &name : names) {
+        if (!locales.has(name + QStringLiteral(".UTF-8")))
+            QSKIP(qPrintable(
+                QStringLiteral("No locale %1: the test ").arg(name) + TestLocales::Needs));
+    }
 }
 
 void TestRandomActions::windowMatchesModel()

@@ -1,18 +1,22 @@
 #include "window/mainunit.h"
 
 #include "colorcode/bandtables.h"
+#include "window/decimalseparator.h"
 #include "window/lineeditor.h"
 #include "ui_mainunit.h"
 
 #include <QClipboard>
 #include <QEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <exception>
@@ -87,12 +91,68 @@ void fillFromBandTable(QComboBox *list)
 }
 
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
-// Sans has close metrics and Cyrillic letters. Naming it outright spares a failed look-up.
+// Sans has close metrics and Cyrillic letters, and the package depends on it. Naming it outright
+// spares a failed look-up.
 QFont formFont()
 {
     QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(16);
     return font;
+}
+
+// Whether every fixed text of the form fits its control in the font: the captions, each colour
+// name beside its list's swatch, the band count's digits.
+bool textsFit(const QWidget *form, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const auto fits = [&metrics](const QString &text, const QRect &area) {
+        return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
+    };
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (!fits(label->text(), label->contentsRect()))
+            return false;
+    }
+    for (const QComboBox *list : form->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        // The style draws the text 1 pixel past the swatch and a gap of 4.
+        const QRect area
+            = list->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                  .adjusted(list->iconSize().width() + 5, 0, 0, 0);
+        for (int i = 0; i < list->count(); ++i) {
+            if (!fits(list->itemText(i), area))
+                return false;
+        }
+    }
+    const auto *bandCount = form->findChild<TSpinEdit *>();
+    const QLineEdit *edit = bandCount->lineEdit();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    // QLineEdit keeps 2 pixels beside its text and 1 above and below.
+    const QRect area = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                           .marginsRemoved(edit->textMargins())
+                           .adjusted(2, 1, -2, -1);
+    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value) {
+        if (!fits(QString::number(value), area))
+            return false;
+    }
+    return true;
+}
+
+// A fallback for the form's font is often wider: it gets the largest size at which nothing is
+// cut off, but not so small that it can no longer be read.
+void fitFont(QWidget *form)
+{
+    QFont font = form->font();
+    if (QFontInfo(font).family() == font.family())
+        return; // the form's own font, which fits as laid out
+    while (font.pixelSize() > 10 && !textsFit(form, font))
+        font.setPixelSize(font.pixelSize() - 1);
+    form->setFont(font);
 }
 
 } // namespace
@@ -109,14 +169,20 @@ TMainForm::TMainForm(QWidget *parent)
     // The form holds the position it opens at, but uic ignores it for a top-level window.
     move(MainFormWindow.left, MainFormWindow.top);
 
-    for (QComboBox *list : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
+    for (QComboBox *list :
+        { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
         fillFromBandTable(list);
+    fitFont(this);
     readLocale();
 
     // Screen readers announce the field that has the focus, which is the spin edit's text.
     ui->SpinEdit1->lineEdit()->setAccessibleName(ui->SpinEdit1->accessibleName());
     ui->SpinEdit1->lineEdit()->setAccessibleDescription(ui->SpinEdit1->accessibleDescription());
 
+    // The line can be selected with the mouse but takes no focus: Ctrl+C stays the window's and
+    // copies the whole line.
+    ui->Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui->Label1->setFocusPolicy(Qt::NoFocus);
     m_lineEditor = new LineEditor(
         ui->Label1, [this](const QString &text) { return enterValue(text); },
         [this] { copyLine(); });
@@ -127,7 +193,6 @@ TMainForm::TMainForm(QWidget *parent)
         [this] { enterValue(QGuiApplication::clipboard()->text()); });
     connect(
         new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
-    ui->Label1->installEventFilter(this);
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
@@ -202,13 +267,8 @@ std::string_view TMainForm::decimalSeparator() const
 void TMainForm::showResult(const ResultText &result)
 {
     const QString line = fromUtf8(result.line);
-    if (!ui->Label1->underMouse())
-        setLineSelectable(false);
     ui->Label1->setText(line);
-    // Sized to its text from the font's metrics, which costs less than the label's size hint.
-    ui->Label1->resize(ui->Label1->fontMetrics()
-                          .size(Qt::TextSingleLine, line)
-                          .grownBy(ui->Label1->contentsMargins()));
+    ui->Label1->adjustSize();
     const QString details = fromUtf8(result.details);
     ui->Label1->setToolTip(details);
     ui->Label1->setAccessibleDescription(line + QLatin1Char('\n') + details);
@@ -252,31 +312,7 @@ void TMainForm::copyLine()
 
 void TMainForm::readLocale()
 {
-    const QString separator = QLocale().decimalPoint();
-    m_decimalSeparator = separator.isEmpty() ? std::string(".") : separator.toStdString();
-}
-
-// A selectable label lays its text out as a document, several times dearer to update and
-// paint; the line becomes selectable only while the pointer is over it.
-void TMainForm::setLineSelectable(bool selectable)
-{
-    const Qt::TextInteractionFlags flags
-        = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
-    if (ui->Label1->textInteractionFlags() == flags)
-        return;
-    ui->Label1->setTextInteractionFlags(flags);
-    ui->Label1->setFocusPolicy(Qt::NoFocus); // Ctrl+C stays the window's: it copies the whole line
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Label1) {
-        if (event->type() == QEvent::Enter)
-            setLineSelectable(true);
-        else if (event->type() == QEvent::Leave && !ui->Label1->hasSelectedText())
-            setLineSelectable(false);
-    }
-    return QWidget::eventFilter(watched, event);
+    m_decimalSeparator = systemDecimalSeparator();
 }
 
 void TMainForm::changeEvent(QEvent *event)

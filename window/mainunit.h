@@ -37,7 +37,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void runHandler(const std::function<void()> &handler);
@@ -57,7 +56,6 @@ private:
     void setBandCount(int count) override;
     void select(Selector selector, int index) override;
     void readLocale();
-    void setLineSelectable(bool selectable);
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
