@@ -85,6 +85,19 @@ std::wstring formFontFace(int dpi)
     return chosen;
 }
 
+// Type-ahead finds the item whose name starts with the typed letter, whatever its case. Wine's
+// lists match Cyrillic letters only in the same case, and every item starts with a capital,
+// so the letter is handed on as a capital; Windows ignores the case anyway.
+LRESULT CALLBACK listProc(
+    HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) noexcept
+{
+    if (message == WM_CHAR && wParam > 0 && wParam <= 0xffff)
+        wParam = WPARAM(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(wParam))));
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(list, listProc, 0);
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
 } // namespace
 
 bool TMainForm::registerClasses(HINSTANCE instance)
@@ -224,8 +237,10 @@ HWND TMainForm::createControl(std::size_t index)
             WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED
                 | CBS_HASSTRINGS | tabStop,
             0, 0, 0, 0, parent, controlId(id), instance, nullptr);
-        if (made)
+        if (made) {
             fillList(made, control.items);
+            SetWindowSubclass(made, listProc, 0, 0);
+        }
         break;
     case ControlKind::SpinEdit:
         made = m_spinEdit.create(
