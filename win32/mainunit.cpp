@@ -21,10 +21,13 @@ constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
 constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
+constexpr int ListHeight = 28; // of a closed list, as the form has it
+constexpr int ListBorder = 6; // what a closed list usually adds to its field
 constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's icon
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
 constexpr COLORREF SwatchFrame = RGB(64, 64, 64);
+constexpr UINT_PTR ToolTipTimer = 1;
 
 constexpr std::size_t indexOf(std::string_view name)
 {
@@ -48,6 +51,21 @@ static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, 
 HMENU controlId(int id)
 {
     return reinterpret_cast<HMENU>(INT_PTR(id));
+}
+
+int itemCount(ListItems items)
+{
+    switch (items) {
+    case ListItems::Digits:
+        return int(DigitColors.size());
+    case ListItems::Multipliers:
+        return int(MultiplierColors.size());
+    case ListItems::Tolerances:
+        return int(ToleranceColors.size());
+    case ListItems::None:
+        break;
+    }
+    return 0;
 }
 
 int CALLBACK faceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
@@ -161,6 +179,7 @@ bool TMainForm::onCreate()
     readLocale();
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
+    m_listField = m_scale(ListHeight) - ListBorder;
     for (std::size_t index = 0; index < ControlCount; ++index) {
         m_controls[index] = createControl(index);
         if (!m_controls[index])
@@ -168,17 +187,9 @@ bool TMainForm::onCreate()
     }
     orderForTab();
 
-    const HWND label = m_controls[Label1];
-    m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    TOOLINFOW tool {};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_window;
-    tool.uId = UINT_PTR(label);
-    tool.lpszText = const_cast<wchar_t *>(L"");
-    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+    // The tooltip is wanted only once the pointer rests on the line: it is made after the
+    // first frame is painted (a timer comes only when no paint is due), not to delay it.
+    SetTimer(m_window, ToolTipTimer, 0, nullptr);
 
     // Names for screen readers, on the windows that take the focus. Where the service is
     // missing the controls go unnamed, as standard controls do.
@@ -194,13 +205,38 @@ bool TMainForm::onCreate()
                 focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
     }
 
-    layOut();
     fitWindow();
 
     // Bound only now, so that setting the controls up raises no change.
     m_bound = true;
     runHandler(&TMainForm::FormCreate);
     return true;
+}
+
+void TMainForm::onTimer(UINT_PTR timer)
+{
+    if (timer != ToolTipTimer)
+        return;
+    KillTimer(m_window, ToolTipTimer);
+    m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TOOLINFOW tool = toolInfo();
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+    if (m_toolTip)
+        SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
+}
+
+// The line's tooltip, with the details of the last update.
+TOOLINFOW TMainForm::toolInfo()
+{
+    TOOLINFOW tool {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window;
+    tool.uId = UINT_PTR(m_controls[Label1]);
+    tool.lpszText = m_details.data();
+    return tool;
 }
 
 void TMainForm::onDestroy()
@@ -216,56 +252,76 @@ void TMainForm::onDestroy()
     PostQuitMessage(0);
 }
 
+// Each control is made in its place: moving a list later would cost round trips to the
+// display for its drop-down, which is a window of its own.
 HWND TMainForm::createControl(std::size_t index)
 {
     const FormControl &control = MainFormControls[index];
     const HWND parent = control.parent < 0 ? m_window : m_controls[std::size_t(control.parent)];
     const int id = FirstControlId + int(index);
     const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const RECT place = placeOf(index);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    const auto make
+        = [&](const wchar_t *windowClass, const std::wstring &text, DWORD style, int madeHeight) {
+              return CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                  place.left, place.top, width, madeHeight, parent, controlId(id),
+                  GetModuleHandleW(nullptr), nullptr);
+          };
     HWND made = nullptr;
     switch (control.kind) {
     case ControlKind::Image:
-        made = m_image.create(parent, id);
+        made = m_image.create(parent, id, place);
         break;
     case ControlKind::Panel:
-        made = TPanel::create(parent, id);
+        made = TPanel::create(parent, id, place);
         break;
-    case ControlKind::List:
-        // Pick-only, painted by us for the swatches; the strings give type-ahead.
-        made = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
-            WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED
-                | CBS_HASSTRINGS | tabStop,
-            0, 0, 0, 0, parent, controlId(id), instance, nullptr);
+    case ControlKind::List: {
+        // Pick-only, painted by us for the swatches; the strings give type-ahead. The height
+        // given is the dropped list's.
+        made = make(WC_COMBOBOXW, {},
+            WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | tabStop,
+            height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2));
         if (made) {
             fillList(made, control.items);
             SetWindowSubclass(made, listProc, 0, 0);
         }
         break;
+    }
     case ControlKind::SpinEdit:
         made = m_spinEdit.create(
             parent, id, control.minValue, control.maxValue, control.value, tabStop != 0);
+        if (made)
+            m_spinEdit.setGeometry(place, m_scale.dpi);
         break;
     case ControlKind::StaticText:
-        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
-            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, 0, 0, parent,
-            controlId(id), instance, nullptr);
+        made
+            = make(WC_STATICW, widen(control.text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, height);
         break;
     case ControlKind::Label:
-        // Notifies, so that the tooltip sees the pointer over it.
-        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
-            WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0, parent,
-            controlId(id), instance, nullptr);
+        // Sized to its text with every update. Notifies, so that the tooltip sees the pointer.
+        made = make(
+            WC_STATICW, widen(control.text), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, height);
         break;
     }
-    if (made)
-        SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
+    if (!made)
+        return nullptr;
+    SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
+    if (control.kind == ControlKind::List)
+        fitListField(made, height); // after the font, which may size the field afresh
     return made;
+}
+
+RECT TMainForm::placeOf(std::size_t index) const
+{
+    const FormControl &control = MainFormControls[index];
+    return { m_scale(control.left), m_scale(control.top), m_scale(control.left + control.width),
+        m_scale(control.top + control.height) };
 }
 
 void TMainForm::fillList(HWND list, ListItems items)
 {
-    int count = 0;
     const auto add = [&](const auto &table) {
         for (const auto &entry : table) {
             const LRESULT at
@@ -273,7 +329,6 @@ void TMainForm::fillList(HWND list, ListItems items)
             SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
                 LPARAM(RGB(entry.paint.r, entry.paint.g, entry.paint.b)));
         }
-        count = int(table.size());
     };
     switch (items) {
     case ListItems::Digits:
@@ -288,7 +343,7 @@ void TMainForm::fillList(HWND list, ListItems items)
     case ListItems::None:
         break;
     }
-    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(count), 0); // the whole list drops down
+    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(itemCount(items)), 0); // all drops down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
 }
 
@@ -332,27 +387,24 @@ void TMainForm::createFont()
     m_font = CreateFontIndirectW(&font);
 }
 
+// After a change of DPI: everything in its new place, the lists' items and fields resized.
 void TMainForm::layOut()
 {
     constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    m_listField = m_scale(ListHeight) - ListBorder;
     for (std::size_t index = 0; index < ControlCount; ++index) {
         const FormControl &control = MainFormControls[index];
         const HWND shown = m_controls[index];
-        const RECT place { m_scale(control.left), m_scale(control.top),
-            m_scale(control.left + control.width), m_scale(control.top + control.height) };
+        const RECT place = placeOf(index);
         const int width = place.right - place.left;
         const int height = place.bottom - place.top;
         switch (control.kind) {
-        case ControlKind::List: {
-            // The height given is the dropped list's; the closed list is the field's height
-            // and its border, which the field is sized to fill.
-            const int items = int(SendMessageW(shown, CB_GETCOUNT, 0, 0));
+        case ControlKind::List:
             SetWindowPos(shown, nullptr, place.left, place.top, width,
-                height + items * m_scale(ItemHeight) + m_scale(2), flags);
+                height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2), flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
             fitListField(shown, height);
             break;
-        }
         case ControlKind::SpinEdit:
             m_spinEdit.setGeometry(place, m_scale.dpi);
             break;
@@ -368,18 +420,20 @@ void TMainForm::layOut()
     SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
 }
 
-// The closed list is as high as the form has it. What its border adds to the field differs
-// between systems (and the height read back need not be the one given), so a field height
-// is set, the list measured, and the field set again by the difference.
+// The closed list is as high as the form has it: its field and a border. What the border adds
+// differs between systems (and the field's height read back need not be the one given), so
+// the field is given a likely height, the list measured, and the field corrected; the next
+// list starts from the corrected height.
 void TMainForm::fitListField(HWND list, int height)
 {
-    const int field = m_scale(ItemHeight);
-    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), m_listField);
     RECT closed;
     GetWindowRect(list, &closed);
     const int missing = height - int(closed.bottom - closed.top);
-    if (missing != 0)
-        SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), std::max(1, field + missing));
+    if (missing == 0)
+        return;
+    m_listField = std::max(1, m_listField + missing);
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), m_listField);
 }
 
 // Sized to its text in the window's font, as the label does on Linux.
@@ -501,7 +555,7 @@ void TMainForm::onDrawItem(const DRAWITEMSTRUCT &item)
 void TMainForm::onMeasureItem(MEASUREITEMSTRUCT &item)
 {
     if (item.CtlType == ODT_COMBOBOX)
-        item.itemHeight = UINT(m_scale(ItemHeight));
+        item.itemHeight = UINT(item.itemID == UINT(-1) ? m_listField : m_scale(ItemHeight));
 }
 
 // A plain window does not keep its focused control as a dialog does: it is kept here while
@@ -632,14 +686,12 @@ void TMainForm::showResult(const ResultText &result)
     m_line = widen(result.line);
     SetWindowTextW(label, m_line.c_str());
     fitLabel();
-    std::wstring details = widen(result.details);
-    TOOLINFOW tool {};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = m_window;
-    tool.uId = UINT_PTR(label);
-    tool.lpszText = details.data();
-    SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
-    setAccessibleText(label, PROPID_ACC_DESCRIPTION, m_line + L'\n' + details);
+    m_details = widen(result.details);
+    if (m_toolTip) {
+        const TOOLINFOW tool = toolInfo();
+        SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
+    }
+    setAccessibleText(label, PROPID_ACC_DESCRIPTION, m_line + L'\n' + m_details);
 }
 
 PictureSurface &TMainForm::picture()
@@ -688,6 +740,9 @@ LRESULT CALLBACK TMainForm::windowProc(
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
         break;
+    case WM_TIMER:
+        self->onTimer(wParam);
+        return 0;
     case WM_DPICHANGED:
         self->onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -44,6 +46,7 @@ private:
     void onCommand(int id, int code);
     void onDrawItem(const DRAWITEMSTRUCT &item);
     void onMeasureItem(MEASUREITEMSTRUCT &item);
+    void onTimer(UINT_PTR timer);
     void onActivate(bool active);
     void onSettingChange(const wchar_t *area);
     void onDpiChanged(int dpi, const RECT &suggested);
@@ -56,11 +59,13 @@ private:
     void orderForTab();
     void createFont();
     void layOut();
+    RECT placeOf(std::size_t index) const;
     void fitListField(HWND list, int height);
     void fitLabel();
     void fitWindow();
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;
+    TOOLINFOW toolInfo();
     void copyLine();
     void readLocale();
     void setAccessibleText(HWND control, const GUID &property, const std::wstring &text);
@@ -83,10 +88,12 @@ private:
     TSpinEdit m_spinEdit;
     HWND m_toolTip = nullptr;
     HFONT m_font = nullptr;
+    int m_listField = 0; // the height of a closed list's field
     std::wstring m_fontFace;
     HWND m_focus = nullptr; // kept while the window is inactive
     bool m_bound = false; // the controls' changes reach the handlers
     std::wstring m_line;
+    std::wstring m_details; // the tooltip's text
     std::string m_decimalSeparator;
     IAccPropServices *m_accessibility = nullptr;
 };

@@ -29,11 +29,11 @@ bool TImage::registerClass(HINSTANCE instance)
     return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND TImage::create(HWND parent, int id)
+HWND TImage::create(HWND parent, int id, const RECT &place)
 {
-    m_window = CreateWindowExW(0, ClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+    return CreateWindowExW(0, ClassName, nullptr, WS_CHILD | WS_VISIBLE, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, parent,
         reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), this);
-    return m_window;
 }
 
 void TImage::changed(const PictureRect &area)
@@ -77,8 +77,10 @@ LRESULT CALLBACK TImage::windowProc(
     HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+        auto *self
+            = static_cast<TImage *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
     }
     auto *self = reinterpret_cast<TImage *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {

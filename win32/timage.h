@@ -17,7 +17,7 @@ public:
     TImage(const TImage &) = delete;
     TImage &operator=(const TImage &) = delete;
 
-    HWND create(HWND parent, int id);
+    HWND create(HWND parent, int id, const RECT &place);
     HWND window() const { return m_window; }
 
     // Call changed() after painting on it.

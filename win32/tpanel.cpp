@@ -47,11 +47,12 @@ bool registerClass(HINSTANCE instance)
     return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND create(HWND parent, int id)
+HWND create(HWND parent, int id, const RECT &place)
 {
     // Tab goes into the panel's controls; children are not painted over.
     return CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, nullptr,
-        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, parent,
         reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -9,6 +9,6 @@ namespace TPanel {
 inline constexpr wchar_t ClassName[] = L"TPanel";
 
 bool registerClass(HINSTANCE instance);
-HWND create(HWND parent, int id);
+HWND create(HWND parent, int id, const RECT &place);
 
 } // namespace TPanel
