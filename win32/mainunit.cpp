@@ -599,7 +599,7 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
     SetWindowPos(m_window, nullptr, suggested.left, suggested.top, frame.right - frame.left,
         frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(m_window, nullptr, TRUE);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // Ctrl+C copies the line, wherever the focus is; text selected in the band count is the
