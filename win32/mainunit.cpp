@@ -43,8 +43,7 @@ constexpr std::size_t ComboBox3 = indexOf("ComboBox3");
 constexpr std::size_t ComboBox4 = indexOf("ComboBox4");
 constexpr std::size_t ComboBox5 = indexOf("ComboBox5");
 constexpr std::size_t Label1 = indexOf("Label1");
-constexpr std::size_t Image1 = indexOf("Image1");
-static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, Label1, Image1 })
+static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, Label1 })
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
 
@@ -85,7 +84,7 @@ bool hasCyrillic(HDC dc, const wchar_t *face)
 }
 
 // The form was drawn for MS Sans Serif. Where it is missing or has no Cyrillic letters (a
-// Western Windows has only its Western bitmap; Wine has none), a face with close metrics
+// Western Windows has only its Western bitmap; Wine may have none), a face with close metrics
 // stands in, then the system's own; failing all, the font mapper picks a sans serif.
 std::wstring formFontFace(int dpi)
 {
@@ -221,11 +220,12 @@ void TMainForm::onTimer(UINT_PTR timer)
     m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!m_toolTip)
+        return;
     TOOLINFOW tool = toolInfo();
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, LPARAM(&tool));
-    if (m_toolTip)
-        SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
+    SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
 }
 
 // The line's tooltip, with the details of the last update.
@@ -417,7 +417,8 @@ void TMainForm::layOut()
             break;
         }
     }
-    SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
+    if (m_toolTip)
+        SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
 }
 
 // The closed list is as high as the form has it: its field and a border. What the border adds
@@ -454,6 +455,10 @@ void TMainForm::fitLabel()
 void TMainForm::fitWindow()
 {
     RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
+    RECT client;
+    GetClientRect(m_window, &client);
+    if (client.right == frame.right && client.bottom == frame.bottom)
+        return;
     adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
     SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
