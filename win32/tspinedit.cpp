@@ -388,10 +388,13 @@ LRESULT CALLBACK TSpinEdit::editProc(
     auto *self = reinterpret_cast<TSpinEdit *>(data);
     switch (message) {
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: // with Alt held too, as on Linux
         if (wParam == VK_UP || wParam == VK_DOWN) {
             self->stepBy(wParam == VK_UP ? 1 : -1);
             return 0;
         }
+        if (message == WM_SYSKEYDOWN)
+            break;
         return self->checkedEdit(message, wParam, lParam);
     case WM_CHAR:
     case WM_IME_CHAR:
