@@ -22,7 +22,10 @@ constexpr int FirstControlId = 100; // a control's ID is this plus its place in 
 constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
 constexpr int ListHeight = 28; // of a closed list, as the form has it
-constexpr int ListBorder = 6; // what a closed list usually adds to its field
+// What a closed list usually adds to its field's height: more for the field it is given when
+// made (WM_MEASUREITEM) than for one set later (CB_SETITEMHEIGHT).
+constexpr int MadeListBorder = 10;
+constexpr int SetListBorder = 6;
 constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's icon
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
@@ -178,7 +181,7 @@ bool TMainForm::onCreate()
     readLocale();
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
-    m_listField = m_scale(ListHeight) - ListBorder;
+    m_listField = m_scale(ListHeight) - MadeListBorder;
     for (std::size_t index = 0; index < ControlCount; ++index) {
         m_controls[index] = createControl(index);
         if (!m_controls[index])
@@ -278,8 +281,10 @@ HWND TMainForm::createControl(std::size_t index)
         made = TPanel::create(parent, id, place);
         break;
     case ControlKind::List: {
-        // Pick-only, painted by us for the swatches; the strings give type-ahead. The height
-        // given is the dropped list's.
+        // Pick-only, painted by us in the window's font, with the swatches; the strings give
+        // type-ahead. The height given is the dropped list's. They are not sent the font: they
+        // do not draw with it, and a list would size itself afresh for it, which costs a
+        // relayout of its drop-down.
         made = make(WC_COMBOBOXW, {},
             WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | tabStop,
             height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2));
@@ -307,9 +312,10 @@ HWND TMainForm::createControl(std::size_t index)
     }
     if (!made)
         return nullptr;
-    SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
     if (control.kind == ControlKind::List)
-        fitListField(made, height); // after the font, which may size the field afresh
+        fitList(made, height);
+    else
+        SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
     return made;
 }
 
@@ -391,7 +397,6 @@ void TMainForm::createFont()
 void TMainForm::layOut()
 {
     constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    m_listField = m_scale(ListHeight) - ListBorder;
     for (std::size_t index = 0; index < ControlCount; ++index) {
         const FormControl &control = MainFormControls[index];
         const HWND shown = m_controls[index];
@@ -403,7 +408,7 @@ void TMainForm::layOut()
             SetWindowPos(shown, nullptr, place.left, place.top, width,
                 height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2), flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
-            fitListField(shown, height);
+            setListField(shown, height);
             break;
         case ControlKind::SpinEdit:
             m_spinEdit.setGeometry(place, m_scale.dpi);
@@ -422,19 +427,29 @@ void TMainForm::layOut()
 }
 
 // The closed list is as high as the form has it: its field and a border. What the border adds
-// differs between systems (and the field's height read back need not be the one given), so
-// the field is given a likely height, the list measured, and the field corrected; the next
-// list starts from the corrected height.
-void TMainForm::fitListField(HWND list, int height)
+// may differ between systems, so a new list is measured: if the field it was given is off, the
+// lists made after it are given the corrected field and this one has its field set.
+void TMainForm::fitList(HWND list, int height)
 {
-    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), m_listField);
     RECT closed;
     GetWindowRect(list, &closed);
     const int missing = height - int(closed.bottom - closed.top);
     if (missing == 0)
         return;
     m_listField = std::max(1, m_listField + missing);
-    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), m_listField);
+    setListField(list, height);
+}
+
+// A field set, the list measured, and the field set again by the difference: the height read
+// back need not be the one given, so only the list's own height tells.
+void TMainForm::setListField(HWND list, int height)
+{
+    int field = m_scale(ListHeight) - SetListBorder;
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    RECT closed;
+    GetWindowRect(list, &closed);
+    field = std::max(1, field + height - int(closed.bottom - closed.top));
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
 }
 
 // Sized to its text in the window's font, as the label does on Linux.
@@ -595,8 +610,9 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     m_scale.dpi = dpi;
     const HFONT previous = m_font;
     createFont();
-    for (const HWND control : m_controls)
-        SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        if (MainFormControls[index].kind != ControlKind::List)
+            SendMessageW(m_controls[index], WM_SETFONT, WPARAM(m_font), TRUE);
     if (previous)
         DeleteObject(previous);
     layOut();

@@ -60,7 +60,8 @@ private:
     void createFont();
     void layOut();
     RECT placeOf(std::size_t index) const;
-    void fitListField(HWND list, int height);
+    void fitList(HWND list, int height);
+    void setListField(HWND list, int height);
     void fitLabel();
     void fitWindow();
     HWND focusTarget(std::size_t index) const;
@@ -88,7 +89,7 @@ private:
     TSpinEdit m_spinEdit;
     HWND m_toolTip = nullptr;
     HFONT m_font = nullptr;
-    int m_listField = 0; // the height of a closed list's field
+    int m_listField = 0; // the field's height a list is given when it is made
     std::wstring m_fontFace;
     HWND m_focus = nullptr; // kept while the window is inactive
     bool m_bound = false; // the controls' changes reach the handlers
