@@ -9,6 +9,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -68,6 +69,35 @@ int itemCount(ListItems items)
         break;
     }
     return 0;
+}
+
+// Parents first, and among the children of one parent the order of the first Tab stop each
+// holds: a new child goes below its siblings, and Tab follows that order, into panels too.
+std::array<std::size_t, std::size(MainFormControls)> creationOrder()
+{
+    constexpr std::size_t count = std::size(MainFormControls);
+    std::array<int, count> firstStop;
+    firstStop.fill(INT_MAX);
+    for (std::size_t index = 0; index < count; ++index)
+        for (int at = int(index); at >= 0 && MainFormControls[index].tabOrder >= 0;
+             at = MainFormControls[std::size_t(at)].parent)
+            firstStop[std::size_t(at)]
+                = std::min(firstStop[std::size_t(at)], MainFormControls[index].tabOrder);
+
+    std::array<std::size_t, count> order {};
+    std::size_t ordered = 0;
+    const auto addChildren = [&](int parent) {
+        const std::size_t first = ordered;
+        for (std::size_t index = 0; index < count; ++index)
+            if (MainFormControls[index].parent == parent)
+                order[ordered++] = index;
+        std::stable_sort(order.begin() + first, order.begin() + ordered,
+            [&](std::size_t a, std::size_t b) { return firstStop[a] < firstStop[b]; });
+    };
+    addChildren(-1);
+    for (std::size_t at = 0; at < ordered; ++at)
+        addChildren(int(order[at]));
+    return order;
 }
 
 int CALLBACK faceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
@@ -182,12 +212,11 @@ bool TMainForm::onCreate()
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
     m_listField = m_scale(ListHeight) - MadeListBorder;
-    for (std::size_t index = 0; index < ControlCount; ++index) {
+    for (const std::size_t index : creationOrder()) {
         m_controls[index] = createControl(index);
         if (!m_controls[index])
             return false;
     }
-    orderForTab();
 
     // The tooltip is wanted only once the pointer rests on the line: it is made after the
     // first frame is painted (a timer comes only when no paint is due), not to delay it.
@@ -351,35 +380,6 @@ void TMainForm::fillList(HWND list, ListItems items)
     }
     SendMessageW(list, CB_SETMINVISIBLE, WPARAM(itemCount(items)), 0); // all drops down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
-}
-
-// Tab follows the z-order, into panels too: each parent's children are put in the order of
-// the first Tab stop they hold.
-void TMainForm::orderForTab()
-{
-    std::array<int, ControlCount> firstStop;
-    firstStop.fill(INT_MAX);
-    for (std::size_t index = 0; index < ControlCount; ++index)
-        for (int at = int(index); at >= 0 && MainFormControls[index].tabOrder >= 0;
-             at = MainFormControls[std::size_t(at)].parent)
-            firstStop[std::size_t(at)]
-                = std::min(firstStop[std::size_t(at)], MainFormControls[index].tabOrder);
-
-    for (int parent = -1; parent < int(ControlCount); ++parent) {
-        std::array<std::size_t, ControlCount> children;
-        std::size_t count = 0;
-        for (std::size_t index = 0; index < ControlCount; ++index)
-            if (MainFormControls[index].parent == parent)
-                children[count++] = index;
-        std::stable_sort(children.begin(), children.begin() + count,
-            [&](std::size_t a, std::size_t b) { return firstStop[a] < firstStop[b]; });
-        HWND after = HWND_TOP;
-        for (std::size_t at = 0; at < count; ++at) {
-            SetWindowPos(m_controls[children[at]], after, 0, 0, 0, 0,
-                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            after = m_controls[children[at]];
-        }
-    }
 }
 
 void TMainForm::createFont()

@@ -56,7 +56,6 @@ private:
 
     HWND createControl(std::size_t index);
     void fillList(HWND list, ListItems items);
-    void orderForTab();
     void createFont();
     void layOut();
     RECT placeOf(std::size_t index) const;
