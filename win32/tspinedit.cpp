@@ -322,10 +322,6 @@ LRESULT CALLBACK TSpinEdit::frameProc(
     case WM_PAINT:
         self->paintFrame();
         return 0;
-    case WM_SIZE:
-        if (self->m_edit)
-            self->layOut();
-        return 0;
     case WM_SETFONT:
         self->m_font = reinterpret_cast<HFONT>(wParam);
         SendMessageW(self->m_edit, WM_SETFONT, wParam, lParam);
