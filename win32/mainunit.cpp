@@ -502,6 +502,23 @@ HWND TMainForm::list(Selector selector) const
     return m_controls[ComboBox5];
 }
 
+void TMainForm::setBandCount(int count)
+{
+    m_spinEdit.setValue(count); // raises the change, as the user's edit does
+}
+
+// A list set from code raises no change of its own; the update follows as for the user's pick.
+void TMainForm::select(Selector selector, int index)
+{
+    const HWND control = list(selector);
+    SendMessageW(control, CB_SETCURSEL, WPARAM(index), 0);
+    const std::size_t at = std::size_t(GetDlgCtrlID(control) - FirstControlId);
+    if (m_shownIndex[at] != index) {
+        m_shownIndex[at] = index;
+        ComboBox1Change();
+    }
+}
+
 void TMainForm::onCommand(int id, int code)
 {
     if (id == IDM_COPYLINE) {

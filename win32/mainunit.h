@@ -79,6 +79,8 @@ private:
     void showResult(const ResultText &result) override;
     PictureSurface &picture() override;
     void pictureChanged(const PictureRect &area) override;
+    void setBandCount(int count) override;
+    void select(Selector selector, int index) override;
 
     HWND m_window;
     Scale m_scale;
