@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <new>
 
@@ -217,6 +218,12 @@ bool TMainForm::onCreate()
         if (!m_controls[index])
             return false;
     }
+    // The value field takes the ID after the form's controls.
+    if (!m_lineEditor.create(
+            m_controls[Label1], FirstControlId + int(ControlCount),
+            [this](const std::wstring &text) { return enterValue(text); }, [this] { copyLine(); }))
+        return false;
+    m_lineEditor.place(m_scale.dpi);
 
     // The tooltip is wanted only once the pointer rests on the line: it is made after the
     // first frame is painted (a timer comes only when no paint is due), not to delay it.
@@ -235,12 +242,15 @@ bool TMainForm::onCreate()
             setAccessibleText(
                 focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
     }
+    setAccessibleText(m_lineEditor.field(), PROPID_ACC_NAME, L"Номинал");
+    setAccessibleText(m_lineEditor.field(), PROPID_ACC_DESCRIPTION,
+        L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
 
     fitWindow();
 
     // Bound only now, so that setting the controls up raises no change.
     m_bound = true;
-    runHandler(&TMainForm::FormCreate);
+    runHandler([this] { FormCreate(); });
     return true;
 }
 
@@ -278,6 +288,8 @@ void TMainForm::onDestroy()
         for (std::size_t index = 0; index < ControlCount; ++index)
             m_accessibility->ClearHwndProps(focusTarget(index), DWORD(OBJID_CLIENT), CHILDID_SELF,
                 properties, int(std::size(properties)));
+        m_accessibility->ClearHwndProps(m_lineEditor.field(), DWORD(OBJID_CLIENT), CHILDID_SELF,
+            properties, int(std::size(properties)));
         m_accessibility->Release();
         m_accessibility = nullptr;
     }
@@ -334,7 +346,8 @@ HWND TMainForm::createControl(std::size_t index)
             = make(WC_STATICW, widen(control.text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, height);
         break;
     case ControlKind::Label:
-        // Sized to its text with every update. Notifies, so that the tooltip sees the pointer.
+        // Sized to its text with every update. Notifies, so that the tooltip and the line editor
+        // see the pointer.
         made = make(
             WC_STATICW, widen(control.text), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, height);
         break;
@@ -422,6 +435,7 @@ void TMainForm::layOut()
             break;
         }
     }
+    m_lineEditor.place(m_scale.dpi);
     if (m_toolTip)
         SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
 }
@@ -521,8 +535,15 @@ void TMainForm::select(Selector selector, int index)
 
 void TMainForm::onCommand(int id, int code)
 {
-    if (id == IDM_COPYLINE) {
-        copyLine();
+    switch (id) {
+    case IDM_COPYLINE:
+        copyKey();
+        return;
+    case IDM_PASTEVALUE:
+        pasteKey();
+        return;
+    case IDM_ENTERVALUE:
+        m_lineEditor.open();
         return;
     }
     const std::size_t index = std::size_t(id - FirstControlId);
@@ -535,13 +556,13 @@ void TMainForm::onCommand(int id, int code)
             const int shown = int(SendMessageW(m_controls[index], CB_GETCURSEL, 0, 0));
             if (shown != m_shownIndex[index]) {
                 m_shownIndex[index] = shown;
-                runHandler(&TMainForm::ComboBox1Change);
+                runHandler([this] { ComboBox1Change(); });
             }
         }
         break;
     case ControlKind::SpinEdit:
         if (code == EN_CHANGE)
-            runHandler(&TMainForm::SpinEdit1Change);
+            runHandler([this] { SpinEdit1Change(); });
         break;
     default:
         break;
@@ -600,6 +621,7 @@ void TMainForm::onMeasureItem(MEASUREITEMSTRUCT &item)
 void TMainForm::onActivate(bool active)
 {
     if (!active) {
+        m_lineEditor.hideMessage();
         const HWND focus = GetFocus();
         if (focus && IsChild(m_window, focus))
             m_focus = focus;
@@ -640,14 +662,51 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// Ctrl+C copies the line, wherever the focus is; text selected in the band count is the
-// user's to copy instead.
+// Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
+bool TMainForm::enterValue(const std::wstring &text)
+{
+    ValueEntry entry;
+    runHandler([&] { entry = MainFormRules::enterValue(*this, narrow(text)); });
+    if (entry.accepted)
+        m_lineEditor.close();
+    m_lineEditor.showMessage(widen(entry.message));
+    return entry.accepted;
+}
+
+// The text field that has the focus, the band count's or the value field: the keys that copy
+// and paste are its own there.
+HWND TMainForm::focusedEdit() const
+{
+    const HWND focus = GetFocus();
+    return focus && (focus == m_spinEdit.edit() || focus == m_lineEditor.field()) ? focus : nullptr;
+}
+
+// Ctrl+C copies the line, wherever the focus is; text selected in a text field is the user's
+// to copy instead.
+void TMainForm::copyKey()
+{
+    const HWND edit = focusedEdit();
+    DWORD start = 0;
+    DWORD end = 0;
+    if (edit)
+        SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    if (start != end)
+        SendMessageW(edit, WM_COPY, 0, 0);
+    else
+        copyLine();
+}
+
+// Ctrl+V sets the bands from the clipboard's value, except in a text field, which pastes.
+void TMainForm::pasteKey()
+{
+    if (const HWND edit = focusedEdit())
+        SendMessageW(edit, WM_PASTE, 0, 0);
+    else
+        enterValue(clipboardText());
+}
+
 void TMainForm::copyLine()
 {
-    if (GetFocus() == m_spinEdit.edit() && m_spinEdit.hasSelectedText()) {
-        SendMessageW(m_spinEdit.edit(), WM_COPY, 0, 0);
-        return;
-    }
     if (!OpenClipboard(m_window))
         return;
     EmptyClipboard();
@@ -662,6 +721,21 @@ void TMainForm::copyLine()
             GlobalFree(memory);
     }
     CloseClipboard();
+}
+
+std::wstring TMainForm::clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(m_window))
+        return text;
+    if (const HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
+            text.assign(data, wcsnlen(data, GlobalSize(memory) / sizeof(wchar_t)));
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 void TMainForm::readLocale()
@@ -680,10 +754,10 @@ void TMainForm::setAccessibleText(HWND control, const GUID &property, const std:
 }
 
 // The one place where errors stop: an exception must not travel into the window procedure.
-void TMainForm::runHandler(Handler handler)
+void TMainForm::runHandler(const std::function<void()> &handler)
 {
     try {
-        (this->*handler)();
+        handler();
     } catch (const std::exception &error) {
         ReleaseCapture(); // a held spin button stops repeating under the box
         const std::wstring message = widen(error.what()) + L'.';

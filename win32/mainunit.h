@@ -3,6 +3,7 @@
 #include "form/mainformrules.h"
 #include "form/mainunit_form.h"
 #include "win32/dpi.h"
+#include "win32/lineeditor.h"
 #include "win32/timage.h"
 #include "win32/tspinedit.h"
 
@@ -11,6 +12,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,8 +53,7 @@ private:
     void onSettingChange(const wchar_t *area);
     void onDpiChanged(int dpi, const RECT &suggested);
 
-    using Handler = void (TMainForm::*)();
-    void runHandler(Handler handler);
+    void runHandler(const std::function<void()> &handler);
 
     HWND createControl(std::size_t index);
     void fillList(HWND list, ListItems items);
@@ -66,7 +67,12 @@ private:
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;
     TOOLINFOW toolInfo();
+    bool enterValue(const std::wstring &text);
+    void copyKey();
+    void pasteKey();
     void copyLine();
+    std::wstring clipboardText();
+    HWND focusedEdit() const;
     void readLocale();
     void setAccessibleText(HWND control, const GUID &property, const std::wstring &text);
 
@@ -88,6 +94,7 @@ private:
     std::array<int, ControlCount> m_shownIndex {}; // each list's position as last handled
     TImage m_image;
     TSpinEdit m_spinEdit;
+    LineEditor m_lineEditor;
     HWND m_toolTip = nullptr;
     HFONT m_font = nullptr;
     int m_listField = 0; // the field's height a list is given when it is made

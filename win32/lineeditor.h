@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Typing a value in place of the result line: the line becomes an edit field holding its own
+// text; Enter hands the text over, Escape or leaving the field for another control puts the
+// line back as it was. A double-click on the line opens the field; a right-click offers copying
+// the line and typing a value.
+class LineEditor
+{
+public:
+    // What Enter does with the text: false keeps the field open, for the user to mend it.
+    using Enter = std::function<bool(const std::wstring &text)>;
+    using Copy = std::function<void()>;
+
+    LineEditor() = default;
+    LineEditor(const LineEditor &) = delete;
+    LineEditor &operator=(const LineEditor &) = delete;
+
+    // The field is made hidden beside the line, in the same parent, with the given ID.
+    HWND create(HWND line, int id, Enter enter, Copy copy);
+    HWND field() const { return m_field; }
+
+    // Across the line's parent, just below its caption: room for a value longer than the line.
+    // Again whenever the line or the font changes size.
+    void place(int dpi);
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // A short message beside the line (or the field, while it is open), for a few seconds.
+    void showMessage(const std::wstring &text);
+    void hideMessage();
+
+private:
+    static LRESULT CALLBACK lineProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
+    static LRESULT CALLBACK fieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
+
+    void showMenu(POINT at);
+    void focusLeft(HWND next);
+    std::wstring text() const;
+
+    HWND m_line = nullptr;
+    HWND m_field = nullptr;
+    HWND m_tip = nullptr; // the message balloon, made when first needed
+    Enter m_enter;
+    Copy m_copy;
+    HWND m_focusBefore = nullptr; // the control the user was in when the field opened
+};
