@@ -3,13 +3,14 @@
 #include "picture/resistorpicture.h"
 
 #include "bandselections.h"
+#include "coreoracle.h"
 
 #include "paintpixels.h"
 
 #include <QTest>
 
-#include <array>
-#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,36 +18,9 @@ const QRgb White = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);
 const QRgb Body = rgb(BodyColor);
 
-struct Box
-{
-    int left, top, right, bottom;
-}; // right and bottom excluded
-
-// Caps, body and leads, told independently of the painting code.
-const Box OutlineBoxes[] = {
-    { 40, 46, 80, 170 },
-    { 220, 46, 260, 170 },
-    { 80, 54, 220, 162 },
-    { 10, 100, 40, 116 },
-    { 260, 100, 290, 116 },
-};
-const int SlotLeft[] = { 85, 105, 125, 145, 165 };
-
-// What the bare resistor looks like at a pixel.
-QRgb expectedOutlinePixel(int x, int y)
-{
-    for (const Box &b : OutlineBoxes) {
-        if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
-            const bool ring = x == b.left || x == b.right - 1 || y == b.top || y == b.bottom - 1;
-            return ring ? Outline : Body;
-        }
-    }
-    return White;
-}
-
 } // namespace
 
-using SlotColors = std::array<std::optional<PaintColor>, 5>; // empty: bare body
+using SlotColors = CoreOracle::SlotColors;
 Q_DECLARE_METATYPE(SlotColors)
 
 class TestPicture : public QObject
@@ -69,7 +43,7 @@ private slots:
 
 private:
     QRgb pixel(int x, int y) const { return rgb(surface.pixel(x, y)); }
-    void verifySlots(const SlotColors &bands);
+    void verifyPicture(const SlotColors &bands);
 
     PictureSurface surface;
 };
@@ -116,13 +90,7 @@ void TestPicture::boxesCoverUpToTheLargerCorner()
 void TestPicture::outlineMatchesTheDrawingPixelForPixel()
 {
     DrawResistorOutline(surface);
-    for (int y = 0; y < PictureSurface::Height; ++y) {
-        for (int x = 0; x < PictureSurface::Width; ++x) {
-            if (pixel(x, y) != expectedOutlinePixel(x, y))
-                QFAIL(
-                    qPrintable(QString("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel(x, y), 0, 16)));
-        }
-    }
+    verifyPicture({});
 }
 
 void TestPicture::outlineEdges_data()
@@ -156,23 +124,13 @@ void TestPicture::outlineEdges()
     QCOMPARE(pixel(point.x(), point.y()), color);
 }
 
-void TestPicture::verifySlots(const SlotColors &bands)
+// Every pixel, against the model of the resistor with these bands.
+void TestPicture::verifyPicture(const SlotColors &bands)
 {
-    for (int slot = 0; slot < 5; ++slot) {
-        const int left = SlotLeft[slot];
-        const QRgb band = bands[std::size_t(slot)] ? rgb(*bands[std::size_t(slot)]) : Body;
-        for (int x = left; x < left + 10; ++x) {
-            const QString where = QString("slot %1, x %2").arg(slot + 1).arg(x);
-            QVERIFY2(pixel(x, 100) == band, qPrintable(where));
-            QVERIFY2(
-                pixel(x, 54) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
-            QVERIFY2(
-                pixel(x, 161) == (bands[std::size_t(slot)] ? band : Outline), qPrintable(where));
-        }
-        // The body shows between the bands, so a band is exactly ten pixels wide.
-        QCOMPARE(pixel(left - 1, 100), Body);
-        QCOMPARE(pixel(left + 10, 100), Body);
-    }
+    const std::vector<std::string> failures = CoreOracle::checkPicture(surface, bands);
+    for (const std::string &failure : failures)
+        qWarning("%s", failure.c_str());
+    QVERIFY(failures.empty());
 }
 
 void TestPicture::bandsByCount_data()
@@ -204,7 +162,7 @@ void TestPicture::bandsByCount()
     QFETCH(SlotColors, bands);
     DrawResistorOutline(surface);
     DrawBands(surface, selection);
-    verifySlots(bands);
+    verifyPicture(bands);
     QCOMPARE(pixel(295, 5), White);
     QCOMPARE(pixel(60, 100), Body); // caps untouched
 }
@@ -226,7 +184,7 @@ void TestPicture::repaintWipesOldBands()
     DrawResistorOutline(surface);
     DrawBands(surface, TBandSelection { 5, 9, 9, 9, 11, 7, true, true });
     DrawBands(surface, TBandSelection { 3, 1, 2, 9, 4, 7, false, false });
-    verifySlots({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
+    verifyPicture({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
 }
 
 void TestPicture::rangeErrorKeepsEarlierSlots()
@@ -239,7 +197,7 @@ void TestPicture::rangeErrorKeepsEarlierSlots()
     } catch (const RangeCheckError &error) {
         QCOMPARE(error.what(), "Range check error");
     }
-    verifySlots({ Paint::Red, Paint::Green, {}, {}, {} });
+    verifyPicture({ Paint::Red, Paint::Green, {}, {}, {} });
 
     QVERIFY_THROWS_EXCEPTION(
         RangeCheckError, DrawBands(surface, TBandSelection { 5, -1, 0, 0, 0, 0, true, true }));
