@@ -28,3 +28,6 @@ RUN_PACKAGES=(fonts-liberation)
 TEST_PACKAGES=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file valgrind)
 # The fuzzer: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Windows builds: the mingw-w64 cross compilers, Wine to run the 64-bit programs, makensis
+# for the installer, unzip to look into the ZIP.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 nsis unzip)
