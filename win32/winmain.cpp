@@ -1,8 +1,36 @@
-#include "form/mainunit_form.h"
+#include "win32/mainunit.h"
+#include "win32/resource.h"
 
+#include <commctrl.h>
+#include <objbase.h>
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    return MainFormWindow.clientWidth > 0 ? 0 : 1;
+    INITCOMMONCONTROLSEX controls {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
+    InitCommonControlsEx(&controls);
+    // For the accessible names; the window works without them.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    int exitCode = 1;
+    if (TMainForm::registerClasses(instance)) {
+        if (const HWND window = TMainForm::create(instance)) {
+            ShowWindow(window, showCommand);
+            const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_MAINFORM));
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                if (TranslateAcceleratorW(window, accelerators, &message)
+                    || IsDialogMessageW(window, &message))
+                    continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            exitCode = int(message.wParam);
+        }
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return exitCode;
 }

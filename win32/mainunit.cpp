@@ -1,0 +1,688 @@
+#include "win32/mainunit.h"
+
+#include "colorcode/bandtables.h"
+#include "win32/resource.h"
+#include "win32/tpanel.h"
+#include "win32/wintext.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+
+namespace {
+
+constexpr DWORD WindowStyle
+    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD WindowExStyle = 0;
+constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
+constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
+constexpr int ItemHeight = 20; // of the lists' items
+constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's icon
+constexpr int TextGap = 4;
+constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
+constexpr COLORREF SwatchFrame = RGB(64, 64, 64);
+
+constexpr std::size_t indexOf(std::string_view name)
+{
+    std::size_t index = 0;
+    while (index < std::size(MainFormControls) && MainFormControls[index].name != name)
+        ++index;
+    return index;
+}
+
+constexpr std::size_t ComboBox1 = indexOf("ComboBox1");
+constexpr std::size_t ComboBox2 = indexOf("ComboBox2");
+constexpr std::size_t ComboBox3 = indexOf("ComboBox3");
+constexpr std::size_t ComboBox4 = indexOf("ComboBox4");
+constexpr std::size_t ComboBox5 = indexOf("ComboBox5");
+constexpr std::size_t Label1 = indexOf("Label1");
+constexpr std::size_t Image1 = indexOf("Image1");
+static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, Label1, Image1 })
+        < std::size(MainFormControls),
+    "the form has lost a control the window needs");
+
+HMENU controlId(int id)
+{
+    return reinterpret_cast<HMENU>(INT_PTR(id));
+}
+
+int CALLBACK faceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+bool hasCyrillic(HDC dc, const wchar_t *face)
+{
+    LOGFONTW query {};
+    query.lfCharSet = RUSSIAN_CHARSET;
+    wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(dc, &query, faceFound, LPARAM(&found), 0);
+    return found;
+}
+
+// The form was drawn for MS Sans Serif. Where it is missing or has no Cyrillic letters (a
+// Western Windows has only its Western bitmap; Wine has none), a face with close metrics
+// stands in, then the system's own; failing all, the font mapper picks a sans serif.
+std::wstring formFontFace(int dpi)
+{
+    const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
+    const wchar_t *const faces[] = { L"MS Sans Serif", L"Microsoft Sans Serif",
+        metrics.lfMessageFont.lfFaceName, L"Tahoma", L"Arial" };
+    const HDC screen = GetDC(nullptr);
+    std::wstring chosen;
+    for (const wchar_t *face : faces)
+        if (*face && hasCyrillic(screen, face)) {
+            chosen = face;
+            break;
+        }
+    ReleaseDC(nullptr, screen);
+    return chosen;
+}
+
+} // namespace
+
+bool TMainForm::registerClasses(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE),
+        IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm
+        = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE), IMAGE_ICON,
+            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    return RegisterClassExW(&windowClass) && TPanel::registerClass(instance)
+        && TImage::registerClass(instance) && TSpinEdit::registerClasses(instance);
+}
+
+HWND TMainForm::create(HINSTANCE instance)
+{
+    const Scale scale { systemDpi() };
+    RECT frame { 0, 0, scale(MainFormWindow.clientWidth), scale(MainFormWindow.clientHeight) };
+    adjustWindowRect(frame, WindowStyle, WindowExStyle, scale.dpi);
+    // Where it was designed to open, not centred.
+    return CreateWindowExW(WindowExStyle, ClassName, widen(MainFormWindow.title).c_str(),
+        WindowStyle, scale(MainFormWindow.left), scale(MainFormWindow.top),
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+}
+
+TMainForm::TMainForm(HWND window)
+    : m_window(window)
+{
+}
+
+TMainForm::~TMainForm()
+{
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+void TMainForm::FormCreate()
+{
+    MainFormRules::formCreate(*this);
+}
+
+void TMainForm::ComboBox1Change()
+{
+    MainFormRules::update(*this);
+}
+
+void TMainForm::SpinEdit1Change()
+{
+    MainFormRules::bandCountChanged(*this);
+}
+
+bool TMainForm::onCreate()
+{
+    m_scale.dpi = windowDpi(m_window);
+    readLocale();
+    m_fontFace = formFontFace(m_scale.dpi);
+    createFont();
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        m_controls[index] = createControl(index);
+        if (!m_controls[index])
+            return false;
+    }
+    orderForTab();
+
+    const HWND label = m_controls[Label1];
+    m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TOOLINFOW tool {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = UINT_PTR(label);
+    tool.lpszText = const_cast<wchar_t *>(L"");
+    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+
+    // Names for screen readers, on the windows that take the focus. Where the service is
+    // missing the controls go unnamed, as standard controls do.
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+            IID_IAccPropServices, reinterpret_cast<void **>(&m_accessibility))))
+        m_accessibility = nullptr;
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        const FormControl &control = MainFormControls[index];
+        if (*control.accessibleName)
+            setAccessibleText(focusTarget(index), PROPID_ACC_NAME, widen(control.accessibleName));
+        if (*control.accessibleDescription)
+            setAccessibleText(
+                focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
+    }
+
+    layOut();
+    fitWindow();
+
+    // Bound only now, so that setting the controls up raises no change.
+    m_bound = true;
+    runHandler(&TMainForm::FormCreate);
+    return true;
+}
+
+void TMainForm::onDestroy()
+{
+    if (m_accessibility) {
+        const MSAAPROPID properties[] = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION };
+        for (std::size_t index = 0; index < ControlCount; ++index)
+            m_accessibility->ClearHwndProps(focusTarget(index), DWORD(OBJID_CLIENT), CHILDID_SELF,
+                properties, int(std::size(properties)));
+        m_accessibility->Release();
+        m_accessibility = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+HWND TMainForm::createControl(std::size_t index)
+{
+    const FormControl &control = MainFormControls[index];
+    const HWND parent = control.parent < 0 ? m_window : m_controls[std::size_t(control.parent)];
+    const int id = FirstControlId + int(index);
+    const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    HWND made = nullptr;
+    switch (control.kind) {
+    case ControlKind::Image:
+        made = m_image.create(parent, id);
+        break;
+    case ControlKind::Panel:
+        made = TPanel::create(parent, id);
+        break;
+    case ControlKind::List:
+        // Pick-only, painted by us for the swatches; the strings give type-ahead.
+        made = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED
+                | CBS_HASSTRINGS | tabStop,
+            0, 0, 0, 0, parent, controlId(id), instance, nullptr);
+        if (made)
+            fillList(made, control.items);
+        break;
+    case ControlKind::SpinEdit:
+        made = m_spinEdit.create(
+            parent, id, control.minValue, control.maxValue, control.value, tabStop != 0);
+        break;
+    case ControlKind::StaticText:
+        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
+            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, 0, 0, parent,
+            controlId(id), instance, nullptr);
+        break;
+    case ControlKind::Label:
+        // Notifies, so that the tooltip sees the pointer over it.
+        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
+            WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0, parent,
+            controlId(id), instance, nullptr);
+        break;
+    }
+    if (made)
+        SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
+    return made;
+}
+
+void TMainForm::fillList(HWND list, ListItems items)
+{
+    int count = 0;
+    const auto add = [&](const auto &table) {
+        for (const auto &entry : table) {
+            const LRESULT at
+                = SendMessageW(list, CB_ADDSTRING, 0, LPARAM(widen(entry.name).c_str()));
+            SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
+                LPARAM(RGB(entry.paint.r, entry.paint.g, entry.paint.b)));
+        }
+        count = int(table.size());
+    };
+    switch (items) {
+    case ListItems::Digits:
+        add(DigitColors);
+        break;
+    case ListItems::Multipliers:
+        add(MultiplierColors);
+        break;
+    case ListItems::Tolerances:
+        add(ToleranceColors);
+        break;
+    case ListItems::None:
+        break;
+    }
+    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(count), 0); // the whole list drops down
+    SendMessageW(list, CB_SETCURSEL, 0, 0);
+}
+
+// Tab follows the z-order, into panels too: each parent's children are put in the order of
+// the first Tab stop they hold.
+void TMainForm::orderForTab()
+{
+    std::array<int, ControlCount> firstStop;
+    firstStop.fill(INT_MAX);
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        for (int at = int(index); at >= 0 && MainFormControls[index].tabOrder >= 0;
+             at = MainFormControls[std::size_t(at)].parent)
+            firstStop[std::size_t(at)]
+                = std::min(firstStop[std::size_t(at)], MainFormControls[index].tabOrder);
+
+    for (int parent = -1; parent < int(ControlCount); ++parent) {
+        std::array<std::size_t, ControlCount> children;
+        std::size_t count = 0;
+        for (std::size_t index = 0; index < ControlCount; ++index)
+            if (MainFormControls[index].parent == parent)
+                children[count++] = index;
+        std::stable_sort(children.begin(), children.begin() + count,
+            [&](std::size_t a, std::size_t b) { return firstStop[a] < firstStop[b]; });
+        HWND after = HWND_TOP;
+        for (std::size_t at = 0; at < count; ++at) {
+            SetWindowPos(m_controls[children[at]], after, 0, 0, 0, 0,
+                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = m_controls[children[at]];
+        }
+    }
+}
+
+void TMainForm::createFont()
+{
+    LOGFONTW font {};
+    font.lfHeight = -m_scale(FontHeight);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = RUSSIAN_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    wcsncpy(font.lfFaceName, m_fontFace.c_str(), LF_FACESIZE - 1);
+    m_font = CreateFontIndirectW(&font);
+}
+
+void TMainForm::layOut()
+{
+    constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        const FormControl &control = MainFormControls[index];
+        const HWND shown = m_controls[index];
+        const RECT place { m_scale(control.left), m_scale(control.top),
+            m_scale(control.left + control.width), m_scale(control.top + control.height) };
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
+        switch (control.kind) {
+        case ControlKind::List: {
+            // The height given is the dropped list's; the closed list is the field's height
+            // and its border, which the field is sized to fill.
+            const int items = int(SendMessageW(shown, CB_GETCOUNT, 0, 0));
+            SetWindowPos(shown, nullptr, place.left, place.top, width,
+                height + items * m_scale(ItemHeight) + m_scale(2), flags);
+            SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
+            fitListField(shown, height);
+            break;
+        }
+        case ControlKind::SpinEdit:
+            m_spinEdit.setGeometry(place, m_scale.dpi);
+            break;
+        case ControlKind::Label:
+            SetWindowPos(shown, nullptr, place.left, place.top, 0, 0, flags | SWP_NOSIZE);
+            fitLabel();
+            break;
+        default:
+            SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
+            break;
+        }
+    }
+    SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
+}
+
+// The closed list is as high as the form has it. What its border adds to the field differs
+// between systems (and the height read back need not be the one given), so a field height
+// is set, the list measured, and the field set again by the difference.
+void TMainForm::fitListField(HWND list, int height)
+{
+    const int field = m_scale(ItemHeight);
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    RECT closed;
+    GetWindowRect(list, &closed);
+    const int missing = height - int(closed.bottom - closed.top);
+    if (missing != 0)
+        SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), std::max(1, field + missing));
+}
+
+// Sized to its text in the window's font, as the label does on Linux.
+void TMainForm::fitLabel()
+{
+    const HWND label = m_controls[Label1];
+    const HDC dc = GetDC(label);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    SIZE size {};
+    GetTextExtentPoint32W(dc, m_line.c_str(), int(m_line.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    SetWindowPos(
+        label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The client area is the form's size at this screen's DPI.
+void TMainForm::fitWindow()
+{
+    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
+    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND TMainForm::focusTarget(std::size_t index) const
+{
+    return MainFormControls[index].kind == ControlKind::SpinEdit ? m_spinEdit.edit()
+                                                                 : m_controls[index];
+}
+
+HWND TMainForm::list(Selector selector) const
+{
+    switch (selector) {
+    case Selector::FirstDigit:
+        return m_controls[ComboBox1];
+    case Selector::SecondDigit:
+        return m_controls[ComboBox2];
+    case Selector::ThirdDigit:
+        return m_controls[ComboBox3];
+    case Selector::Multiplier:
+        return m_controls[ComboBox4];
+    case Selector::Tolerance:
+        break;
+    }
+    return m_controls[ComboBox5];
+}
+
+void TMainForm::onCommand(int id, int code)
+{
+    if (id == IDM_COPYLINE) {
+        copyLine();
+        return;
+    }
+    const std::size_t index = std::size_t(id - FirstControlId);
+    if (!m_bound || id < FirstControlId || index >= ControlCount)
+        return;
+    switch (MainFormControls[index].kind) {
+    case ControlKind::List:
+        // Changes of the selection only: closing the list without a choice raises nothing.
+        if (code == CBN_SELCHANGE || code == CBN_SELENDCANCEL || code == CBN_CLOSEUP) {
+            const int shown = int(SendMessageW(m_controls[index], CB_GETCURSEL, 0, 0));
+            if (shown != m_shownIndex[index]) {
+                m_shownIndex[index] = shown;
+                runHandler(&TMainForm::ComboBox1Change);
+            }
+        }
+        break;
+    case ControlKind::SpinEdit:
+        if (code == EN_CHANGE)
+            runHandler(&TMainForm::SpinEdit1Change);
+        break;
+    default:
+        break;
+    }
+}
+
+// A colour swatch, then the name, as the Linux lists show them.
+void TMainForm::onDrawItem(const DRAWITEMSTRUCT &item)
+{
+    if (item.CtlType != ODT_COMBOBOX)
+        return;
+    const HDC dc = item.hDC;
+    RECT box = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &box, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID == UINT(-1))
+        return;
+
+    const int iconLeft = box.left + m_scale(TextGap);
+    const int icon = m_scale(SwatchBox);
+    const int side = icon * 3 / 4;
+    RECT swatch;
+    swatch.left = iconLeft + (icon - side) / 2;
+    swatch.top = box.top + (box.bottom - box.top - side) / 2;
+    swatch.right = swatch.left + side;
+    swatch.bottom = swatch.top + side;
+    const HGDIOBJ brush = GetStockObject(DC_BRUSH);
+    SetDCBrushColor(dc, SwatchFrame);
+    FillRect(dc, &swatch, HBRUSH(brush));
+    InflateRect(&swatch, -m_scale(1), -m_scale(1));
+    SetDCBrushColor(dc, COLORREF(item.itemData));
+    FillRect(dc, &swatch, HBRUSH(brush));
+
+    wchar_t name[64] {};
+    if (SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0) < LRESULT(std::size(name)))
+        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, LPARAM(name));
+    RECT text = box;
+    text.left = iconLeft + icon + m_scale(TextGap);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(dc, name, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, previous);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT))
+        DrawFocusRect(dc, &box);
+}
+
+void TMainForm::onMeasureItem(MEASUREITEMSTRUCT &item)
+{
+    if (item.CtlType == ODT_COMBOBOX)
+        item.itemHeight = UINT(m_scale(ItemHeight));
+}
+
+// A plain window does not keep its focused control as a dialog does: it is kept here while
+// the window is inactive, and the first Tab stop has the focus at first.
+void TMainForm::onActivate(bool active)
+{
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(m_window, focus))
+            m_focus = focus;
+        return;
+    }
+    if (!m_focus || !IsWindowVisible(m_focus)) {
+        m_focus = nullptr;
+        for (std::size_t index = 0; index < ControlCount; ++index)
+            if (MainFormControls[index].tabOrder == 0)
+                m_focus = focusTarget(index);
+    }
+    if (m_focus)
+        SetFocus(m_focus);
+}
+
+void TMainForm::onSettingChange(const wchar_t *area)
+{
+    // The line already shown keeps its separator; the next update uses the new one.
+    if (area && CompareStringOrdinal(area, -1, L"intl", -1, TRUE) == CSTR_EQUAL)
+        readLocale();
+}
+
+void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
+{
+    m_scale.dpi = dpi;
+    const HFONT previous = m_font;
+    createFont();
+    for (const HWND control : m_controls)
+        SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
+    if (previous)
+        DeleteObject(previous);
+    layOut();
+    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
+    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, frame.right - frame.left,
+        frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// Ctrl+C copies the line, wherever the focus is; text selected in the band count is the
+// user's to copy instead.
+void TMainForm::copyLine()
+{
+    if (GetFocus() == m_spinEdit.edit() && m_spinEdit.hasSelectedText()) {
+        SendMessageW(m_spinEdit.edit(), WM_COPY, 0, 0);
+        return;
+    }
+    if (!OpenClipboard(m_window))
+        return;
+    EmptyClipboard();
+    const std::size_t bytes = (m_line.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        void *data = GlobalLock(memory);
+        if (data) {
+            std::memcpy(data, m_line.c_str(), bytes);
+            GlobalUnlock(memory);
+        }
+        if (!data || !SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+void TMainForm::readLocale()
+{
+    wchar_t separator[8] {};
+    const int length = GetLocaleInfoEx(
+        LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, int(std::size(separator)));
+    m_decimalSeparator = length > 1 ? narrow(separator) : std::string(".");
+}
+
+void TMainForm::setAccessibleText(HWND control, const GUID &property, const std::wstring &text)
+{
+    if (m_accessibility)
+        m_accessibility->SetHwndPropStr(
+            control, DWORD(OBJID_CLIENT), CHILDID_SELF, property, text.c_str());
+}
+
+// The one place where errors stop: an exception must not travel into the window procedure.
+void TMainForm::runHandler(Handler handler)
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception &error) {
+        ReleaseCapture(); // a held spin button stops repeating under the box
+        const std::wstring message = widen(error.what()) + L'.';
+        MessageBoxW(
+            m_window, message.c_str(), widen(MainFormWindow.title).c_str(), MB_OK | MB_ICONSTOP);
+    }
+}
+
+int TMainForm::bandCount() const
+{
+    return m_spinEdit.value();
+}
+
+int TMainForm::selectedIndex(Selector selector) const
+{
+    return int(SendMessageW(list(selector), CB_GETCURSEL, 0, 0));
+}
+
+// The list's own flag: before the window first appears nothing is visible yet.
+bool TMainForm::isShown(Selector selector) const
+{
+    return (GetWindowLongPtrW(list(selector), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TMainForm::setShown(Selector selector, bool shown)
+{
+    ShowWindow(list(selector), shown ? SW_SHOWNA : SW_HIDE);
+}
+
+std::string_view TMainForm::decimalSeparator() const
+{
+    return m_decimalSeparator;
+}
+
+void TMainForm::showResult(const ResultText &result)
+{
+    const HWND label = m_controls[Label1];
+    m_line = widen(result.line);
+    SetWindowTextW(label, m_line.c_str());
+    fitLabel();
+    std::wstring details = widen(result.details);
+    TOOLINFOW tool {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window;
+    tool.uId = UINT_PTR(label);
+    tool.lpszText = details.data();
+    SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
+    setAccessibleText(label, PROPID_ACC_DESCRIPTION, m_line + L'\n' + details);
+}
+
+PictureSurface &TMainForm::picture()
+{
+    return m_image.surface();
+}
+
+void TMainForm::pictureChanged(const PictureRect &area)
+{
+    m_image.changed(area);
+}
+
+LRESULT CALLBACK TMainForm::windowProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        auto *made = new (std::nothrow) TMainForm(window);
+        if (!made)
+            return FALSE;
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(made));
+    }
+    auto *self = reinterpret_cast<TMainForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_CREATE:
+        return self->onCreate() ? 0 : -1;
+    case WM_COMMAND:
+        self->onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_DRAWITEM:
+        self->onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        self->onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_ACTIVATE:
+        if (!HIWORD(wParam)) { // not while minimised
+            self->onActivate(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        self->onActivate(true);
+        return 0;
+    case WM_SETTINGCHANGE:
+        self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
+        break;
+    case WM_DPICHANGED:
+        self->onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_DESTROY:
+        self->onDestroy();
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete self;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "form/mainformrules.h"
+#include "form/mainunit_form.h"
+#include "win32/dpi.h"
+#include "win32/timage.h"
+#include "win32/tspinedit.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct IAccPropServices;
+
+// The one window: band count, five colour lists, the result line and the resistor picture.
+// Its controls and their places come from the form table generated from mainunit.ui; the
+// handlers' rules are the same as the Linux window's.
+class TMainForm final : private MainFormView
+{
+public:
+    static constexpr wchar_t ClassName[] = L"TMainForm";
+    // This window's class and those of its own controls.
+    static bool registerClasses(HINSTANCE instance);
+    // Creates the window with its controls and runs FormCreate; the caller shows it.
+    static HWND create(HINSTANCE instance);
+
+    // The handlers. They may throw; where they are bound to events, the error is shown to the
+    // user instead of leaving the handler.
+    void FormCreate();
+    void ComboBox1Change(); // the one update routine
+    void SpinEdit1Change();
+
+private:
+    static constexpr std::size_t ControlCount = std::size(MainFormControls);
+
+    explicit TMainForm(HWND window);
+    ~TMainForm();
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+
+    bool onCreate();
+    void onDestroy();
+    void onCommand(int id, int code);
+    void onDrawItem(const DRAWITEMSTRUCT &item);
+    void onMeasureItem(MEASUREITEMSTRUCT &item);
+    void onActivate(bool active);
+    void onSettingChange(const wchar_t *area);
+    void onDpiChanged(int dpi, const RECT &suggested);
+
+    using Handler = void (TMainForm::*)();
+    void runHandler(Handler handler);
+
+    HWND createControl(std::size_t index);
+    void fillList(HWND list, ListItems items);
+    void orderForTab();
+    void createFont();
+    void layOut();
+    void fitListField(HWND list, int height);
+    void fitLabel();
+    void fitWindow();
+    HWND focusTarget(std::size_t index) const;
+    HWND list(Selector selector) const;
+    void copyLine();
+    void readLocale();
+    void setAccessibleText(HWND control, const GUID &property, const std::wstring &text);
+
+    // What the shared handler rules read and set.
+    int bandCount() const override;
+    int selectedIndex(Selector selector) const override;
+    bool isShown(Selector selector) const override;
+    void setShown(Selector selector, bool shown) override;
+    std::string_view decimalSeparator() const override;
+    void showResult(const ResultText &result) override;
+    PictureSurface &picture() override;
+    void pictureChanged(const PictureRect &area) override;
+
+    HWND m_window;
+    Scale m_scale;
+    std::array<HWND, ControlCount> m_controls {};
+    std::array<int, ControlCount> m_shownIndex {}; // each list's position as last handled
+    TImage m_image;
+    TSpinEdit m_spinEdit;
+    HWND m_toolTip = nullptr;
+    HFONT m_font = nullptr;
+    std::wstring m_fontFace;
+    HWND m_focus = nullptr; // kept while the window is inactive
+    bool m_bound = false; // the controls' changes reach the handlers
+    std::wstring m_line;
+    std::string m_decimalSeparator;
+    IAccPropServices *m_accessibility = nullptr;
+};

@@ -1,0 +1,417 @@
+#include "win32/tspinedit.h"
+
+#include "win32/dpi.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cwctype>
+
+namespace {
+
+constexpr int ButtonWidth = 16; // at 96 dots per inch
+constexpr UINT_PTR RepeatTimer = 1;
+constexpr UINT RepeatDelay = 400; // ms from the press to the first repeated step
+constexpr UINT RepeatInterval = 100;
+constexpr int UpButtonId = 1;
+constexpr int DownButtonId = 2;
+
+// An optional sign and up to nine digits; empty or a lone sign while the user is typing.
+bool acceptable(const std::wstring &text)
+{
+    std::size_t digits = text.size();
+    auto first = text.begin();
+    if (first != text.end() && (*first == L'+' || *first == L'-')) {
+        ++first;
+        --digits;
+    }
+    return digits <= 9
+        && std::all_of(first, text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+POINT pointOf(LPARAM lParam)
+{
+    return { short(LOWORD(lParam)), short(HIWORD(lParam)) };
+}
+
+bool contains(HWND window, POINT point)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return PtInRect(&client, point) != FALSE;
+}
+
+template <typename Owner> Owner *ownerOf(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    }
+    return reinterpret_cast<Owner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+} // namespace
+
+bool TSpinEdit::registerClasses(HINSTANCE instance)
+{
+    WNDCLASSEXW frame {};
+    frame.cbSize = sizeof frame;
+    frame.lpfnWndProc = frameProc;
+    frame.hInstance = instance;
+    frame.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    frame.lpszClassName = ClassName;
+    WNDCLASSEXW button = frame;
+    button.lpfnWndProc = buttonProc;
+    button.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    button.lpszClassName = ButtonClassName;
+    return RegisterClassExW(&frame) && RegisterClassExW(&button);
+}
+
+HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop)
+{
+    m_minValue = minValue;
+    m_maxValue = maxValue;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The frame passes Tab on to the field inside it.
+    m_frame = CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, nullptr,
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent, nullptr, instance, this);
+    if (!m_frame)
+        return nullptr;
+    // Set before anyone listens: creating the control raises no change.
+    const std::wstring start = std::to_wstring(std::clamp(value, minValue, maxValue));
+    m_edit = CreateWindowExW(0, WC_EDITW, start.c_str(),
+        WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (tabStop ? WS_TABSTOP : 0), 0, 0, 0, 0, m_frame,
+        reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+    m_up = CreateWindowExW(0, ButtonClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_frame,
+        reinterpret_cast<HMENU>(INT_PTR(UpButtonId)), instance, this);
+    m_down = CreateWindowExW(0, ButtonClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+        m_frame, reinterpret_cast<HMENU>(INT_PTR(DownButtonId)), instance, this);
+    if (!m_edit || !m_up || !m_down || !SetWindowSubclass(m_edit, editProc, 0, DWORD_PTR(this)))
+        return nullptr;
+    return m_frame;
+}
+
+std::wstring TSpinEdit::text() const
+{
+    std::wstring text(std::size_t(GetWindowTextLengthW(m_edit)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(m_edit, text.data(), int(text.size()))));
+    return text;
+}
+
+// Like an integer conversion that tolerates blanks around the number: anything else, or a
+// number beyond int, reads as the minimum.
+int TSpinEdit::value() const
+{
+    const std::wstring typed = text();
+    std::size_t at = 0;
+    std::size_t end = typed.size();
+    while (at < end && std::iswspace(typed[at]))
+        ++at;
+    while (end > at && std::iswspace(typed[end - 1]))
+        --end;
+    bool negative = false;
+    if (at < end && (typed[at] == L'+' || typed[at] == L'-'))
+        negative = typed[at++] == L'-';
+    if (at == end)
+        return m_minValue;
+    long long number = 0;
+    for (; at < end; ++at) {
+        if (typed[at] < L'0' || typed[at] > L'9')
+            return m_minValue;
+        number = number * 10 + (typed[at] - L'0');
+        if (number > -static_cast<long long>(INT_MIN))
+            return m_minValue;
+    }
+    if (negative)
+        number = -number;
+    return number > INT_MAX ? m_minValue : int(number);
+}
+
+void TSpinEdit::setValue(int value)
+{
+    const std::wstring wanted = std::to_wstring(std::clamp(value, m_minValue, m_maxValue));
+    if (wanted == text())
+        return;
+    SetWindowTextW(m_edit, wanted.c_str()); // raises the change
+    SendMessageW(m_edit, EM_SETSEL, wanted.size(), wanted.size());
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    setValue(int(
+        std::clamp<long long>(static_cast<long long>(value()) + steps, m_minValue, m_maxValue)));
+}
+
+bool TSpinEdit::hasSelectedText() const
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(m_edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    return start != end;
+}
+
+void TSpinEdit::setGeometry(const RECT &place, int dpi)
+{
+    m_buttonWidth = MulDiv(ButtonWidth, dpi, DesignDpi);
+    m_margin = MulDiv(1, dpi, DesignDpi);
+    SetWindowPos(m_frame, nullptr, place.left, place.top, place.right - place.left,
+        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+}
+
+void TSpinEdit::layOut()
+{
+    RECT client;
+    GetClientRect(m_frame, &client);
+    const int fieldWidth = std::max(0, int(client.right) - m_buttonWidth);
+    const int half = client.bottom / 2;
+    SetWindowPos(m_up, nullptr, fieldWidth, 0, m_buttonWidth, half, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_down, nullptr, fieldWidth, half, m_buttonWidth, client.bottom - half,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The text sits in the middle of the field's sunken frame, as the Linux window has it.
+    const HDC dc = GetDC(m_edit);
+    const HGDIOBJ previous = SelectObject(dc, m_font ? m_font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(m_edit, dc);
+    const int inset = GetSystemMetrics(SM_CXEDGE) + m_margin;
+    const int height = std::min(int(metrics.tmHeight), int(client.bottom) - 2 * inset);
+    SetWindowPos(m_edit, nullptr, inset, (client.bottom - height) / 2,
+        std::max(0, fieldWidth - 2 * inset), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_frame, nullptr, FALSE);
+}
+
+void TSpinEdit::raiseChange()
+{
+    SendMessageW(GetParent(m_frame), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_edit), EN_CHANGE),
+        LPARAM(m_edit));
+}
+
+// The field refuses an edit whose text is not acceptable, as a validator does, and raises
+// one change for an edit it keeps.
+LRESULT TSpinEdit::checkedEdit(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_checking) // an edit within an edit, such as Ctrl+V pasting
+        return DefSubclassProc(m_edit, message, wParam, lParam);
+    const std::wstring before = text();
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(m_edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+
+    m_checking = true;
+    const LRESULT result = DefSubclassProc(m_edit, message, wParam, lParam);
+    const std::wstring after = text();
+    const bool changed = after != before;
+    if (changed && !acceptable(after)) {
+        SetWindowTextW(m_edit, before.c_str());
+        SendMessageW(m_edit, EM_SETSEL, start, end);
+    }
+    m_checking = false;
+    if (changed && acceptable(after))
+        raiseChange();
+    return result;
+}
+
+// Leaving for another control of the window settles the value; the window losing activation
+// or a message box taking the focus does not.
+void TSpinEdit::focusLeft(HWND next)
+{
+    if (next && next != m_edit && IsChild(GetAncestor(m_frame, GA_ROOT), next))
+        setValue(value());
+}
+
+void TSpinEdit::paintFrame()
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(m_frame, &paint);
+    RECT field;
+    GetClientRect(m_frame, &field);
+    field.right = std::max(0L, field.right - m_buttonWidth);
+    DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
+    EndPaint(m_frame, &paint);
+}
+
+void TSpinEdit::paintButton(HWND button)
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(button, &paint);
+    RECT client;
+    GetClientRect(button, &client);
+    const bool pushed = button == m_pressed && m_pressedDown;
+    DrawFrameControl(dc, &client, DFC_SCROLL,
+        (button == m_up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | (pushed ? DFCS_PUSHED : 0));
+    EndPaint(button, &paint);
+}
+
+int TSpinEdit::stepOf(HWND button) const
+{
+    return button == m_up ? 1 : -1;
+}
+
+// The press gives the field the focus, as a click on the Linux spin edit does.
+void TSpinEdit::press(HWND button)
+{
+    if (GetFocus() != m_edit)
+        SetFocus(m_edit);
+    m_pressed = button;
+    SetCapture(button);
+    setDown(true);
+}
+
+void TSpinEdit::track(HWND button, POINT point)
+{
+    if (button == m_pressed && contains(button, point) != m_pressedDown)
+        setDown(!m_pressedDown);
+}
+
+void TSpinEdit::release(HWND button, POINT point)
+{
+    if (button != m_pressed)
+        return;
+    const bool click = m_pressedDown && contains(button, point);
+    endPress();
+    ReleaseCapture();
+    if (click)
+        stepBy(stepOf(button));
+}
+
+void TSpinEdit::repeat(HWND button)
+{
+    if (button != m_pressed || !m_pressedDown) {
+        KillTimer(button, RepeatTimer);
+        return;
+    }
+    SetTimer(button, RepeatTimer, RepeatInterval, nullptr);
+    stepBy(stepOf(button));
+}
+
+// Down while the pointer is on the pressed button; coming back onto it waits the full delay
+// again before repeating.
+void TSpinEdit::setDown(bool down)
+{
+    m_pressedDown = down;
+    InvalidateRect(m_pressed, nullptr, FALSE);
+    if (down)
+        SetTimer(m_pressed, RepeatTimer, RepeatDelay, nullptr);
+    else
+        KillTimer(m_pressed, RepeatTimer);
+}
+
+void TSpinEdit::endPress()
+{
+    const HWND button = m_pressed;
+    m_pressed = nullptr;
+    m_pressedDown = false;
+    KillTimer(button, RepeatTimer);
+    InvalidateRect(button, nullptr, FALSE);
+}
+
+LRESULT CALLBACK TSpinEdit::frameProc(
+    HWND frame, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    TSpinEdit *self = ownerOf<TSpinEdit>(frame, message, lParam);
+    if (!self)
+        return DefWindowProcW(frame, message, wParam, lParam);
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        self->paintFrame();
+        return 0;
+    case WM_SIZE:
+        if (self->m_edit)
+            self->layOut();
+        return 0;
+    case WM_SETFONT:
+        self->m_font = reinterpret_cast<HFONT>(wParam);
+        SendMessageW(self->m_edit, WM_SETFONT, wParam, lParam);
+        self->layOut();
+        return 0;
+    case WM_GETFONT:
+        return LRESULT(self->m_font);
+    case WM_LBUTTONDOWN:
+        SetFocus(self->m_edit);
+        return 0;
+    case WM_COMMAND:
+        if (HWND(lParam) == self->m_edit && HIWORD(wParam) == EN_CHANGE) {
+            if (!self->m_checking)
+                self->raiseChange();
+            return 0;
+        }
+        return SendMessageW(GetParent(frame), message, wParam, lParam);
+    }
+    return DefWindowProcW(frame, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TSpinEdit::buttonProc(
+    HWND button, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    TSpinEdit *self = ownerOf<TSpinEdit>(button, message, lParam);
+    if (!self)
+        return DefWindowProcW(button, message, wParam, lParam);
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        self->paintButton(button);
+        return 0;
+    case WM_LBUTTONDOWN:
+        self->press(button);
+        return 0;
+    case WM_MOUSEMOVE:
+        self->track(button, pointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        self->release(button, pointOf(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == RepeatTimer) {
+            self->repeat(button);
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (button == self->m_pressed)
+            self->endPress();
+        return 0;
+    }
+    return DefWindowProcW(button, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TSpinEdit::editProc(
+    HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
+{
+    auto *self = reinterpret_cast<TSpinEdit *>(data);
+    switch (message) {
+    case WM_KEYDOWN:
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            self->stepBy(wParam == VK_UP ? 1 : -1);
+            return 0;
+        }
+        return self->checkedEdit(message, wParam, lParam);
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_CONTEXTMENU:
+        return self->checkedEdit(message, wParam, lParam);
+    case WM_KILLFOCUS: {
+        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        self->focusLeft(reinterpret_cast<HWND>(wParam));
+        return result;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, editProc, 0);
+        break;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}

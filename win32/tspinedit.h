@@ -1,0 +1,76 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// An integer field with up/down buttons that keeps what the user types, even out of range,
+// until the focus leaves it for another control of the window; only then is the value pulled
+// into range. Every change of the text, typing included, reaches the parent as EN_CHANGE from
+// the field, whose control ID is the spin edit's.
+//
+// The field takes an optional sign and up to nine digits, so reading never overflows. A click
+// on a button steps once, on release; a held button steps after 400 ms, then every 100 ms
+// while the pointer stays on it, and once more on release over it. The Up and Down keys step.
+// A step at a limit changes nothing and so raises nothing.
+class TSpinEdit
+{
+public:
+    static constexpr wchar_t ClassName[] = L"TSpinEdit";
+    static constexpr wchar_t ButtonClassName[] = L"TSpinButton";
+    static bool registerClasses(HINSTANCE instance);
+
+    TSpinEdit() = default;
+    TSpinEdit(const TSpinEdit &) = delete;
+    TSpinEdit &operator=(const TSpinEdit &) = delete;
+
+    // The frame holding the field and the buttons; the field gets the ID and the Tab stop.
+    HWND create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop);
+    HWND window() const { return m_frame; }
+    HWND edit() const { return m_edit; }
+
+    // The typed value as it stands; text that is no integer reads as the minimum.
+    int value() const;
+    // Sets the value pulled into range; no change is raised if the text stays the same.
+    void setValue(int value);
+    void stepBy(int steps);
+    bool hasSelectedText() const;
+
+    // Places the whole control, its parts scaled for the screen's DPI.
+    void setGeometry(const RECT &place, int dpi);
+
+private:
+    static LRESULT CALLBACK frameProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+    static LRESULT CALLBACK buttonProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
+
+    std::wstring text() const;
+    void raiseChange();
+    LRESULT checkedEdit(UINT message, WPARAM wParam, LPARAM lParam);
+    void focusLeft(HWND next);
+    void layOut();
+    void paintFrame();
+    void paintButton(HWND button);
+
+    int stepOf(HWND button) const;
+    void press(HWND button);
+    void track(HWND button, POINT point);
+    void release(HWND button, POINT point);
+    void repeat(HWND button);
+    void setDown(bool down);
+    void endPress();
+
+    HWND m_frame = nullptr;
+    HWND m_edit = nullptr;
+    HWND m_up = nullptr;
+    HWND m_down = nullptr;
+    HFONT m_font = nullptr;
+    int m_buttonWidth = 16;
+    int m_margin = 1; // between the sunken frame and the text
+    int m_minValue = 0;
+    int m_maxValue = 100;
+    bool m_checking = false; // a user edit is under way: its change is raised once, if valid
+
+    HWND m_pressed = nullptr; // the button the mouse went down on, while it is held
+    bool m_pressedDown = false; // and the pointer is on it
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The core speaks UTF-8; the W functions speak UTF-16.
+std::wstring widen(std::string_view text);
+std::string narrow(std::wstring_view text);
