@@ -54,49 +54,57 @@ top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [ "$width x $height" = "683 x 231" ] || fail "client area is $width x $height"
 echo "window $window: ${width}x$height at $left,$top"
 
-# The probe's report, "KEY VALUE" lines, kept in $work/state; value KEY reads one.
+# The probe's report, "KEY VALUE" lines, read into state[KEY]. One probe runs all along and
+# reports whenever asked: starting a Windows process takes a while.
+coproc PROBE { "$wine" "$probe" --serve 2>/dev/null; }
+pids+=("$PROBE_PID")
+declare -A state
 read_state() {
-    "$wine" "$probe" 2>/dev/null | tr -d '\r' >"$work/state" || true
+    local line
+    state=()
+    echo >&"${PROBE[1]}" || fail "the probe has ended"
+    while IFS= read -r -t 20 -u "${PROBE[0]}" line; do
+        line=${line%$'\r'}
+        [ "$line" = end ] && return 0
+        state[${line%% *}]=${line#* }
+    done
+    fail "the probe did not answer"
 }
-value() { awk -v key="$1" 'index($0, key " ") == 1 { print substr($0, length(key) + 2) }' "$work/state"; }
+shown_state() {
+    local key
+    for key in "${!state[@]}"; do echo "  $key ${state[$key]}"; done | sort
+}
 matches() {
     local pair
     for pair in "$@"; do
-        [ "$(value "${pair%%=*}")" = "${pair#*=}" ] || return 1
+        [ "${state[${pair%%=*}]-(none)}" = "${pair#*=}" ] || return 1
     done
 }
 # Waits, at most 10 s, until every KEY=VALUE holds, and checks that the program is still well.
 expect() {
     local _
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         read_state
         matches "$@" && break
-        sleep 0.2
+        sleep 0.05
     done
     matches "$@" || fail "expected $*; the program shows:
-$(cat "$work/state")"
+$(shown_state)"
     kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
-    [ "$(value boxes)" = 0 ] || fail "a message box is open"
+    [ "${state[boxes]}" = 0 ] || fail "a message box is open"
 }
 
-# The colour of one pixel of the screen, as rrggbb.
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr A-F a-f; }
 # The picture sits at 376,8 in the window; slot n's middle column is 90 + 20 (n - 1). The
 # screen may lag the controls a little, so look again for a while.
 expect_slots() {
-    local shot=$work/screen.png slot want got _
+    local want="$*" got= format= slot _
+    for slot in $(seq 0 $(($# - 1))); do format+="%[hex:u.p{$((376 + 90 + 20 * slot)),108}] "; done
     for _ in $(seq 30); do
-        import -window root "$shot"
-        slot=1 got=
-        for want in "$@"; do
-            got=$(pixel "$shot" $((left + 376 + 90 + 20 * (slot - 1))) $((top + 8 + 100)))
-            [ "$got" = "$want" ] || break
-            slot=$((slot + 1))
-        done
-        [ "$slot" -gt $# ] && return 0
+        got=$(import -window "$window" png:- | convert - -format "${format% }" info: | tr A-F a-f)
+        [ "$got" = "$want" ] && return 0
         sleep 0.1
     done
-    fail "slot $slot is $got, expected $want (expected $*)"
+    fail "the bands are $got, expected $want"
 }
 key() { xdotool key --delay 30 "$@"; }
 
@@ -181,10 +189,10 @@ echo "spin edit: typed values stay out of range until the focus leaves"
 # Bad input: whatever is typed, the window lives on, shows no error, and the line is the one
 # the shown lists give; once the focus leaves, the count is 3, 4 or 5 and the lists agree.
 consistent() {
-    case "$(value ComboBox3.visible)$(value ComboBox5.visible)" in
-    11) [ "$(value Label1.text)" = "47 кОм ±5%" ] ;;
-    01) [ "$(value Label1.text)" = "4,7 кОм ±5%" ] ;;
-    00) [ "$(value Label1.text)" = "4,7 кОм ±20%" ] ;;
+    case "${state[ComboBox3.visible]}${state[ComboBox5.visible]}" in
+    11) [ "${state[Label1.text]}" = "47 кОм ±5%" ] ;;
+    01) [ "${state[Label1.text]}" = "4,7 кОм ±5%" ] ;;
+    00) [ "${state[Label1.text]}" = "4,7 кОм ±20%" ] ;;
     *) false ;;
     esac
 }
@@ -201,6 +209,7 @@ for _ in $(seq 6); do
     for _ in $(seq $((1 + RANDOM % 12))); do text+=${alphabet:RANDOM % ${#alphabet}:1}; done
     texts+=("$text")
 done
+visible_lists() { echo "${state[ComboBox3.visible]}${state[ComboBox5.visible]}"; }
 for text in "${texts[@]}"; do
     key shift+Tab
     expect focus=SpinEdit1
@@ -209,26 +218,26 @@ for text in "${texts[@]}"; do
     # Selecting the text afterwards tells when the keys before it have all arrived (unless
     # none of them made it into the text).
     key shift+Home
-    for _ in $(seq 15); do
+    for _ in $(seq 30); do
         read_state
-        [ "$(value SpinEdit1.selection)" = "0 $(value SpinEdit1.text | wc -m | awk '{print $1 - 1}')" ] \
-            && [ -n "$(value SpinEdit1.text)" ] && break
-        sleep 0.2
+        typed=${state[SpinEdit1.text]-}
+        [ -n "$typed" ] && [ "${state[SpinEdit1.selection]-}" = "0 ${#typed}" ] && break
+        sleep 0.05
     done
     expect focus=SpinEdit1
-    typed=$(value SpinEdit1.text)
+    typed=${state[SpinEdit1.text]}
     consistent || fail "after typing \"$text\" the spin edit reads \"$typed\" and the window shows:
-$(cat "$work/state")"
+$(shown_state)"
     if [[ $typed =~ ^[0-9]{1,9}$ ]]; then
-        [ "$(value ComboBox3.visible)$(value ComboBox5.visible)" = "$(shown_for $((10#$typed)))" ] \
-            || fail "\"$typed\" shows the wrong lists: $(cat "$work/state")"
+        [ "$(visible_lists)" = "$(shown_for $((10#$typed)))" ] \
+            || fail "\"$typed\" shows the wrong lists: $(shown_state)"
     fi
     key Tab
     expect focus=ComboBox1
-    count=$(value SpinEdit1.text)
+    count=${state[SpinEdit1.text]}
     [[ $count =~ ^[345]$ ]] || fail "\"$typed\" left \"$count\" after the focus left"
-    [ "$(value ComboBox3.visible)$(value ComboBox5.visible)" = "$(shown_for "$count")" ] && consistent \
-        || fail "after \"$typed\" and the focus leaving: $(cat "$work/state")"
+    [ "$(visible_lists)" = "$(shown_for "$count")" ] && consistent \
+        || fail "after \"$typed\" and the focus leaving: $(shown_state)"
 done
 echo "bad input: ${#texts[@]} texts typed, the window stayed consistent"
 echo "1 passed, 0 failed"

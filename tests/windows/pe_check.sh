@@ -8,12 +8,12 @@ objdump=$1 program=$2 machine=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 case $machine in
-x86_64) format='PE32+ executable (GUI) x86-64, for MS Windows' ;;
-i686) format='PE32 executable (GUI) Intel 80386, for MS Windows' ;;
+x86_64) format='PE32+ executable (GUI) x86-64' ;;
+i686) format='PE32 executable (GUI) Intel 80386' ;;
 *) fail "unknown machine $machine" ;;
 esac
 described=$(file -b "$program")
-[[ $described == "$format"* ]] || fail "$program is \"$described\", expected \"$format\""
+[[ $described == "$format"* && $described == *", for MS Windows"* ]] || fail "$program is \"$described\", expected \"$format\""
 
 headers=$("$objdump" -p "$program")
 subsystem=$(awk '/^Subsystem/ {print $2}' <<<"$headers")

@@ -10,12 +10,18 @@
 //   boxes N               visible message boxes of the program (an error box shows here)
 // Each control is found by its ID, 100 + its index in the form table. Exits 1 if the window
 // is not there.
+//   probe            prints the state once
+//   probe --serve    prints it for every line read from standard input, each time followed by
+//                    a line "end", so that a script reads it again and again without starting
+//                    a Windows process each time
 
 #include "form/mainunit_form.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <iterator>
 #include <string>
 
@@ -68,17 +74,18 @@ bool readText(HWND window, std::wstring &text)
     return true;
 }
 
-// A control's ID is 100 + its index in the form table, and its parent is the window or the
-// panel the table names; inner windows of a control (an edit inside a spin box) do not count.
+// A control's ID is 100 + its index in the form table, and it lies inside the window or the
+// panel the table names (a spin edit's field may sit in a frame of its own). The first window
+// with the ID counts: any inner windows of a control come after it.
 BOOL CALLBACK collectControl(HWND window, LPARAM mainWindow)
 {
     const int index = GetDlgCtrlID(window) - FirstId;
     if (index < 0 || index >= ControlCount || controls[index])
         return TRUE;
-    const HWND parent = GetParent(window);
     const int tableParent = MainFormControls[index].parent;
-    if (parent == reinterpret_cast<HWND>(mainWindow)
-        || (tableParent >= 0 && parent == controls[tableParent]))
+    const HWND parent
+        = tableParent < 0 ? reinterpret_cast<HWND>(mainWindow) : controls[tableParent];
+    if (parent && IsChild(parent, window))
         controls[index] = window;
     return TRUE;
 }
@@ -129,19 +136,18 @@ BOOL CALLBACK countBoxes(HWND window, LPARAM parameter)
     return TRUE;
 }
 
-} // namespace
-
-int wmain()
+bool printState()
 {
     const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
     if (!mainWindow) {
         print("window", "none");
-        return 1;
+        return false;
     }
     std::wstring caption;
     readText(mainWindow, caption);
     print("caption", utf8(caption));
 
+    std::fill(std::begin(controls), std::end(controls), nullptr);
     EnumChildWindows(mainWindow, collectControl, reinterpret_cast<LPARAM>(mainWindow));
 
     DWORD processId = 0;
@@ -163,8 +169,7 @@ int wmain()
         switch (control.kind) {
         case ControlKind::List: {
             DWORD_PTR index = 0;
-            if (SendMessageTimeoutW(
-                    window, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &index))
+            if (SendMessageTimeoutW(window, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &index))
                 print(name + ".index", std::to_string(LRESULT(index)));
             break;
         }
@@ -191,5 +196,20 @@ int wmain()
     BoxCount boxes { processId, 0 };
     EnumWindows(countBoxes, reinterpret_cast<LPARAM>(&boxes));
     print("boxes", std::to_string(boxes.count));
+    return true;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t *argv[])
+{
+    if (argc < 2 || std::wcscmp(argv[1], L"--serve") != 0)
+        return printState() ? 0 : 1;
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        printState();
+        std::printf("end\n");
+        std::fflush(stdout);
+    }
     return 0;
 }
