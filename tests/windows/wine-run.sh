@@ -18,7 +18,8 @@ make_prefix() {
 }
 
 if [ -n "${WINE_RUN_PREFIX:-}" ]; then
-    export WINEPREFIX=$WINE_RUN_PREFIX HOME=$WINE_RUN_PREFIX/home
+    WINEPREFIX=$(realpath -m "$WINE_RUN_PREFIX") # Wine wants it absolute
+    export WINEPREFIX HOME=$WINEPREFIX/home
     mkdir -p "$HOME"
     # Tests run side by side; the first one makes the prefix, the others wait for it.
     {
