@@ -2,14 +2,14 @@
 # The Windows program against the least Win32 program that shows one static text, both under
 # Wine on a private X display in a fresh Wine prefix: time to the first frame (median of RUNS
 # runs each, taking turns), then the size of each .exe against 1 MiB.
-#   bench/windows/startup.sh [RUNS]     (default 30; uses build/windows-x64 and build/windows-x86)
+#   bench/windows/startup.sh [RUNS]     (default 40; uses build/windows-x64 and build/windows-x86)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 source scripts/packages.sh
 source scripts/xdisplay.sh
 ensure_packages "${WINDOWS_PACKAGES[@]}" xvfb x11-utils
 
-runs=${1:-30}
+runs=${1:-40}
 x64=build/windows-x64 x86=build/windows-x86
 program=$x64/win32/resistor-code.exe
 minimal=$x64/bench/windows/startup_minimal.exe
@@ -32,12 +32,12 @@ trap cleanup EXIT
 mkdir -p "$HOME"
 "$wine" wineboot -i >/dev/null 2>&1
 
-# Wine sees the whole file system as drive Z:.
-windows_path() { realpath "$1" | sed 's|/|\\|g; s|^|Z:|'; }
+# Both run from the prefix's drive C:, as installed programs do.
+mkdir -p "$WINEPREFIX/drive_c/bench"
+cp "$minimal" "$program" "$timer" "$WINEPREFIX/drive_c/bench/"
 echo "first frame under Wine, median of $runs runs each:"
-LC_ALL=ru_RU.UTF-8 "$wine" "$timer" "$runs" "$(windows_path "$minimal")" "$(windows_path "$program")" \
-    | tr -d '\r'
-
+LC_ALL=ru_RU.UTF-8 "$wine" 'C:\bench\firstframe.exe' "$runs" 'C:\bench\startup_minimal.exe' \
+    'C:\bench\resistor-code.exe' | tr -d '\r'
 echo
 echo "size of the .exe (1 MiB = 1024 KiB at most):"
 for build in "$x64" "$x86"; do
