@@ -3,42 +3,20 @@
 #include "picture/resistorpicture.h"
 
 #include "bandselections.h"
+#include "coreoracle.h"
 
 #include "paintpixels.h"
 
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 namespace {
 
 const QRgb Background = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);
 const QRgb Body = rgb(BodyColor);
-
-struct Box
-{
-    int left, top, right, bottom;
-}; // right and bottom excluded
-
-// Caps, body and leads, told independently of the painting code.
-const Box OutlineBoxes[] = {
-    { 40, 46, 80, 170 },
-    { 220, 46, 260, 170 },
-    { 80, 54, 220, 162 },
-    { 10, 100, 40, 116 },
-    { 260, 100, 290, 116 },
-};
-
-// What the bare resistor looks like at a pixel.
-QRgb expectedOutlinePixel(int x, int y)
-{
-    for (const Box &b : OutlineBoxes) {
-        if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
-            const bool ring = x == b.left || x == b.right - 1 || y == b.top || y == b.bottom - 1;
-            return ring ? Outline : Body;
-        }
-    }
-    return Background;
-}
 
 } // namespace
 
@@ -62,13 +40,7 @@ private slots:
 
 private:
     QRgb pixel(int x, int y) const { return rgb(surface.pixel(x, y)); }
-    // The surface's own memory seen as an image, for the shared slot check.
-    QImage image() const
-    {
-        return QImage(reinterpret_cast<const uchar *>(surface.pixels()), PictureSurface::Width,
-            PictureSurface::Height, PictureSurface::Width * 4, QImage::Format_RGB32);
-    }
-    void verifySlots(const SlotColors &bands) const { ::verifySlots(image(), bands); }
+    void verifyPicture(const SlotColors &bands);
 
     PictureSurface surface;
 };
@@ -115,13 +87,7 @@ void TestPicture::boxesCoverUpToTheLargerCorner()
 void TestPicture::outlineMatchesTheDrawingPixelForPixel()
 {
     DrawResistorOutline(surface);
-    for (int y = 0; y < PictureSurface::Height; ++y) {
-        for (int x = 0; x < PictureSurface::Width; ++x) {
-            if (pixel(x, y) != expectedOutlinePixel(x, y))
-                QFAIL(
-                    qPrintable(QString("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel(x, y), 0, 16)));
-        }
-    }
+    verifyPicture({});
 }
 
 void TestPicture::outlineEdges_data()
@@ -153,6 +119,15 @@ void TestPicture::outlineEdges()
     QFETCH(QRgb, color);
     DrawResistorOutline(surface);
     QCOMPARE(pixel(point.x(), point.y()), color);
+}
+
+// Every pixel, against the model of the resistor with these bands.
+void TestPicture::verifyPicture(const SlotColors &bands)
+{
+    const std::vector<std::string> failures = CoreOracle::checkPicture(surface, bands);
+    for (const std::string &failure : failures)
+        qWarning("%s", failure.c_str());
+    QVERIFY(failures.empty());
 }
 
 void TestPicture::bandsByCount_data()
@@ -193,7 +168,7 @@ void TestPicture::bandsByCount()
     QFETCH(SlotColors, bands);
     DrawResistorOutline(surface);
     DrawBands(surface, selection);
-    verifySlots(bands);
+    verifyPicture(bands);
 }
 
 void TestPicture::bandsBreakTheBodyOutline()
@@ -215,7 +190,7 @@ void TestPicture::repaintWipesOldBands()
     DrawResistorOutline(surface);
     DrawBands(surface, fiveBands(White, White, White, MWhite, TGrey));
     DrawBands(surface, threeBands(Brown, Red, MRed));
-    verifySlots({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
+    verifyPicture({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
 }
 
 void TestPicture::rangeErrorKeepsEarlierSlots()
@@ -229,7 +204,7 @@ void TestPicture::rangeErrorKeepsEarlierSlots()
     } catch (const RangeCheckError &error) {
         QCOMPARE(error.what(), "Range check error");
     }
-    verifySlots({ Paint::Red, Paint::Green, {}, {}, {} });
+    verifyPicture({ Paint::Red, Paint::Green, {}, {}, {} });
 
     QVERIFY_THROWS_EXCEPTION(
         RangeCheckError, DrawBands(surface, fiveBands(Black - 1, Black, Black, MSilver, TSilver)));
