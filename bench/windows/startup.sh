@@ -24,11 +24,11 @@ export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 cleanup() {
     /usr/lib/wine/wineserver -k 2>/dev/null || true
-    kill "$XVFB_PID" 2>/dev/null || true
+    stop_private_display
     rm -rf "$work"
 }
-start_private_display
 trap cleanup EXIT
+start_private_display
 mkdir -p "$HOME"
 "$wine" wineboot -i >/dev/null 2>&1
 

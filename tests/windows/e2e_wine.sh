@@ -12,11 +12,14 @@ wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
 pids=()
 cleanup() {
+    local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ ! -e "$WINEPREFIX" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
-    wait 2>/dev/null || true
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_private_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,9 +30,7 @@ fail() {
     exit 1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
 start_private_display || fail "no virtual display"
-pids+=("$XVFB_PID")
 
 mkdir -p "$HOME"
 "$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
