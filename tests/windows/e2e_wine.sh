@@ -8,7 +8,6 @@
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
 set -euo pipefail
 program=$1 probe=$2
-wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
@@ -32,11 +31,13 @@ fail() {
 
 start_private_display || fail "no virtual display"
 
-mkdir -p "$HOME"
-"$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 # A Russian user: the decimal separator is a comma. Wine reads the locale from LC_ALL, even
-# where the system has no such locale installed.
-LC_ALL=ru_RU.UTF-8 "$wine" "$program" >"$work/program.log" 2>&1 &
+# where the system has no such locale installed. Every Windows process here has it: one
+# started with another locale would set the user's settings to that one for all.
+wine() { LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$@"; }
+mkdir -p "$HOME"
+wine wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
@@ -57,7 +58,7 @@ echo "window $window: ${width}x$height at $left,$top"
 
 # The probe's report, "KEY VALUE" lines, read into state[KEY]. One probe runs all along and
 # reports whenever asked: starting a Windows process takes a while.
-coproc PROBE { "$wine" "$probe" --serve 2>/dev/null; }
+coproc PROBE { wine "$probe" --serve 2>/dev/null; }
 pids+=("$PROBE_PID")
 declare -A state
 read_state() {
