@@ -143,6 +143,7 @@ void LineEditor::hideMessage()
 
 void LineEditor::showMenu(POINT at)
 {
+    hideMessage();
     const HMENU menu = CreatePopupMenu();
     if (!menu)
         return;

@@ -849,6 +849,9 @@ LRESULT CALLBACK TMainForm::windowProc(
     case WM_SETFOCUS:
         self->onActivate(true);
         return 0;
+    case WM_MOVE:
+        self->m_lineEditor.hideMessage(); // it would point at where the line was
+        break;
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
         break;
