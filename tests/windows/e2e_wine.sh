@@ -2,7 +2,8 @@
 # The Windows program under 64-bit Wine, in a fresh Wine prefix, on a private virtual X display,
 # checked as the Linux end-to-end test checks the Qt window: caption and client size, the
 # start-up picture, keys in the lists and the spin edit, the Tab order, typed values out of
-# range and the focus leaving, the result line; then a run of bad input into the spin edit.
+# range and the focus leaving, the result line; then a run of bad input into the spin edit;
+# then the value field in place of the line, Ctrl+V and the line's menu.
 # The probe, a Windows program in the same prefix and display, reads the controls.
 #   e2e_wine.sh PROGRAM.exe PROBE.exe
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
@@ -61,10 +62,11 @@ echo "window $window: ${width}x$height at $left,$top"
 coproc PROBE { wine "$probe" --serve 2>/dev/null; }
 pids+=("$PROBE_PID")
 declare -A state
+# read_state [COMMAND]: the probe's command line, such as "clipboard TEXT", is run first.
 read_state() {
     local line
     state=()
-    echo >&"${PROBE[1]}" || fail "the probe has ended"
+    echo "${1-}" >&"${PROBE[1]}" || fail "the probe has ended"
     while IFS= read -r -t 20 -u "${PROBE[0]}" line; do
         line=${line%$'\r'}
         [ "$line" = end ] && return 0
@@ -242,4 +244,117 @@ $(shown_state)"
         || fail "after \"$typed\" and the focus leaving: $(shown_state)"
 done
 echo "bad input: ${#texts[@]} texts typed, the window stayed consistent"
+
+# The value field in place of the result line, and the paste. From 4 bands, yellow violet red
+# gold: 4,7 kOhm ±5 %.
+started=$SECONDS
+key shift+Tab
+expect focus=SpinEdit1
+clear_spin
+xdotool type 4
+key Tab
+line="4,7 кОм ±5%"
+four_k_seven=(ComboBox1.index=4 ComboBox2.index=7 ComboBox4.index=4 ComboBox5.index=1
+    SpinEdit1.text=4 ComboBox3.visible=0 ComboBox5.visible=1 "Label1.text=$line")
+expect focus=ComboBox1 "${four_k_seven[@]}"
+# Where the line's middle is, for the mouse.
+read -r x y w h <<<"${state[Label1.place]}"
+line_x=$((x + w / 2)) line_y=$((y + h / 2))
+field_closed=(LineEdit.visible=0 Label1.visible=1 message=)
+field_open() { echo focus=LineEdit LineEdit.visible=1 Label1.visible=0; }
+away() { xdotool mousemove --window "$window" 600 20; } # off the line, so its tooltip stays away
+
+# A double-click opens the field with the line's text, all selected; Escape gives it up.
+xdotool mousemove --window "$window" "$line_x" "$line_y" click --repeat 2 --delay 60 1
+away
+expect $(field_open) "LineEdit.text=$line" "LineEdit.selection=0 ${#line}"
+xdotool type --delay 30 4K7
+expect LineEdit.text=4K7
+key Escape
+expect focus=ComboBox1 "${field_closed[@]}" "${four_k_seven[@]}"
+
+# F2 from a list; a value no band set paints keeps the field open with its text, a reason
+# beside it and nothing changed; Tab leaves the field and gives the value up.
+key Tab F2
+expect $(field_open) "LineEdit.text=$line"
+xdotool type --delay 30 1234
+key Return
+expect $(field_open) LineEdit.text=1234 "${four_k_seven[@]}"
+[[ ${state[message]} == *"не записать"* ]] || fail "no reason beside the field: ${state[message]}"
+key Tab
+expect "${field_closed[@]}" "${four_k_seven[@]}"
+[ "${state[focus]}" != LineEdit ] || fail "the focus stayed in the field"
+echo "value field: double-click and F2 open it with the line, Escape and Tab give it up," \
+    "a refused value keeps it"
+
+# Ctrl+V in a list sets the bands from the clipboard.
+key shift+Tab
+expect focus=SpinEdit1
+key Tab
+expect focus=ComboBox1
+read_state "clipboard 2,2 МОм ±10%"
+[ "${state[clipboard]}" = "2,2 МОм ±10%" ] || fail "the clipboard holds \"${state[clipboard]}\""
+key ctrl+v
+expect focus=ComboBox1 ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=7 ComboBox5.index=0 \
+    SpinEdit1.text=4 "Label1.text=2,2 МОм ±10%"
+
+# In the field Ctrl+V is its own paste; Enter sets the bands the value needs, the picture too,
+# and the focus goes back.
+key F2
+expect $(field_open) "LineEdit.text=2,2 МОм ±10%"
+read_state "clipboard 4K"
+key ctrl+v
+xdotool type --delay 30 7J
+expect $(field_open) LineEdit.text=4K7J "Label1.text=2,2 МОм ±10%"
+key Return
+expect focus=ComboBox1 "${field_closed[@]}" "${four_k_seven[@]}"
+expect_slots $yellow $violet $red $gold $body
+
+# Three significant digits move the count to 5, and say so; ±20 % from the tolerance list,
+# which it hides, moves it to 3 and puts the focus in the first list.
+key F2
+expect $(field_open)
+xdotool type --delay 30 "472 1%"
+key Return
+expect focus=ComboBox1 LineEdit.visible=0 Label1.visible=1 SpinEdit1.text=5 ComboBox3.visible=1 \
+    ComboBox5.visible=1 ComboBox1.index=4 ComboBox2.index=7 ComboBox3.index=2 ComboBox4.index=2 \
+    ComboBox5.index=2 "Label1.text=472 Ом ±1%"
+[[ ${state[message]} == *"5 полос"* ]] || fail "no note of the change: ${state[message]}"
+expect_slots $yellow $violet $red $black $brown
+key shift+Tab shift+Tab
+expect focus=ComboBox5
+key F2
+expect $(field_open)
+xdotool type --delay 30 "47 20%"
+key Return
+expect focus=ComboBox1 LineEdit.visible=0 SpinEdit1.text=3 ComboBox3.visible=0 ComboBox5.visible=0 \
+    "Label1.text=47 Ом ±20%"
+echo "value field: Enter sets the bands, the band count and the shown lists follow"
+
+# In the band count Ctrl+V is the field's own paste: 4 bands, not 4 ohms.
+read_state "clipboard 4"
+key shift+Tab
+expect focus=SpinEdit1
+key End shift+Home ctrl+v
+expect focus=SpinEdit1 SpinEdit1.text=4 ComboBox3.visible=0 ComboBox5.visible=1 \
+    ComboBox1.index=4 ComboBox2.index=7 ComboBox4.index=2 "Label1.text=47 Ом ±1%"
+
+# The line's menu: copy, then open the field.
+key Tab
+expect focus=ComboBox1
+read_state "clipboard -"
+xdotool mousemove --window "$window" "$line_x" "$line_y" click 3
+away
+expect menus=1
+key Down Return
+expect menus=0 "clipboard=47 Ом ±1%"
+xdotool mousemove --window "$window" "$line_x" "$line_y" click 3
+away
+expect menus=1
+key Down Down Return
+expect menus=0 $(field_open) "LineEdit.text=47 Ом ±1%"
+key Escape
+expect focus=ComboBox1 "${field_closed[@]}"
+echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes its text;" \
+    "the line's menu copies and opens the field ($((SECONDS - started)) s)"
 echo "1 passed, 0 failed"

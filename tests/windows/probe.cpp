@@ -7,20 +7,30 @@
 //   NAME.index N          lists: the selected position
 //   NAME.text TEXT        the spin edit, the label and the static texts
 //   NAME.selection A B    the spin edit: the selected part of its text
+//   NAME.place X Y W H    where the control lies in the main window's client area
+//   LineEdit.*            the same for the value field that opens in place of the result line:
+//                         found, visible, text, selection, place
+//   message TEXT          the program's message balloon, while one shows; else empty
+//   clipboard TEXT        the clipboard's text
 //   boxes N               visible message boxes of the program (an error box shows here)
-// Each control is found by its ID, 100 + its index in the form table. Exits 1 if the window
-// is not there.
+//   menus N               visible pop-up menus of the program
+// Each control is found by its ID, 100 + its index in the form table; the value field is the
+// edit beside the result line. Exits 1 if the window is not there.
 //   probe            prints the state once
 //   probe --serve    prints it for every line read from standard input, each time followed by
 //                    a line "end", so that a script reads it again and again without starting
-//                    a Windows process each time
+//                    a Windows process each time; a line "clipboard TEXT" (UTF-8) first puts
+//                    TEXT on the clipboard
 
 #include "form/mainunit_form.h"
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -32,6 +42,17 @@ constexpr int FirstId = 100;
 constexpr UINT Timeout = 2000; // ms: a hung program fails the read, not the probe
 
 HWND controls[ControlCount] {};
+HWND valueField = nullptr;
+
+std::wstring utf16(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(std::size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
+    return out;
+}
 
 std::string utf8(const std::wstring &text)
 {
@@ -109,9 +130,22 @@ HWND spinEditText(HWND control)
     return edit ? edit : control;
 }
 
+// The edit among the result line's siblings.
+HWND findValueField(HWND line)
+{
+    for (HWND sibling = GetWindow(GetParent(line), GW_CHILD); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (className(sibling) == L"Edit")
+            return sibling;
+    }
+    return nullptr;
+}
+
 std::string controlName(HWND window, HWND mainWindow)
 {
     for (; window && window != mainWindow; window = GetParent(window)) {
+        if (window == valueField)
+            return "LineEdit";
         for (int i = 0; i < ControlCount; ++i) {
             if (controls[i] == window)
                 return MainFormControls[i].name;
@@ -120,19 +154,102 @@ std::string controlName(HWND window, HWND mainWindow)
     return window ? "window" : "none";
 }
 
-struct BoxCount
+void printEdit(const std::string &name, HWND edit)
+{
+    std::wstring text;
+    if (readText(edit, text))
+        print(name + ".text", utf8(text));
+    DWORD_PTR selection = 0;
+    if (SendMessageTimeoutW(edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &selection))
+        print(name + ".selection",
+            std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection)));
+}
+
+void printPlace(const std::string &name, HWND window, HWND mainWindow)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT *>(&place), 2);
+    print(name + ".place",
+        std::to_string(place.left) + " " + std::to_string(place.top) + " "
+            + std::to_string(place.right - place.left) + " "
+            + std::to_string(place.bottom - place.top));
+}
+
+// Visible top-level windows of one class in the program's process.
+struct WindowCount
 {
     DWORD processId;
+    const wchar_t *className;
     int count;
 };
 
-BOOL CALLBACK countBoxes(HWND window, LPARAM parameter)
+struct Balloon
 {
-    auto *boxes = reinterpret_cast<BoxCount *>(parameter);
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK findBalloon(HWND window, LPARAM parameter)
+{
+    auto *balloon = reinterpret_cast<Balloon *>(parameter);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (processId == boxes->processId && IsWindowVisible(window) && className(window) == L"#32770")
-        ++boxes->count;
+    if (processId == balloon->processId && IsWindowVisible(window)
+        && className(window) == TOOLTIPS_CLASSW
+        && (GetWindowLongPtrW(window, GWL_STYLE) & TTS_BALLOON)) {
+        balloon->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return {};
+    if (const HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
+            text = data;
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    return utf8(text);
+}
+
+// The clipboard wants an owner window for its data to be set.
+void setClipboardText(const std::string &utf8Text)
+{
+    static const HWND owner = CreateWindowExW(
+        0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const std::wstring text = utf16(utf8Text);
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void *data = GlobalLock(memory)) {
+            std::memcpy(data, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory))
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
+{
+    auto *windows = reinterpret_cast<WindowCount *>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == windows->processId && IsWindowVisible(window)
+        && className(window) == windows->className)
+        ++windows->count;
     return TRUE;
 }
 
@@ -149,6 +266,11 @@ bool printState()
 
     std::fill(std::begin(controls), std::end(controls), nullptr);
     EnumChildWindows(mainWindow, collectControl, reinterpret_cast<LPARAM>(mainWindow));
+    valueField = nullptr;
+    for (int i = 0; i < ControlCount; ++i) {
+        if (MainFormControls[i].kind == ControlKind::Label && controls[i])
+            valueField = findValueField(controls[i]);
+    }
 
     DWORD processId = 0;
     const DWORD threadId = GetWindowThreadProcessId(mainWindow, &processId);
@@ -165,6 +287,7 @@ bool printState()
         if (!window)
             continue;
         print(name + ".visible", IsWindowVisible(window) ? "1" : "0");
+        printPlace(name, window, mainWindow);
         std::wstring text;
         switch (control.kind) {
         case ControlKind::List: {
@@ -173,16 +296,9 @@ bool printState()
                 print(name + ".index", std::to_string(LRESULT(index)));
             break;
         }
-        case ControlKind::SpinEdit: {
-            const HWND edit = spinEditText(window);
-            if (readText(edit, text))
-                print(name + ".text", utf8(text));
-            DWORD_PTR selection = 0;
-            if (SendMessageTimeoutW(edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &selection))
-                print(name + ".selection",
-                    std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection)));
+        case ControlKind::SpinEdit:
+            printEdit(name, spinEditText(window));
             break;
-        }
         case ControlKind::Label:
         case ControlKind::StaticText:
             if (readText(window, text))
@@ -193,9 +309,27 @@ bool printState()
         }
     }
 
-    BoxCount boxes { processId, 0 };
-    EnumWindows(countBoxes, reinterpret_cast<LPARAM>(&boxes));
+    print("LineEdit.found", valueField ? "1" : "0");
+    if (valueField) {
+        print("LineEdit.visible", IsWindowVisible(valueField) ? "1" : "0");
+        printPlace("LineEdit", valueField, mainWindow);
+        printEdit("LineEdit", valueField);
+    }
+
+    Balloon balloon { processId, nullptr };
+    EnumWindows(findBalloon, reinterpret_cast<LPARAM>(&balloon));
+    std::wstring message;
+    if (balloon.found)
+        readText(balloon.found, message);
+    print("message", utf8(message));
+    print("clipboard", clipboardText());
+
+    WindowCount boxes { processId, L"#32770", 0 };
+    EnumWindows(countWindows, reinterpret_cast<LPARAM>(&boxes));
     print("boxes", std::to_string(boxes.count));
+    WindowCount menus { processId, L"#32768", 0 };
+    EnumWindows(countWindows, reinterpret_cast<LPARAM>(&menus));
+    print("menus", std::to_string(menus.count));
     return true;
 }
 
@@ -205,8 +339,14 @@ int wmain(int argc, wchar_t *argv[])
 {
     if (argc < 2 || std::wcscmp(argv[1], L"--serve") != 0)
         return printState() ? 0 : 1;
-    char line[256];
+    char line[1024];
     while (std::fgets(line, sizeof line, stdin)) {
+        std::string command = line;
+        while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
+            command.pop_back();
+        const std::string setClipboard = "clipboard ";
+        if (command.compare(0, setClipboard.size(), setClipboard) == 0)
+            setClipboardText(command.substr(setClipboard.size()));
         printState();
         std::printf("end\n");
         std::fflush(stdout);
