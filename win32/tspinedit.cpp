@@ -143,14 +143,6 @@ void TSpinEdit::stepBy(int steps)
         std::clamp<long long>(static_cast<long long>(value()) + steps, m_minValue, m_maxValue)));
 }
 
-bool TSpinEdit::hasSelectedText() const
-{
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(m_edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-    return start != end;
-}
-
 void TSpinEdit::setGeometry(const RECT &place, int dpi)
 {
     m_buttonWidth = MulDiv(ButtonWidth, dpi, DesignDpi);

@@ -34,7 +34,6 @@ public:
     // Sets the value pulled into range; no change is raised if the text stays the same.
     void setValue(int value);
     void stepBy(int steps);
-    bool hasSelectedText() const;
 
     // Places the whole control, its parts scaled for the screen's DPI.
     void setGeometry(const RECT &place, int dpi);
