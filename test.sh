@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   ./test.sh          the normal build, then a 30-second run of the fuzzer (clang)
+#   ./test.sh          the normal build, a 30-second run of the fuzzer (clang), then the Windows
+#                      builds: the 64-bit one tested under Wine, the 32-bit one built and inspected
 #   ./test.sh asan     the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh PRESET   one build: default, asan, fuzz, windows-x64 or windows-x86
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/packages.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
+    "${WINDOWS_PACKAGES[@]}"
 
 run_preset() {
     cmake --preset "$1"
@@ -17,6 +20,8 @@ run_preset() {
 if [ $# -eq 0 ]; then
     run_preset default
     run_preset fuzz
+    run_preset windows-x64
+    run_preset windows-x86
 else
     run_preset "$1"
 fi

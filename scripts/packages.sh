@@ -33,3 +33,6 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appst
     valgrind locales fonts-dejavu-core)
 # The fuzzer: clang and its libFuzzer runtime, of the same version (the fuzz preset names it).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The Windows builds: the mingw-w64 cross compilers, Wine to run the 64-bit programs, makensis
+# for the installer, unzip to look into the ZIP.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 nsis unzip)

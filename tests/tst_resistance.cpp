@@ -3,11 +3,12 @@
 #include "colorcode/resistance.h"
 
 #include "bandselections.h"
+#include "coreoracle.h"
 
 #include <QTest>
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace bands;
 
@@ -16,38 +17,6 @@ namespace {
 QString line(const TBandSelection &selection, std::string_view separator)
 {
     return QString::fromStdString(ReadResistance(selection, separator));
-}
-
-// The line worked out with integers only: the value is counted in hundredths of an ohm, which
-// makes every colour code a whole number, and the decimal point is placed by counting digits.
-std::string exactLine(int significand, int multiplierIndex, std::string_view tolerance)
-{
-    std::uint64_t hundredths = std::uint64_t(significand);
-    for (int i = 0; i < multiplierIndex; ++i)
-        hundredths *= 10;
-
-    struct Unit
-    {
-        std::uint64_t hundredths;
-        int fractionDigits;
-        const char *name;
-    };
-    const Unit units[] = { { 100'000'000'000, 11, "ГОм" }, { 100'000'000, 8, "МОм" },
-        { 100'000, 5, "кОм" }, { 0, 2, "Ом" } };
-    const Unit *unit = units;
-    while (hundredths < unit->hundredths)
-        ++unit;
-
-    std::string digits = std::to_string(hundredths);
-    if (digits.size() <= std::size_t(unit->fractionDigits))
-        digits.insert(0, std::size_t(unit->fractionDigits) + 1 - digits.size(), '0');
-    std::string whole = digits.substr(0, digits.size() - std::size_t(unit->fractionDigits));
-    std::string fraction = digits.substr(whole.size());
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-
-    std::string text = fraction.empty() ? whole : whole + "," + fraction;
-    return text + " " + unit->name + " " + std::string(tolerance);
 }
 
 } // namespace
@@ -186,36 +155,10 @@ void TestResistance::separatorIsUsedAsGiven()
 void TestResistance::everySelectionMatchesExactArithmetic()
 {
     int checked = 0;
-    const auto expectSame = [&](const TBandSelection &selection, int significand) {
-        const std::string tolerance(selection.toleranceShown
-                ? ToleranceColors[std::size_t(selection.t)].tolerance
-                : NoToleranceBandText);
-        const std::string expected = exactLine(significand, selection.m, tolerance);
-        const std::string actual = ReadResistance(selection, ",");
-        if (actual != expected)
-            QFAIL(qPrintable(
-                QString("d1 %1 d2 %2 d3 %3 m %4 t %5: got \"%6\", want \"%7\"")
-                    .arg(selection.d1)
-                    .arg(selection.d2)
-                    .arg(selection.d3)
-                    .arg(selection.m)
-                    .arg(selection.t)
-                    .arg(QString::fromStdString(actual), QString::fromStdString(expected))));
-        ++checked;
-    };
-
-    for (int d1 = 0; d1 < 10; ++d1) {
-        for (int d2 = 0; d2 < 10; ++d2) {
-            for (int m = 0; m < 12; ++m) {
-                expectSame(threeBands(d1, d2, m), 10 * d1 + d2);
-                for (int t = 0; t < 8; ++t) {
-                    expectSame(fourBands(d1, d2, m, t), 10 * d1 + d2);
-                    for (int d3 = 0; d3 < 10; ++d3)
-                        expectSame(fiveBands(d1, d2, d3, m, t), 100 * d1 + 10 * d2 + d3);
-                }
-            }
-        }
-    }
+    const std::vector<std::string> failures = CoreOracle::checkEverySelection(checked);
+    for (const std::string &failure : failures)
+        qWarning("%s", failure.c_str());
+    QVERIFY(failures.empty());
     QCOMPARE(checked, 1'200 + 9'600 + 96'000);
 }
 

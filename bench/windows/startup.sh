@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows program against the least Win32 program that shows one static text, both under
+# Wine on a private X display in a fresh Wine prefix: time to the first frame (median of RUNS
+# runs each, taking turns), then the size of each .exe against 1 MiB.
+#   bench/windows/startup.sh [RUNS]     (default 40; uses build/windows-x64 and build/windows-x86)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+source scripts/packages.sh
+source scripts/xdisplay.sh
+ensure_packages "${WINDOWS_PACKAGES[@]}" xvfb x11-utils
+
+runs=${1:-40}
+x64=build/windows-x64 x86=build/windows-x86
+program=$x64/win32/resistor-code.exe
+minimal=$x64/bench/windows/startup_minimal.exe
+timer=$x64/bench/windows/firstframe.exe
+for file in "$program" "$minimal" "$timer"; do
+    [ -f "$file" ] || { echo "Build $x64 first (see README): $file is missing." >&2; exit 1; }
+done
+
+wine=/usr/lib/wine/wine64
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+cleanup() {
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$work"
+}
+start_private_display
+trap cleanup EXIT
+mkdir -p "$HOME"
+"$wine" wineboot -i >/dev/null 2>&1
+
+# Both run from the prefix's drive C:, as installed programs do.
+mkdir -p "$WINEPREFIX/drive_c/bench"
+cp "$minimal" "$program" "$timer" "$WINEPREFIX/drive_c/bench/"
+echo "first frame under Wine, median of $runs runs each:"
+LC_ALL=ru_RU.UTF-8 "$wine" 'C:\bench\firstframe.exe' "$runs" 'C:\bench\startup_minimal.exe' \
+    'C:\bench\resistor-code.exe' | tr -d '\r'
+echo
+echo "size of the .exe (1 MiB = 1024 KiB at most):"
+for build in "$x64" "$x86"; do
+    exe=$build/win32/resistor-code.exe
+    [ -f "$exe" ] || { echo "  $exe: not built"; continue; }
+    machine=$(basename "$build")
+    objcopy=$([ "$machine" = windows-x64 ] && echo x86_64 || echo i686)-w64-mingw32-objcopy
+    "$objcopy" --strip-all "$exe" "$work/stripped.exe"
+    printf '  %-12s %6d KiB as built, %6d KiB stripped (as packaged)\n' "$machine" \
+        $(($(stat -c %s "$exe") / 1024)) $(($(stat -c %s "$work/stripped.exe") / 1024))
+done

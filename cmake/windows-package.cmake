@@ -1,0 +1,44 @@
+# The Windows packages, made by `cpack` in a windows-x64 or windows-x86 build:
+#   a ZIP holding one folder with the program, one .exe, and a short README in Russian;
+#   an NSIS installer (Debian's makensis) with a Start-menu shortcut and an uninstaller.
+# Included at the end of the top-level CMakeLists.txt's Windows branch.
+
+install(TARGETS resistor-code RUNTIME DESTINATION .)
+# Notepad on Windows 7 wants CRLF; the byte-order mark tells it the text is UTF-8.
+configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(nsis_target amd64-unicode)
+else()
+    set(CPACK_SYSTEM_NAME win32)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(nsis_target x86-unicode)
+endif()
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME resistor-code)
+set(CPACK_PACKAGE_VENDOR "Resistor Code developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Определение сопротивления резистора по цветовой маркировке")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Resistor Code")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY resistor-code)
+set(CPACK_STRIP_FILES ON)
+
+# The shortcut's name is the one the Linux desktop entry shows.
+set(CPACK_PACKAGE_EXECUTABLES resistor-code "Цветовая маркировка резисторов")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_DISPLAY_NAME "Цветовая маркировка резисторов")
+set(CPACK_NSIS_PACKAGE_NAME "Цветовая маркировка резисторов")
+set(CPACK_NSIS_INSTALLED_ICON_NAME resistor-code.exe)
+set(CPACK_NSIS_MUI_ICON ${ICON_DIR}/resistor-code.ico)
+set(CPACK_NSIS_MUI_UNIICON ${ICON_DIR}/resistor-code.ico)
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+set(CPACK_NSIS_COMPRESSOR lzma)
+# makensis's default target is ANSI: the Russian names need Unicode, and the 64-bit program
+# a 64-bit installer, which installs into the 64-bit Program Files (and Wine64 can run).
+set(CPACK_NSIS_DEFINES "Target ${nsis_target}")
+
+include(CPack)

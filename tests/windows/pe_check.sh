@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A Windows program as built, for the builds that cannot run it too: the machine and format
+# it was built for, a GUI program Windows 7 will start, and one .exe that imports only DLLs
+# that come with Windows 7, so no libstdc++, libgcc or winpthread DLL has to go beside it.
+#   pe_check.sh OBJDUMP PROGRAM.exe x86_64|i686
+set -euo pipefail
+objdump=$1 program=$2 machine=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+case $machine in
+x86_64) format='PE32+ executable (GUI) x86-64' ;;
+i686) format='PE32 executable (GUI) Intel 80386' ;;
+*) fail "unknown machine $machine" ;;
+esac
+described=$(file -b "$program")
+[[ $described == "$format"* && $described == *", for MS Windows"* ]] || fail "$program is \"$described\", expected \"$format\""
+
+headers=$("$objdump" -p "$program")
+subsystem=$(awk '/^Subsystem/ {print $2}' <<<"$headers")
+[ "$subsystem" = 00000002 ] || fail "subsystem $subsystem, expected 2 (Windows GUI)"
+# Windows 7 is 6.1 and refuses programs that ask for a later one.
+major=$(awk '/^MajorSubsystemVersion/ {print $2}' <<<"$headers")
+minor=$(awk '/^MinorSubsystemVersion/ {print $2}' <<<"$headers")
+[ "$major" -lt 6 ] || { [ "$major" -eq 6 ] && [ "$minor" -le 1 ]; } \
+    || fail "needs Windows $major.$minor, later than Windows 7 (6.1)"
+
+# The DLLs every Windows since 7 has in its system folder, in lower case.
+allowed=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll
+    shell32.dll shlwapi.dll ole32.dll oleaut32.dll oleacc.dll uxtheme.dll imm32.dll version.dll
+    msimg32.dll usp10.dll winmm.dll dwmapi.dll ws2_32.dll "
+imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers")
+[ -n "$imports" ] || fail "no imports found in $program"
+for dll in $imports; do
+    [[ $allowed == *" ${dll,,} "* ]] || fail "$program imports $dll, which Windows does not bring"
+done
+
+# Functions that appeared after Windows 7, chiefly for per-monitor DPI: a program that
+# imports one does not start there at all, so it must look them up at run time instead.
+late='GetDpiForWindow|GetDpiForSystem|GetSystemMetricsForDpi|AdjustWindowRectExForDpi|'\
+'SystemParametersInfoForDpi|SetProcessDpiAwarenessContext|SetThreadDpiAwarenessContext|'\
+'GetThreadDpiAwarenessContext|GetWindowDpiAwarenessContext|AreDpiAwarenessContextsEqual|'\
+'EnableNonClientDpiScaling|GetDpiForMonitor|SetProcessDpiAwareness|GetProcessDpiAwareness|'\
+'GetDpiFromDpiAwarenessContext|LogicalToPhysicalPointForPerMonitorDPI'
+found=$(awk -v late="^($late)\$" '/DLL Name:/ {dll = $3} NF == 3 && $3 ~ late {print dll ": " $3}' \
+    <<<"$headers")
+[ -z "$found" ] || fail "imports what Windows 7 lacks: $found"
+
+echo "$program: $described; imports $(echo $imports)"
+echo "1 passed, 0 failed"
