@@ -2,6 +2,7 @@
 
 #include "colorcode/bandtables.h"
 #include "colorcode/paintcolor.h"
+#include "coreoracle.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -18,9 +19,8 @@ inline QRgb rgb(PaintColor c)
     return qRgb(c.r, c.g, c.b);
 }
 
-// The picture's five band slots, told independently of the painting code: where each begins,
-// and the body's outline rows, which a band paints over.
-inline constexpr int SlotLeft[] = { 85, 105, 125, 145, 165 };
+// Where the picture's band slots are, as the independent model of the picture has them.
+using CoreOracle::SlotLeft;
 inline constexpr int SlotWidth = 10;
 inline constexpr int BodyTopRow = 54;
 inline constexpr int BodyBottomRow = 161;
@@ -29,43 +29,29 @@ inline constexpr int BodyBottomRow = 161;
 inline int slotAt(int x)
 {
     for (int slot = 0; slot < 5; ++slot) {
-        if (x >= SlotLeft[slot] && x < SlotLeft[slot] + SlotWidth)
+        if (x >= SlotLeft[std::size_t(slot)] && x < SlotLeft[std::size_t(slot)] + SlotWidth)
             return slot;
     }
     return -1;
 }
 
 // What each slot shows, first to fifth; empty: bare body.
-using SlotColors = std::array<std::optional<PaintColor>, 5>;
+using SlotColors = CoreOracle::SlotColors;
 Q_DECLARE_METATYPE(SlotColors)
 
-// Checks a picture's slots across their whole width: a band over the body and its outline,
-// a bare slot as body inside the outline, body between the slots and on the caps, the
-// background untouched.
+// Checks every pixel of a picture against the model of the resistor with these bands.
 inline void verifySlots(const QImage &picture, const SlotColors &bands)
 {
     QCOMPARE(picture.size(), QSize(300, 216));
-    const QRgb body = rgb(BodyColor);
-    const QRgb outline = qRgb(0, 0, 0);
-    for (int slot = 0; slot < 5; ++slot) {
-        const std::optional<PaintColor> &band = bands[std::size_t(slot)];
-        const int left = SlotLeft[slot];
-        for (int x = left; x < left + SlotWidth; ++x) {
-            for (const int y : { BodyTopRow, 100, BodyBottomRow }) {
-                const QRgb expected = band ? rgb(*band) : (y == 100 ? body : outline);
-                QVERIFY2(picture.pixel(x, y) == expected,
-                    qPrintable(QStringLiteral("slot %1: pixel %2,%3 is %4, expected %5")
-                                   .arg(slot + 1)
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(picture.pixel(x, y), 0, 16)
-                                   .arg(expected, 0, 16)));
-            }
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb expected = rgb(CoreOracle::expectedPixel(x, y, bands));
+            if (picture.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(picture.pixel(x, y), 6, 16, QLatin1Char('0'))
+                                     .arg(expected, 6, 16, QLatin1Char('0'))));
         }
-        // The body shows between the bands, so a band is exactly as wide as its slot.
-        QCOMPARE(picture.pixel(left - 1, 100), body);
-        QCOMPARE(picture.pixel(left + SlotWidth, 100), body);
     }
-    QCOMPARE(picture.pixel(60, 100), body); // a cap
-    QCOMPARE(picture.pixel(295, 5), qRgb(255, 255, 255)); // the background
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QRgb Background = qRgb(255, 255, 255);
+const QRgb White = qRgb(255, 255, 255);
 const QRgb Outline = qRgb(0, 0, 0);
 const QRgb Body = rgb(BodyColor);
 
@@ -57,8 +57,8 @@ void TestPicture::surfaceIsCreatedWhiteOnFirstPaint()
     surface.filledBox(0, 0, 1, 1);
     QVERIFY(!surface.isNull());
     QCOMPARE(pixel(0, 0), rgb(Paint::Red));
-    QCOMPARE(pixel(1, 0), Background);
-    QCOMPARE(pixel(299, 215), Background);
+    QCOMPARE(pixel(1, 0), White);
+    QCOMPARE(pixel(299, 215), White);
 }
 
 void TestPicture::boxesCoverUpToTheLargerCorner()
@@ -69,19 +69,19 @@ void TestPicture::boxesCoverUpToTheLargerCorner()
     QCOMPARE(pixel(29, 19), Outline);
     QCOMPARE(pixel(11, 16), rgb(Paint::Blue));
     QCOMPARE(pixel(28, 18), rgb(Paint::Blue));
-    QCOMPARE(pixel(30, 17), Background);
-    QCOMPARE(pixel(20, 20), Background);
-    QCOMPARE(pixel(9, 17), Background);
+    QCOMPARE(pixel(30, 17), White);
+    QCOMPARE(pixel(20, 20), White);
+    QCOMPARE(pixel(9, 17), White);
 
     // Anything past the surface is cut off, not written.
     surface.setFillColor(Paint::Green);
     surface.filledBox(-1000000, -5, 2000000000, 5);
     QCOMPARE(pixel(0, 0), rgb(Paint::Green));
     QCOMPARE(pixel(299, 4), rgb(Paint::Green));
-    QCOMPARE(pixel(299, 5), Background);
+    QCOMPARE(pixel(299, 5), White);
     surface.filledBox(400, 400, 500, 500);
     surface.filledBox(7, 7, 7, 100); // no width, no pixels
-    QCOMPARE(pixel(7, 50), Background);
+    QCOMPARE(pixel(7, 50), White);
 }
 
 void TestPicture::outlineMatchesTheDrawingPixelForPixel()
@@ -98,19 +98,19 @@ void TestPicture::outlineEdges_data()
     QTest::newRow("left cap, first pixel") << QPoint(40, 46) << Outline;
     QTest::newRow("left cap, inside") << QPoint(41, 47) << Body;
     QTest::newRow("left cap, last row") << QPoint(60, 169) << Outline;
-    QTest::newRow("below left cap") << QPoint(60, 170) << Background;
+    QTest::newRow("below left cap") << QPoint(60, 170) << White;
     QTest::newRow("right cap, last column") << QPoint(259, 60) << Outline;
-    QTest::newRow("right of right cap") << QPoint(260, 60) << Background;
+    QTest::newRow("right of right cap") << QPoint(260, 60) << White;
     QTest::newRow("body, last row") << QPoint(150, 161) << Outline;
-    QTest::newRow("below body") << QPoint(150, 162) << Background;
+    QTest::newRow("below body") << QPoint(150, 162) << White;
     QTest::newRow("body, inside") << QPoint(218, 160) << Body;
     QTest::newRow("body, last column") << QPoint(219, 100) << Outline;
     QTest::newRow("left lead, first pixel") << QPoint(10, 100) << Outline;
     QTest::newRow("left lead, inside") << QPoint(38, 114) << Body;
-    QTest::newRow("below left lead") << QPoint(10, 116) << Background;
+    QTest::newRow("below left lead") << QPoint(10, 116) << White;
     QTest::newRow("right lead, last pixel") << QPoint(289, 115) << Outline;
-    QTest::newRow("right of right lead") << QPoint(290, 108) << Background;
-    QTest::newRow("above everything") << QPoint(150, 45) << Background;
+    QTest::newRow("right of right lead") << QPoint(290, 108) << White;
+    QTest::newRow("above everything") << QPoint(150, 45) << White;
 }
 
 void TestPicture::outlineEdges()
@@ -135,31 +135,28 @@ void TestPicture::bandsByCount_data()
     QTest::addColumn<TBandSelection>("selection");
     QTest::addColumn<SlotColors>("bands");
 
+    using namespace Paint;
     // Red, green, blue, multiplier orange, tolerance violet, as the window gives them with this
     // many bands: a hidden list keeps its position.
-    const auto withCount = [](int count) {
-        using namespace bands;
-        TBandSelection selection = fiveBands(Red, Green, Blue, MOrange, TViolet);
+    const auto make = [](int count) {
+        TBandSelection selection = bands::fiveBands(
+            bands::Red, bands::Green, bands::Blue, bands::MOrange, bands::TViolet);
         selection.count = count;
         selection.thirdDigitShown = count == 5;
         selection.toleranceShown = count >= 4;
         return selection;
     };
-    const TBandSelection brownBlackGoldGold
-        = bands::fourBands(bands::Brown, bands::Black, bands::MGold, bands::TGold);
-
-    using namespace Paint;
     QTest::newRow("start-up") << TBandSelection {}
                               << SlotColors { Black, Black, Black, Silver, Silver };
-    QTest::newRow("five bands") << withCount(5) << SlotColors { Red, Green, Blue, Orange, Violet };
+    QTest::newRow("five bands") << make(5) << SlotColors { Red, Green, Blue, Orange, Violet };
     QTest::newRow("four bands: no third digit")
-        << withCount(4) << SlotColors { Red, Green, Orange, Violet, {} };
+        << make(4) << SlotColors { Red, Green, Orange, Violet, {} };
     QTest::newRow("three bands: no tolerance")
-        << withCount(3) << SlotColors { Red, Green, Orange, {}, {} };
-    QTest::newRow("two: digits only") << withCount(2) << SlotColors { Red, Green, {}, {}, {} };
-    QTest::newRow("six: digits only") << withCount(6) << SlotColors { Red, Green, {}, {}, {} };
-    QTest::newRow("gold multiplier and tolerance")
-        << brownBlackGoldGold << SlotColors { Brown, Black, Gold, Gold, {} };
+        << make(3) << SlotColors { Red, Green, Orange, {}, {} };
+    QTest::newRow("two: digits only") << make(2) << SlotColors { Red, Green, {}, {}, {} };
+    QTest::newRow("six: digits only") << make(6) << SlotColors { Red, Green, {}, {}, {} };
+    QTest::newRow("gold multiplier and tolerance") << bands::fourBands(bands::Brown, bands::Black,
+        bands::MGold, bands::TGold) << SlotColors { Brown, Black, Gold, Gold, {} };
 }
 
 void TestPicture::bandsByCount()
@@ -169,49 +166,56 @@ void TestPicture::bandsByCount()
     DrawResistorOutline(surface);
     DrawBands(surface, selection);
     verifyPicture(bands);
+    QCOMPARE(pixel(295, 5), White);
+    QCOMPARE(pixel(60, 100), Body); // caps untouched
 }
 
 void TestPicture::bandsBreakTheBodyOutline()
 {
-    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, threeBands(Yellow, Violet, MSilver));
+    DrawBands(surface, bands::threeBands(bands::Yellow, bands::Violet, bands::MSilver));
     QCOMPARE(pixel(90, 54), rgb(Paint::Yellow));
     QCOMPARE(pixel(90, 161), rgb(Paint::Yellow));
-    QCOMPARE(pixel(90, 53), Background);
-    QCOMPARE(pixel(90, 162), Background);
+    QCOMPARE(pixel(90, 53), White);
+    QCOMPARE(pixel(90, 162), White);
     QCOMPARE(pixel(100, 54), Outline);
     QCOMPARE(pixel(100, 161), Outline);
 }
 
 void TestPicture::repaintWipesOldBands()
 {
-    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, fiveBands(White, White, White, MWhite, TGrey));
-    DrawBands(surface, threeBands(Brown, Red, MRed));
+    DrawBands(surface,
+        bands::fiveBands(bands::White, bands::White, bands::White, bands::MWhite, bands::TGrey));
+    DrawBands(surface, bands::threeBands(bands::Brown, bands::Red, bands::MRed));
     verifyPicture({ Paint::Brown, Paint::Red, Paint::Red, {}, {} });
 }
 
 void TestPicture::rangeErrorKeepsEarlierSlots()
 {
-    using namespace bands;
     DrawResistorOutline(surface);
-    DrawBands(surface, fiveBands(White, White, White, MWhite, TGrey));
+    DrawBands(surface,
+        bands::fiveBands(bands::White, bands::White, bands::White, bands::MWhite, bands::TGrey));
     try {
-        DrawBands(surface, fourBands(Red, Green, MWhite + 1, TSilver));
+        DrawBands(
+            surface, bands::fourBands(bands::Red, bands::Green, bands::MWhite + 1, bands::TSilver));
         QFAIL("no error raised");
     } catch (const RangeCheckError &error) {
         QCOMPARE(error.what(), "Range check error");
     }
     verifyPicture({ Paint::Red, Paint::Green, {}, {}, {} });
 
-    QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, fiveBands(Black - 1, Black, Black, MSilver, TSilver)));
-    QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, fiveBands(Black, Black, White + 1, MSilver, TSilver)));
-    QVERIFY_THROWS_EXCEPTION(
-        RangeCheckError, DrawBands(surface, fourBands(Black, Black, MSilver, TGrey + 1)));
+    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
+        DrawBands(surface,
+            bands::fiveBands(
+                bands::Black - 1, bands::Black, bands::Black, bands::MSilver, bands::TSilver)));
+    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
+        DrawBands(surface,
+            bands::fiveBands(
+                bands::Black, bands::Black, bands::White + 1, bands::MSilver, bands::TSilver)));
+    QVERIFY_THROWS_EXCEPTION(RangeCheckError,
+        DrawBands(surface,
+            bands::fourBands(bands::Black, bands::Black, bands::MSilver, bands::TGrey + 1)));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)
