@@ -188,9 +188,11 @@ const Element &required(const Element *e, const std::string &what)
 
 const Element *property(const Element &widget, const std::string &name)
 {
-    for (const auto &c : widget.children)
-        if (c->name == "property" && c->attributes["name"] == name)
+    for (const auto &c : widget.children) {
+        const auto found = c->attributes.find("name");
+        if (c->name == "property" && found != c->attributes.end() && found->second == name)
             return c.get();
+    }
     return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "win32/mainunit.h"
 
 #include "colorcode/bandtables.h"
+#include "form/decimalseparator.h"
+#include "form/listitems.h"
 #include "win32/resource.h"
 #include "win32/tpanel.h"
 #include "win32/wintext.h"
@@ -55,21 +57,6 @@ static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, 
 HMENU controlId(int id)
 {
     return reinterpret_cast<HMENU>(INT_PTR(id));
-}
-
-int itemCount(ListItems items)
-{
-    switch (items) {
-    case ListItems::Digits:
-        return int(DigitColors.size());
-    case ListItems::Multipliers:
-        return int(MultiplierColors.size());
-    case ListItems::Tolerances:
-        return int(ToleranceColors.size());
-    case ListItems::None:
-        break;
-    }
-    return 0;
 }
 
 // Parents first, and among the children of one parent the order of the first Tab stop each
@@ -328,7 +315,7 @@ HWND TMainForm::createControl(std::size_t index)
         // relayout of its drop-down.
         made = make(WC_COMBOBOXW, {},
             WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | tabStop,
-            height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2));
+            height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2));
         if (made) {
             fillList(made, control.items);
             SetWindowSubclass(made, listProc, 0, 0);
@@ -370,28 +357,13 @@ RECT TMainForm::placeOf(std::size_t index) const
 
 void TMainForm::fillList(HWND list, ListItems items)
 {
-    const auto add = [&](const auto &table) {
-        for (const auto &entry : table) {
-            const LRESULT at
-                = SendMessageW(list, CB_ADDSTRING, 0, LPARAM(widen(entry.name).c_str()));
-            SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
-                LPARAM(RGB(entry.paint.r, entry.paint.g, entry.paint.b)));
-        }
-    };
-    switch (items) {
-    case ListItems::Digits:
-        add(DigitColors);
-        break;
-    case ListItems::Multipliers:
-        add(MultiplierColors);
-        break;
-    case ListItems::Tolerances:
-        add(ToleranceColors);
-        break;
-    case ListItems::None:
-        break;
+    const std::vector<ListItem> shown = listItemsOf(items);
+    for (const ListItem &item : shown) {
+        const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, LPARAM(widen(item.name).c_str()));
+        SendMessageW(
+            list, CB_SETITEMDATA, WPARAM(at), LPARAM(RGB(item.paint.r, item.paint.g, item.paint.b)));
     }
-    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(itemCount(items)), 0); // all drops down
+    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(shown.size()), 0); // all drops down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
 }
 
@@ -419,7 +391,7 @@ void TMainForm::layOut()
         switch (control.kind) {
         case ControlKind::List:
             SetWindowPos(shown, nullptr, place.left, place.top, width,
-                height + itemCount(control.items) * m_scale(ItemHeight) + m_scale(2), flags);
+                height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2), flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
             setListField(shown, height);
             break;
@@ -652,9 +624,9 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     for (std::size_t index = 0; index < ControlCount; ++index)
         if (MainFormControls[index].kind != ControlKind::List)
             SendMessageW(m_controls[index], WM_SETFONT, WPARAM(m_font), TRUE);
+    layOut(); // the value field is given the new font here
     if (previous)
         DeleteObject(previous);
-    layOut();
     RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
     adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
     SetWindowPos(m_window, nullptr, suggested.left, suggested.top, frame.right - frame.left,
@@ -740,10 +712,7 @@ std::wstring TMainForm::clipboardText()
 
 void TMainForm::readLocale()
 {
-    wchar_t separator[8] {};
-    const int length = GetLocaleInfoEx(
-        LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, int(std::size(separator)));
-    m_decimalSeparator = length > 1 ? narrow(separator) : std::string(".");
+    m_decimalSeparator = systemDecimalSeparator();
 }
 
 void TMainForm::setAccessibleText(HWND control, const GUID &property, const std::wstring &text)

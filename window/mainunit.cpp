@@ -1,9 +1,9 @@
 #include "window/mainunit.h"
 
-#include "colorcode/bandtables.h"
-#include "window/decimalseparator.h"
-#include "window/lineeditor.h"
+#include "form/decimalseparator.h"
+#include "form/listitems.h"
 #include "ui_mainunit.h"
+#include "window/lineeditor.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -71,23 +71,12 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-template <typename Table> void fillList(QComboBox *list, const Table &table)
+// Each list is filled from the band table the form names for it.
+void fillList(QComboBox *list, ListItems items)
 {
-    for (const auto &entry : table)
-        list->addItem(swatch(entry.paint), fromUtf8(entry.name));
+    for (const ListItem &item : listItemsOf(items))
+        list->addItem(swatch(item.paint), fromUtf8(item.name));
     list->setCurrentIndex(0);
-}
-
-// The form names the band table each list shows.
-void fillFromBandTable(QComboBox *list)
-{
-    const QString table = list->property("bandTable").toString();
-    if (table == QLatin1String("DigitColors"))
-        fillList(list, DigitColors);
-    else if (table == QLatin1String("MultiplierColors"))
-        fillList(list, MultiplierColors);
-    else if (table == QLatin1String("ToleranceColors"))
-        fillList(list, ToleranceColors);
 }
 
 // The form was laid out in pixels for a classic Windows sans, which Linux lacks; Liberation
@@ -169,9 +158,10 @@ TMainForm::TMainForm(QWidget *parent)
     // The form holds the position it opens at, but uic ignores it for a top-level window.
     move(MainFormWindow.left, MainFormWindow.top);
 
-    for (QComboBox *list :
-        { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
-        fillFromBandTable(list);
+    for (const FormControl &control : MainFormControls) {
+        if (control.kind == ControlKind::List)
+            fillList(findChild<QComboBox *>(QLatin1String(control.name)), control.items);
+    }
     fitFont(this);
     readLocale();
 
@@ -195,7 +185,8 @@ TMainForm::TMainForm(QWidget *parent)
         new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
 
     // Bound only now, so that setting the controls up raises no change.
-    for (QComboBox *list : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
+    for (QComboBox *list :
+        { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5 })
         connect(list, &QComboBox::currentIndexChanged, this,
             [this] { runHandler([this] { ComboBox1Change(); }); });
     connect(ui->SpinEdit1, &TSpinEdit::changed, this,

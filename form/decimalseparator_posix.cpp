@@ -1,4 +1,4 @@
-#include "window/decimalseparator.h"
+#include "form/decimalseparator.h"
 
 #include <langinfo.h>
 #include <locale.h>
