@@ -12,6 +12,14 @@ struct PictureRect;
 // The five colour lists, top to bottom.
 enum class Selector { FirstDigit, SecondDigit, ThirdDigit, Multiplier, Tolerance };
 
+// The list a selector is, by its name in the form.
+constexpr const char *listName(Selector selector)
+{
+    constexpr const char *names[]
+        = { "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5" };
+    return names[static_cast<int>(selector)];
+}
+
 // The result line and what its tooltip adds, as UTF-8.
 struct ResultText
 {

@@ -44,13 +44,11 @@ constexpr std::size_t indexOf(std::string_view name)
     return index;
 }
 
-constexpr std::size_t ComboBox1 = indexOf("ComboBox1");
-constexpr std::size_t ComboBox2 = indexOf("ComboBox2");
-constexpr std::size_t ComboBox3 = indexOf("ComboBox3");
-constexpr std::size_t ComboBox4 = indexOf("ComboBox4");
-constexpr std::size_t ComboBox5 = indexOf("ComboBox5");
 constexpr std::size_t Label1 = indexOf("Label1");
-static_assert(std::max({ ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, Label1 })
+static_assert(
+    std::max({ indexOf(listName(Selector::FirstDigit)), indexOf(listName(Selector::SecondDigit)),
+        indexOf(listName(Selector::ThirdDigit)), indexOf(listName(Selector::Multiplier)),
+        indexOf(listName(Selector::Tolerance)), Label1 })
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
 
@@ -360,8 +358,8 @@ void TMainForm::fillList(HWND list, ListItems items)
     const std::vector<ListItem> shown = listItemsOf(items);
     for (const ListItem &item : shown) {
         const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, LPARAM(widen(item.name).c_str()));
-        SendMessageW(
-            list, CB_SETITEMDATA, WPARAM(at), LPARAM(RGB(item.paint.r, item.paint.g, item.paint.b)));
+        SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
+            LPARAM(RGB(item.paint.r, item.paint.g, item.paint.b)));
     }
     SendMessageW(list, CB_SETMINVISIBLE, WPARAM(shown.size()), 0); // all drops down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
@@ -391,7 +389,8 @@ void TMainForm::layOut()
         switch (control.kind) {
         case ControlKind::List:
             SetWindowPos(shown, nullptr, place.left, place.top, width,
-                height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2), flags);
+                height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2),
+                flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
             setListField(shown, height);
             break;
@@ -473,19 +472,7 @@ HWND TMainForm::focusTarget(std::size_t index) const
 
 HWND TMainForm::list(Selector selector) const
 {
-    switch (selector) {
-    case Selector::FirstDigit:
-        return m_controls[ComboBox1];
-    case Selector::SecondDigit:
-        return m_controls[ComboBox2];
-    case Selector::ThirdDigit:
-        return m_controls[ComboBox3];
-    case Selector::Multiplier:
-        return m_controls[ComboBox4];
-    case Selector::Tolerance:
-        break;
-    }
-    return m_controls[ComboBox5];
+    return m_controls[indexOf(listName(selector))];
 }
 
 void TMainForm::setBandCount(int count)

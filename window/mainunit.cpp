@@ -214,19 +214,7 @@ void TMainForm::SpinEdit1Change()
 
 QComboBox *TMainForm::list(Selector selector) const
 {
-    switch (selector) {
-    case Selector::FirstDigit:
-        return ui->ComboBox1;
-    case Selector::SecondDigit:
-        return ui->ComboBox2;
-    case Selector::ThirdDigit:
-        return ui->ComboBox3;
-    case Selector::Multiplier:
-        return ui->ComboBox4;
-    case Selector::Tolerance:
-        break;
-    }
-    return ui->ComboBox5;
+    return findChild<QComboBox *>(QLatin1String(listName(selector)));
 }
 
 int TMainForm::bandCount() const
