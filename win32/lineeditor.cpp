@@ -214,8 +214,7 @@ LRESULT CALLBACK LineEditor::fieldProc(
     }
     case WM_KEYDOWN:
         if (wParam == VK_RETURN) {
-            if (self->m_enter(self->text()))
-                self->close();
+            self->m_enter(self->text());
             return 0;
         }
         if (wParam == VK_ESCAPE) {

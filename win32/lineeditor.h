@@ -12,8 +12,8 @@
 class LineEditor
 {
 public:
-    // What Enter does with the text: false keeps the field open, for the user to mend it.
-    using Enter = std::function<bool(const std::wstring &text)>;
+    // What Enter does with the text; the window closes the field when it takes the value.
+    using Enter = std::function<void(const std::wstring &text)>;
     using Copy = std::function<void()>;
 
     LineEditor() = default;

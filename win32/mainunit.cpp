@@ -206,7 +206,7 @@ bool TMainForm::onCreate()
     // The value field takes the ID after the form's controls.
     if (!m_lineEditor.create(
             m_controls[Label1], FirstControlId + int(ControlCount),
-            [this](const std::wstring &text) { return enterValue(text); }, [this] { copyLine(); }))
+            [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); }))
         return false;
     m_lineEditor.place(m_scale.dpi);
 
@@ -622,14 +622,13 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
 }
 
 // Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
-bool TMainForm::enterValue(const std::wstring &text)
+void TMainForm::enterValue(const std::wstring &text)
 {
     ValueEntry entry;
     runHandler([&] { entry = MainFormRules::enterValue(*this, narrow(text)); });
     if (entry.accepted)
         m_lineEditor.close();
     m_lineEditor.showMessage(widen(entry.message));
-    return entry.accepted;
 }
 
 // The text field that has the focus, the band count's or the value field: the keys that copy

@@ -67,7 +67,7 @@ private:
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;
     TOOLINFOW toolInfo();
-    bool enterValue(const std::wstring &text);
+    void enterValue(const std::wstring &text);
     void copyKey();
     void pasteKey();
     void copyLine();

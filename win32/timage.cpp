@@ -1,5 +1,7 @@
 #include "win32/timage.h"
 
+#include "win32/windowowner.h"
+
 namespace {
 
 // From the picture's pixels to the control's, rounding outwards so that no edge is missed.
@@ -76,13 +78,9 @@ void TImage::paint()
 LRESULT CALLBACK TImage::windowProc(
     HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_NCCREATE) {
-        auto *self
-            = static_cast<TImage *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    auto *self = ownerOf<TImage>(window, message, lParam);
+    if (message == WM_NCCREATE)
         self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
-    }
-    auto *self = reinterpret_cast<TImage *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_ERASEBKGND:
         return 1; // the picture covers the whole control

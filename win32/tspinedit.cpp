@@ -1,6 +1,7 @@
 #include "win32/tspinedit.h"
 
 #include "win32/dpi.h"
+#include "win32/windowowner.h"
 
 #include <commctrl.h>
 
@@ -40,15 +41,6 @@ bool contains(HWND window, POINT point)
     RECT client;
     GetClientRect(window, &client);
     return PtInRect(&client, point) != FALSE;
-}
-
-template <typename Owner> Owner *ownerOf(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    return reinterpret_cast<Owner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 } // namespace

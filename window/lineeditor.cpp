@@ -25,10 +25,7 @@ LineEditor::LineEditor(QLabel *line, Enter enter, Copy copy)
     m_field->hide();
     m_field->installEventFilter(this);
     line->installEventFilter(this);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] {
-        if (m_enter(m_field->text()))
-            close();
-    });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_enter(m_field->text()); });
 }
 
 void LineEditor::open()

@@ -18,8 +18,8 @@ class LineEditor : public QObject
     Q_OBJECT
 
 public:
-    // What Enter does with the text: false keeps the field open, for the user to mend it.
-    using Enter = std::function<bool(const QString &text)>;
+    // What Enter does with the text; the window closes the field when it takes the value.
+    using Enter = std::function<void(const QString &text)>;
     using Copy = std::function<void()>;
 
     LineEditor(QLabel *line, Enter enter, Copy copy);

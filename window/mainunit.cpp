@@ -174,7 +174,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui->Label1->setFocusPolicy(Qt::NoFocus);
     m_lineEditor = new LineEditor(
-        ui->Label1, [this](const QString &text) { return enterValue(text); },
+        ui->Label1, [this](const QString &text) { enterValue(text); },
         [this] { copyLine(); });
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
     connect(
@@ -274,14 +274,13 @@ void TMainForm::select(Selector selector, int index)
 }
 
 // Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
-bool TMainForm::enterValue(const QString &text)
+void TMainForm::enterValue(const QString &text)
 {
     ValueEntry entry;
     runHandler([&] { entry = MainFormRules::enterValue(*this, text.toStdString()); });
     if (entry.accepted)
         m_lineEditor->close();
     m_lineEditor->showMessage(fromUtf8(entry.message));
-    return entry.accepted;
 }
 
 void TMainForm::copyLine()

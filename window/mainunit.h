@@ -40,7 +40,7 @@ protected:
 
 private:
     void runHandler(const std::function<void()> &handler);
-    bool enterValue(const QString &text);
+    void enterValue(const QString &text);
     void copyLine();
     QComboBox *list(Selector selector) const;
 
