@@ -23,7 +23,6 @@ set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Определение сопротивления резистора по цветовой маркировке")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Resistor Code")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY resistor-code)
-set(CPACK_STRIP_FILES ON)
 
 # The shortcut's name is the one the Linux desktop entry shows.
 set(CPACK_PACKAGE_EXECUTABLES resistor-code "${PRODUCT_NAME_RU}")

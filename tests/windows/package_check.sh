@@ -64,7 +64,8 @@ for file in "$folder/resistor-code.exe" "$folder/README.txt" "$folder/Uninstall.
     "$menu/Uninstall.lnk"; do
     [ -f "$file" ] || fail "not installed: ${file#"$WINEPREFIX/"}"
 done
-cmp -s "$folder/resistor-code.exe" "$program" || fail "the installed program differs from the packed one"
+cmp -s "$folder/resistor-code.exe" "$program" \
+    || fail "the installed program differs from the packed one: $(cmp -l "$folder/resistor-code.exe" "$program" | head -5)"
 strings -a "$shortcut" | grep -qxF 'C:\Program Files\Resistor Code\resistor-code.exe' \
     || fail "the shortcut does not start the installed program"
 registered=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\resistor-code' | tr -d '\r')
