@@ -1,6 +1,7 @@
 #include "win32/lineeditor.h"
 
 #include "win32/dpi.h"
+#include "win32/wintext.h"
 
 #include <commctrl.h>
 
@@ -61,8 +62,7 @@ void LineEditor::open()
     const HWND focus = GetFocus();
     m_focusBefore = focus && IsChild(rootOf(m_line), focus) ? focus : nullptr;
     hideMessage();
-    std::wstring shown(std::size_t(GetWindowTextLengthW(m_line)) + 1, L'\0');
-    shown.resize(std::size_t(GetWindowTextW(m_line, shown.data(), int(shown.size()))));
+    const std::wstring shown = windowText(m_line);
     SetWindowTextW(m_field, shown.c_str());
     SendMessageW(m_field, EM_SETSEL, 0, -1); // typing replaces it
     ShowWindow(m_line, SW_HIDE);
@@ -168,9 +168,7 @@ void LineEditor::focusLeft(HWND next)
 
 std::wstring LineEditor::text() const
 {
-    std::wstring typed(std::size_t(GetWindowTextLengthW(m_field)) + 1, L'\0');
-    typed.resize(std::size_t(GetWindowTextW(m_field, typed.data(), int(typed.size()))));
-    return typed;
+    return windowText(m_field);
 }
 
 LRESULT CALLBACK LineEditor::lineProc(

@@ -4,6 +4,7 @@
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
 #include "win32/resource.h"
+#include "win32/tcombobox.h"
 #include "win32/tpanel.h"
 #include "win32/wintext.h"
 
@@ -25,11 +26,6 @@ constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
 constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
-constexpr int ListHeight = 28; // of a closed list, as the form has it
-// What a closed list usually adds to its field's height: more for the field it is given when
-// made (WM_MEASUREITEM) than for one set later (CB_SETITEMHEIGHT).
-constexpr int MadeListBorder = 10;
-constexpr int SetListBorder = 6;
 constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's icon
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
@@ -121,19 +117,6 @@ std::wstring formFontFace(int dpi)
     return chosen;
 }
 
-// Type-ahead finds the item whose name starts with the typed letter, whatever its case. Wine's
-// lists match Cyrillic letters only in the same case, and every item starts with a capital,
-// so the letter is handed on as a capital; Windows ignores the case anyway.
-LRESULT CALLBACK listProc(
-    HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) noexcept
-{
-    if (message == WM_CHAR && wParam > 0 && wParam <= 0xffff)
-        wParam = WPARAM(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(wParam))));
-    else if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(list, listProc, 0);
-    return DefSubclassProc(list, message, wParam, lParam);
-}
-
 } // namespace
 
 bool TMainForm::registerClasses(HINSTANCE instance)
@@ -151,7 +134,8 @@ bool TMainForm::registerClasses(HINSTANCE instance)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
     return RegisterClassExW(&windowClass) && TPanel::registerClass(instance)
-        && TImage::registerClass(instance) && TSpinEdit::registerClasses(instance);
+        && TImage::registerClass(instance) && TSpinEdit::registerClasses(instance)
+        && TComboBox::registerClasses(instance);
 }
 
 HWND TMainForm::create(HINSTANCE instance)
@@ -197,7 +181,6 @@ bool TMainForm::onCreate()
     readLocale();
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
-    m_listField = m_scale(ListHeight) - MadeListBorder;
     for (const std::size_t index : creationOrder()) {
         m_controls[index] = createControl(index);
         if (!m_controls[index])
@@ -226,6 +209,8 @@ bool TMainForm::onCreate()
         if (*control.accessibleDescription)
             setAccessibleText(
                 focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
+        if (control.kind == ControlKind::List)
+            setAccessibleRole(m_controls[index], ROLE_SYSTEM_COMBOBOX);
     }
     setAccessibleText(m_lineEditor.field(), PROPID_ACC_NAME, L"Номинал");
     setAccessibleText(m_lineEditor.field(), PROPID_ACC_DESCRIPTION,
@@ -269,7 +254,8 @@ TOOLINFOW TMainForm::toolInfo()
 void TMainForm::onDestroy()
 {
     if (m_accessibility) {
-        const MSAAPROPID properties[] = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION };
+        const MSAAPROPID properties[]
+            = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE, PROPID_ACC_VALUE };
         for (std::size_t index = 0; index < ControlCount; ++index)
             m_accessibility->ClearHwndProps(focusTarget(index), DWORD(OBJID_CLIENT), CHILDID_SELF,
                 properties, int(std::size(properties)));
@@ -281,8 +267,6 @@ void TMainForm::onDestroy()
     PostQuitMessage(0);
 }
 
-// Each control is made in its place: moving a list later would cost round trips to the
-// display for its drop-down, which is a window of its own.
 HWND TMainForm::createControl(std::size_t index)
 {
     const FormControl &control = MainFormControls[index];
@@ -306,20 +290,12 @@ HWND TMainForm::createControl(std::size_t index)
     case ControlKind::Panel:
         made = TPanel::create(parent, id, place);
         break;
-    case ControlKind::List: {
-        // Pick-only, painted by us in the window's font, with the swatches; the strings give
-        // type-ahead. The height given is the dropped list's. They are not sent the font: they
-        // do not draw with it, and a list would size itself afresh for it, which costs a
-        // relayout of its drop-down.
-        made = make(WC_COMBOBOXW, {},
-            WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | tabStop,
-            height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2));
-        if (made) {
+    case ControlKind::List:
+        // Pick-only; the items, the swatches with the names, are painted here.
+        made = TComboBox::create(parent, id, place, m_scale(ItemHeight), tabStop != 0);
+        if (made)
             fillList(made, control.items);
-            SetWindowSubclass(made, listProc, 0, 0);
-        }
         break;
-    }
     case ControlKind::SpinEdit:
         made = m_spinEdit.create(
             parent, id, control.minValue, control.maxValue, control.value, tabStop != 0);
@@ -337,11 +313,7 @@ HWND TMainForm::createControl(std::size_t index)
             WC_STATICW, widen(control.text), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, height);
         break;
     }
-    if (!made)
-        return nullptr;
-    if (control.kind == ControlKind::List)
-        fitList(made, height);
-    else
+    if (made)
         SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
     return made;
 }
@@ -361,7 +333,6 @@ void TMainForm::fillList(HWND list, ListItems items)
         SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
             LPARAM(RGB(item.paint.r, item.paint.g, item.paint.b)));
     }
-    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(shown.size()), 0); // all drops down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
 }
 
@@ -388,11 +359,9 @@ void TMainForm::layOut()
         const int height = place.bottom - place.top;
         switch (control.kind) {
         case ControlKind::List:
-            SetWindowPos(shown, nullptr, place.left, place.top, width,
-                height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2),
-                flags);
+            SendMessageW(shown, CB_SHOWDROPDOWN, FALSE, 0);
+            SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
-            setListField(shown, height);
             break;
         case ControlKind::SpinEdit:
             m_spinEdit.setGeometry(place, m_scale.dpi);
@@ -409,32 +378,6 @@ void TMainForm::layOut()
     m_lineEditor.place(m_scale.dpi);
     if (m_toolTip)
         SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
-}
-
-// The closed list is as high as the form has it: its field and a border. What the border adds
-// may differ between systems, so a new list is measured: if the field it was given is off, the
-// lists made after it are given the corrected field and this one has its field set.
-void TMainForm::fitList(HWND list, int height)
-{
-    RECT closed;
-    GetWindowRect(list, &closed);
-    const int missing = height - int(closed.bottom - closed.top);
-    if (missing == 0)
-        return;
-    m_listField = std::max(1, m_listField + missing);
-    setListField(list, height);
-}
-
-// A field set, the list measured, and the field set again by the difference: the height read
-// back need not be the one given, so only the list's own height tells.
-void TMainForm::setListField(HWND list, int height)
-{
-    int field = m_scale(ListHeight) - SetListBorder;
-    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
-    RECT closed;
-    GetWindowRect(list, &closed);
-    field = std::max(1, field + height - int(closed.bottom - closed.top));
-    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
 }
 
 // Sized to its text in the window's font, as the label does on Linux.
@@ -510,8 +453,7 @@ void TMainForm::onCommand(int id, int code)
         return;
     switch (MainFormControls[index].kind) {
     case ControlKind::List:
-        // Changes of the selection only: closing the list without a choice raises nothing.
-        if (code == CBN_SELCHANGE || code == CBN_SELENDCANCEL || code == CBN_CLOSEUP) {
+        if (code == CBN_SELCHANGE) {
             const int shown = int(SendMessageW(m_controls[index], CB_GETCURSEL, 0, 0));
             if (shown != m_shownIndex[index]) {
                 m_shownIndex[index] = shown;
@@ -569,12 +511,6 @@ void TMainForm::onDrawItem(const DRAWITEMSTRUCT &item)
         DrawFocusRect(dc, &box);
 }
 
-void TMainForm::onMeasureItem(MEASUREITEMSTRUCT &item)
-{
-    if (item.CtlType == ODT_COMBOBOX)
-        item.itemHeight = UINT(item.itemID == UINT(-1) ? m_listField : m_scale(ItemHeight));
-}
-
 // A plain window does not keep its focused control as a dialog does: it is kept here while
 // the window is inactive, and the first Tab stop has the focus at first.
 void TMainForm::onActivate(bool active)
@@ -608,9 +544,8 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     m_scale.dpi = dpi;
     const HFONT previous = m_font;
     createFont();
-    for (std::size_t index = 0; index < ControlCount; ++index)
-        if (MainFormControls[index].kind != ControlKind::List)
-            SendMessageW(m_controls[index], WM_SETFONT, WPARAM(m_font), TRUE);
+    for (const HWND control : m_controls)
+        SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
     layOut(); // the value field is given the new font here
     if (previous)
         DeleteObject(previous);
@@ -708,6 +643,17 @@ void TMainForm::setAccessibleText(HWND control, const GUID &property, const std:
             control, DWORD(OBJID_CLIENT), CHILDID_SELF, property, text.c_str());
 }
 
+void TMainForm::setAccessibleRole(HWND control, long role)
+{
+    if (!m_accessibility)
+        return;
+    VARIANT value {};
+    value.vt = VT_I4;
+    value.lVal = role;
+    m_accessibility->SetHwndProp(
+        control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, value);
+}
+
 // The one place where errors stop: an exception must not travel into the window procedure.
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
@@ -759,6 +705,10 @@ void TMainForm::showResult(const ResultText &result)
         SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
     }
     setAccessibleText(label, PROPID_ACC_DESCRIPTION, m_line + L'\n' + m_details);
+    // Every change of a list ends in an update: the lists' colours are told here.
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        if (MainFormControls[index].kind == ControlKind::List)
+            setAccessibleText(m_controls[index], PROPID_ACC_VALUE, windowText(m_controls[index]));
 }
 
 PictureSurface &TMainForm::picture()
@@ -791,9 +741,6 @@ LRESULT CALLBACK TMainForm::windowProc(
         return 0;
     case WM_DRAWITEM:
         self->onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        self->onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_ACTIVATE:
         if (!HIWORD(wParam)) { // not while minimised

@@ -47,7 +47,6 @@ private:
     void onDestroy();
     void onCommand(int id, int code);
     void onDrawItem(const DRAWITEMSTRUCT &item);
-    void onMeasureItem(MEASUREITEMSTRUCT &item);
     void onTimer(UINT_PTR timer);
     void onActivate(bool active);
     void onSettingChange(const wchar_t *area);
@@ -60,8 +59,6 @@ private:
     void createFont();
     void layOut();
     RECT placeOf(std::size_t index) const;
-    void fitList(HWND list, int height);
-    void setListField(HWND list, int height);
     void fitLabel();
     void fitWindow();
     HWND focusTarget(std::size_t index) const;
@@ -75,6 +72,7 @@ private:
     HWND focusedEdit() const;
     void readLocale();
     void setAccessibleText(HWND control, const GUID &property, const std::wstring &text);
+    void setAccessibleRole(HWND control, long role);
 
     // What the shared handler rules read and set.
     int bandCount() const override;
@@ -97,7 +95,6 @@ private:
     LineEditor m_lineEditor;
     HWND m_toolTip = nullptr;
     HFONT m_font = nullptr;
-    int m_listField = 0; // the field's height a list is given when it is made
     std::wstring m_fontFace;
     HWND m_focus = nullptr; // kept while the window is inactive
     bool m_bound = false; // the controls' changes reach the handlers

@@ -2,6 +2,7 @@
 
 #include "win32/dpi.h"
 #include "win32/windowowner.h"
+#include "win32/wintext.h"
 
 #include <commctrl.h>
 
@@ -86,9 +87,7 @@ HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int valu
 
 std::wstring TSpinEdit::text() const
 {
-    std::wstring text(std::size_t(GetWindowTextLengthW(m_edit)) + 1, L'\0');
-    text.resize(std::size_t(GetWindowTextW(m_edit, text.data(), int(text.size()))));
-    return text;
+    return windowText(m_edit);
 }
 
 // Like an integer conversion that tolerates blanks around the number: anything else, or a

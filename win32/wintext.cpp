@@ -25,3 +25,10 @@ std::string narrow(std::wstring_view text)
         CP_UTF8, 0, text.data(), size, utf8.data(), int(utf8.size()), nullptr, nullptr);
     return utf8;
 }
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(std::size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}

@@ -141,6 +141,65 @@ expect focus=ComboBox5 ComboBox1.index=4 ComboBox2.index=7 ComboBox3.index=0 Com
 expect_slots $yellow $violet $black $red $gold
 echo "lists: keys pick colours, the line and the bands follow"
 
+# click CONTROL X Y: a click at X,Y from the control's top left corner, as the probe placed it.
+click() {
+    local x y
+    read -r x y _ <<<"${state[$1.place]}"
+    xdotool mousemove $((left + x + $2)) $((top + y + $3)) click 1
+}
+# The drop-down opens under the list, items 20 pixels high inside a one-pixel border.
+item_y() { echo $((${state[$1.place]##* } + 1 + 20 * $2 + 10)); }
+# A click opens the first list, a click on an item chooses it; Escape leaves the choice as it
+# was, Enter takes the highlighted item.
+read_state
+click ComboBox1 40 10
+expect focus=ComboBox1 ComboBox1.open=1 ComboBox1.index=4
+click ComboBox1 40 "$(item_y ComboBox1 2)"
+expect ComboBox1.open=0 ComboBox1.index=2 "Label1.text=27 кОм ±5%"
+expect_slots $red $violet $black $red $gold
+key alt+Down
+expect ComboBox1.open=1
+key Down Down Escape
+expect ComboBox1.open=0 ComboBox1.index=2 "Label1.text=27 кОм ±5%"
+key F4 Down Return
+expect ComboBox1.open=0 ComboBox1.index=3 "Label1.text=37 кОм ±5%"
+# A click elsewhere closes the list and chooses nothing.
+key alt+Down
+expect ComboBox1.open=1
+click SpinEdit1 -60 0
+expect ComboBox1.open=0 ComboBox1.index=3 focus=ComboBox1
+# Letters find colours by their names' first letters, the same letter again the next such
+# colour; letters typed together make one prefix. The first letter from another alphabet can
+# be lost while the X server's keyboard map changes for it, so one is typed and undone first.
+key F2
+expect LineEdit.visible=1
+xdotool type "ж"
+key Escape
+expect LineEdit.visible=0 focus=ComboBox1
+xdotool type "ж"
+expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
+sleep 1.2 # a pause starts a new prefix
+xdotool type "к"
+expect ComboBox1.index=1
+xdotool type "к"
+expect ComboBox1.index=2
+sleep 1.2
+xdotool type --delay 100 "се"
+expect ComboBox1.index=8 "Label1.text=87 кОм ±5%"
+# The wheel steps, over the list with the focus.
+read_state
+click ComboBox1 40 10
+key Escape
+xdotool click 5
+expect ComboBox1.open=0 ComboBox1.index=9
+xdotool click 4 click 4 click 4 click 4 click 4
+expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
+expect_slots $yellow $violet $black $red $gold
+key Tab Tab Tab Tab
+expect focus=ComboBox5
+echo "lists: a click opens and chooses, Escape and a click elsewhere keep the colour," \
+    "letters and the wheel find colours"
+
 # The spin edit's arrow keys step within 3 to 5 and show the lists the count has.
 key Tab
 expect focus=SpinEdit1

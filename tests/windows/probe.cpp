@@ -294,6 +294,10 @@ bool printState()
             DWORD_PTR index = 0;
             if (SendMessageTimeoutW(window, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &index))
                 print(name + ".index", std::to_string(LRESULT(index)));
+            DWORD_PTR open = 0;
+            if (SendMessageTimeoutW(
+                    window, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, Timeout, &open))
+                print(name + ".open", open ? "1" : "0");
             break;
         }
         case ControlKind::SpinEdit:
