@@ -38,19 +38,17 @@ HWND LineEditor::create(HWND line, int id, Enter enter, Copy copy)
     return m_field;
 }
 
-void LineEditor::place(int dpi)
+void LineEditor::place(const RECT &area, int dpi)
 {
     const Scale scale { dpi };
     SendMessageW(m_field, WM_SETFONT, SendMessageW(m_line, WM_GETFONT, 0, 0), FALSE);
-    RECT parent;
-    GetClientRect(GetParent(m_line), &parent);
     RECT line;
     GetWindowRect(m_line, &line);
     MapWindowPoints(nullptr, GetParent(m_line), reinterpret_cast<POINT *>(&line), 2);
     const int margin = scale(FieldMargin);
-    SetWindowPos(m_field, nullptr, margin, line.top + scale(1),
-        std::max(0, int(parent.right) - 2 * margin), line.bottom - line.top + scale(FieldExtra),
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_field, nullptr, area.left + margin, line.top + scale(1),
+        std::max(0, int(area.right - area.left) - 2 * margin),
+        line.bottom - line.top + scale(FieldExtra), SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_tip)
         SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, scale(MaxMessageWidth));
 }

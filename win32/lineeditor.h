@@ -24,9 +24,10 @@ public:
     HWND create(HWND line, int id, Enter enter, Copy copy);
     HWND field() const { return m_field; }
 
-    // Across the line's parent, just below its caption: room for a value longer than the line.
-    // Again whenever the line or the font changes size.
-    void place(int dpi);
+    // Across the area the line is in (its panel, in the parent's client area), just below its
+    // caption: room for a value longer than the line. Again whenever the line or the font
+    // changes size.
+    void place(const RECT &area, int dpi);
 
     void open();
     void close();

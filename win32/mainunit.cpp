@@ -5,7 +5,6 @@
 #include "form/listitems.h"
 #include "win32/resource.h"
 #include "win32/tcombobox.h"
-#include "win32/tpanel.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -41,12 +40,20 @@ constexpr std::size_t indexOf(std::string_view name)
 }
 
 constexpr std::size_t Label1 = indexOf("Label1");
+constexpr std::size_t Image1 = indexOf("Image1");
 static_assert(
     std::max({ indexOf(listName(Selector::FirstDigit)), indexOf(listName(Selector::SecondDigit)),
         indexOf(listName(Selector::ThirdDigit)), indexOf(listName(Selector::Multiplier)),
-        indexOf(listName(Selector::Tolerance)), Label1 })
+        indexOf(listName(Selector::Tolerance)), Label1, Image1 })
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
+
+// The panels' bevels and the picture are painted by the window itself, as a class library's
+// graphic controls are: each window more costs the first frame dearly under Wine.
+constexpr bool hasWindow(ControlKind kind)
+{
+    return kind != ControlKind::Panel && kind != ControlKind::Image;
+}
 
 HMENU controlId(int id)
 {
@@ -133,8 +140,7 @@ bool TMainForm::registerClasses(HINSTANCE instance)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
-    return RegisterClassExW(&windowClass) && TPanel::registerClass(instance)
-        && TImage::registerClass(instance) && TSpinEdit::registerClasses(instance)
+    return RegisterClassExW(&windowClass) && TSpinEdit::registerClasses(instance)
         && TComboBox::registerClasses(instance);
 }
 
@@ -151,6 +157,7 @@ HWND TMainForm::create(HINSTANCE instance)
 
 TMainForm::TMainForm(HWND window)
     : m_window(window)
+    , m_image(window)
 {
 }
 
@@ -182,6 +189,8 @@ bool TMainForm::onCreate()
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
     for (const std::size_t index : creationOrder()) {
+        if (!hasWindow(MainFormControls[index].kind))
+            continue;
         m_controls[index] = createControl(index);
         if (!m_controls[index])
             return false;
@@ -191,7 +200,8 @@ bool TMainForm::onCreate()
             m_controls[Label1], FirstControlId + int(ControlCount),
             [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); }))
         return false;
-    m_lineEditor.place(m_scale.dpi);
+    m_lineEditor.place(lineArea(), m_scale.dpi);
+    m_image.setPlace(placeOf(Image1));
 
     // The tooltip is wanted only once the pointer rests on the line: it is made after the
     // first frame is painted (a timer comes only when no paint is due), not to delay it.
@@ -270,7 +280,11 @@ void TMainForm::onDestroy()
 HWND TMainForm::createControl(std::size_t index)
 {
     const FormControl &control = MainFormControls[index];
-    const HWND parent = control.parent < 0 ? m_window : m_controls[std::size_t(control.parent)];
+    HWND parent = m_window;
+    for (int at = control.parent; at >= 0 && parent == m_window;
+         at = MainFormControls[std::size_t(at)].parent)
+        if (m_controls[std::size_t(at)])
+            parent = m_controls[std::size_t(at)];
     const int id = FirstControlId + int(index);
     const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
     const RECT place = placeOf(index);
@@ -285,10 +299,7 @@ HWND TMainForm::createControl(std::size_t index)
     HWND made = nullptr;
     switch (control.kind) {
     case ControlKind::Image:
-        made = m_image.create(parent, id, place);
-        break;
     case ControlKind::Panel:
-        made = TPanel::create(parent, id, place);
         break;
     case ControlKind::List:
         // Pick-only; the items, the swatches with the names, are painted here.
@@ -318,11 +329,41 @@ HWND TMainForm::createControl(std::size_t index)
     return made;
 }
 
+// In the client area of the window that holds it: a panel holds no window.
 RECT TMainForm::placeOf(std::size_t index) const
 {
     const FormControl &control = MainFormControls[index];
-    return { m_scale(control.left), m_scale(control.top), m_scale(control.left + control.width),
+    RECT place { m_scale(control.left), m_scale(control.top), m_scale(control.left + control.width),
         m_scale(control.top + control.height) };
+    for (int at = control.parent; at >= 0 && !m_controls[std::size_t(at)];
+         at = MainFormControls[std::size_t(at)].parent)
+        OffsetRect(&place, m_scale(MainFormControls[std::size_t(at)].left),
+            m_scale(MainFormControls[std::size_t(at)].top));
+    return place;
+}
+
+// The panel of the result line, which the value field spans.
+RECT TMainForm::lineArea() const
+{
+    const int panel = MainFormControls[Label1].parent;
+    if (panel >= 0)
+        return placeOf(std::size_t(panel));
+    RECT client;
+    GetClientRect(m_window, &client);
+    return client;
+}
+
+void TMainForm::onPaint()
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(m_window, &paint);
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        RECT place = placeOf(index);
+        if (MainFormControls[index].kind == ControlKind::Panel)
+            DrawEdge(dc, &place, BDR_SUNKENOUTER, BF_RECT); // one lowered pixel
+    }
+    m_image.paint(dc);
+    EndPaint(m_window, &paint);
 }
 
 void TMainForm::fillList(HWND list, ListItems items)
@@ -370,12 +411,16 @@ void TMainForm::layOut()
             SetWindowPos(shown, nullptr, place.left, place.top, 0, 0, flags | SWP_NOSIZE);
             fitLabel();
             break;
-        default:
+        case ControlKind::StaticText:
             SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
             break;
+        case ControlKind::Panel:
+        case ControlKind::Image:
+            break; // painted where they now are
         }
     }
-    m_lineEditor.place(m_scale.dpi);
+    m_lineEditor.place(lineArea(), m_scale.dpi);
+    m_image.setPlace(placeOf(Image1));
     if (m_toolTip)
         SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, m_scale(MaxTipWidth));
 }
@@ -545,7 +590,8 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     const HFONT previous = m_font;
     createFont();
     for (const HWND control : m_controls)
-        SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
+        if (control)
+            SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
     layOut(); // the value field is given the new font here
     if (previous)
         DeleteObject(previous);
@@ -736,6 +782,9 @@ LRESULT CALLBACK TMainForm::windowProc(
     switch (message) {
     case WM_CREATE:
         return self->onCreate() ? 0 : -1;
+    case WM_PAINT:
+        self->onPaint();
+        return 0;
     case WM_COMMAND:
         self->onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;

@@ -45,6 +45,7 @@ private:
 
     bool onCreate();
     void onDestroy();
+    void onPaint();
     void onCommand(int id, int code);
     void onDrawItem(const DRAWITEMSTRUCT &item);
     void onTimer(UINT_PTR timer);
@@ -60,6 +61,7 @@ private:
     void layOut();
     RECT placeOf(std::size_t index) const;
     void fitLabel();
+    RECT lineArea() const;
     void fitWindow();
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;

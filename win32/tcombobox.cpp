@@ -2,8 +2,6 @@
 
 #include "win32/dpi.h"
 
-#include <uxtheme.h>
-#include <vsstyle.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -34,7 +32,6 @@ namespace {
         int highlighted = -1; // in the open list
         int itemHeight = 20;
         HFONT font = nullptr;
-        HTHEME theme = nullptr;
         bool open = false;
         std::wstring typed;
         DWORD typedAt = 0;
@@ -71,40 +68,25 @@ namespace {
         SendMessageW(GetParent(list.list), WM_DRAWITEM, item.CtlID, LPARAM(&item));
     }
 
-    void paintList(State &list)
+    // Sunken, with the scroll bar's drop-down arrow, as the spin edit beside it is drawn.
+    // (The visual style's look costs a tenth of the window's first frame under Wine.)
+    void paintList(const State &list)
     {
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(list.list, &paint);
-        RECT client;
-        GetClientRect(list.list, &client);
-        const int buttonWidth = Scale { windowDpi(list.list) }(ButtonWidth);
         const bool enabled = IsWindowEnabled(list.list) != FALSE;
-        RECT content = client;
-        RECT button;
-        if (list.theme) {
-            const int state = !enabled ? CBRO_DISABLED : list.open ? CBRO_PRESSED : CBRO_NORMAL;
-            if (IsThemeBackgroundPartiallyTransparent(list.theme, CP_READONLY, state))
-                DrawThemeParentBackground(list.list, dc, &client);
-            DrawThemeBackground(list.theme, dc, CP_READONLY, state, &client, nullptr);
-            GetThemeBackgroundContentRect(list.theme, dc, CP_READONLY, state, &client, &content);
-            button = client;
-            button.left = button.right - buttonWidth;
-            DrawThemeBackground(list.theme, dc, CP_DROPDOWNBUTTONRIGHT,
-                !enabled        ? CBXSR_DISABLED
-                    : list.open ? CBXSR_PRESSED
-                                : CBXSR_NORMAL,
-                &button, nullptr);
-        } else {
-            DrawEdge(dc, &content, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-            FillRect(dc, &content, GetSysColorBrush(COLOR_WINDOW));
-            button = content;
-            button.left = button.right - buttonWidth;
-            DrawFrameControl(dc, &button, DFC_SCROLL,
-                DFCS_SCROLLCOMBOBOX | (list.open ? DFCS_PUSHED | DFCS_FLAT : 0)
-                    | (enabled ? 0 : DFCS_INACTIVE));
-            InflateRect(&content, -1, -1);
-        }
-        content.right = std::min(content.right, button.left);
+        RECT content;
+        GetClientRect(list.list, &content);
+        DrawEdge(dc, &content, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        FillRect(dc, &content, GetSysColorBrush(COLOR_WINDOW));
+        RECT button = content;
+        button.left
+            = std::max(content.left, button.right - Scale { windowDpi(list.list) }(ButtonWidth));
+        DrawFrameControl(dc, &button, DFC_SCROLL,
+            DFCS_SCROLLCOMBOBOX | (list.open ? DFCS_PUSHED | DFCS_FLAT : 0)
+                | (enabled ? 0 : DFCS_INACTIVE));
+        content.right = button.left;
+        InflateRect(&content, -1, -1);
         const bool focused = GetFocus() == list.list;
         drawItem(list, dc, list.chosen, content,
             ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0)
@@ -374,15 +356,6 @@ namespace {
         if (message >= CB_GETEDITSEL && message < CB_MSGMAX)
             return comboMessage(*list, message, wParam, lParam);
         switch (message) {
-        case WM_CREATE:
-            list->theme = OpenThemeData(window, VSCLASS_COMBOBOX);
-            return 0;
-        case WM_THEMECHANGED:
-            if (list->theme)
-                CloseThemeData(list->theme);
-            list->theme = OpenThemeData(window, VSCLASS_COMBOBOX);
-            InvalidateRect(window, nullptr, TRUE);
-            return 0;
         case WM_PAINT:
             paintList(*list);
             return 0;
@@ -460,8 +433,6 @@ namespace {
         case WM_NCDESTROY:
             if (list->dropDown)
                 DestroyWindow(list->dropDown);
-            if (list->theme)
-                CloseThemeData(list->theme);
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             delete list;
             return DefWindowProcW(window, message, wParam, lParam);

@@ -4,30 +4,30 @@
 
 #include <windows.h>
 
-// Shows a picture surface at its top-left corner: one to one at 96 dots per inch, each
-// picture pixel as a block of whole screen pixels on scaled screens. It owns the surface, so
-// the picture lives exactly as long as the window.
+// A picture surface shown in a place of the window's client area: one to one at 96 dots per
+// inch, each picture pixel as a block of whole screen pixels on scaled screens. It has no
+// window of its own (a window more is a cost to the first frame); the window paints it with
+// the rest of the form.
 class TImage
 {
 public:
-    static constexpr wchar_t ClassName[] = L"TImage";
-    static bool registerClass(HINSTANCE instance);
-
-    TImage() = default;
+    explicit TImage(HWND window)
+        : m_window(window)
+    {
+    }
     TImage(const TImage &) = delete;
     TImage &operator=(const TImage &) = delete;
 
-    HWND create(HWND parent, int id, const RECT &place);
-    HWND window() const { return m_window; }
+    void setPlace(const RECT &place);
 
-    // Call changed() after painting on it.
+    // Call changed() after painting on it: that part of the window is painted again.
     PictureSurface &surface() { return m_surface; }
     void changed(const PictureRect &area);
 
-private:
-    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-    void paint();
+    void paint(HDC dc) const;
 
-    HWND m_window = nullptr;
+private:
+    HWND m_window;
+    RECT m_place {};
     PictureSurface m_surface;
 };

@@ -96,17 +96,19 @@ bool readText(HWND window, std::wstring &text)
 }
 
 // A control's ID is 100 + its index in the form table, and it lies inside the window or the
-// panel the table names (a spin edit's field may sit in a frame of its own). The first window
-// with the ID counts: any inner windows of a control come after it.
+// panel the table names, if the panel is a window (a spin edit's field may sit in a frame of
+// its own). The first window with the ID counts: any inner windows of a control come after it.
+// Panels and the picture may be painted by the window, and then are not found.
 BOOL CALLBACK collectControl(HWND window, LPARAM mainWindow)
 {
     const int index = GetDlgCtrlID(window) - FirstId;
     if (index < 0 || index >= ControlCount || controls[index])
         return TRUE;
     const int tableParent = MainFormControls[index].parent;
-    const HWND parent
-        = tableParent < 0 ? reinterpret_cast<HWND>(mainWindow) : controls[tableParent];
-    if (parent && IsChild(parent, window))
+    const HWND parent = tableParent < 0 || !controls[tableParent]
+        ? reinterpret_cast<HWND>(mainWindow)
+        : controls[tableParent];
+    if (IsChild(parent, window))
         controls[index] = window;
     return TRUE;
 }
