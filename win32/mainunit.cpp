@@ -29,7 +29,6 @@ constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's 
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
 constexpr COLORREF SwatchFrame = RGB(64, 64, 64);
-constexpr UINT_PTR ToolTipTimer = 1;
 
 constexpr std::size_t indexOf(std::string_view name)
 {
@@ -203,10 +202,6 @@ bool TMainForm::onCreate()
     m_lineEditor.place(lineArea(), m_scale.dpi);
     m_image.setPlace(placeOf(Image1));
 
-    // The tooltip is wanted only once the pointer rests on the line: it is made after the
-    // first frame is painted (a timer comes only when no paint is due), not to delay it.
-    SetTimer(m_window, ToolTipTimer, 0, nullptr);
-
     // Names for screen readers, on the windows that take the focus. Where the service is
     // missing the controls go unnamed, as standard controls do.
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
@@ -234,11 +229,10 @@ bool TMainForm::onCreate()
     return true;
 }
 
-void TMainForm::onTimer(UINT_PTR timer)
+// The tooltip is wanted only once the pointer comes over the line: it is made then, not to
+// delay the first frame.
+void TMainForm::createToolTip()
 {
-    if (timer != ToolTipTimer)
-        return;
-    KillTimer(m_window, ToolTipTimer);
     m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -806,9 +800,10 @@ LRESULT CALLBACK TMainForm::windowProc(
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
         break;
-    case WM_TIMER:
-        self->onTimer(wParam);
-        return 0;
+    case WM_SETCURSOR: // asked of the parent first: the pointer has come over a control
+        if (!self->m_toolTip && reinterpret_cast<HWND>(wParam) == self->m_controls[Label1])
+            self->createToolTip();
+        break;
     case WM_DPICHANGED:
         self->onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;

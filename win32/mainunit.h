@@ -48,7 +48,7 @@ private:
     void onPaint();
     void onCommand(int id, int code);
     void onDrawItem(const DRAWITEMSTRUCT &item);
-    void onTimer(UINT_PTR timer);
+    void createToolTip();
     void onActivate(bool active);
     void onSettingChange(const wchar_t *area);
     void onDpiChanged(int dpi, const RECT &suggested);

@@ -200,6 +200,15 @@ expect focus=ComboBox5
 echo "lists: a click opens and chooses, Escape and a click elsewhere keep the colour," \
     "letters and the wheel find colours"
 
+# The pointer resting on the line shows its tooltip: the tolerance range and the series.
+read_state
+read -r x y _ <<<"${state[Label1.place]}"
+xdotool mousemove $((left + x + 4)) $((top + y + 4)) sleep 0.2 mousemove_relative 2 0
+expect "tip=от 44,65 до 49,35 кОм|стандартный номинал ряда E6"
+xdotool mousemove $((left - 20)) $((top - 20))
+expect tip=
+echo "line: its tooltip gives the tolerance range and the series"
+
 # The spin edit's arrow keys step within 3 to 5 and show the lists the count has.
 key Tab
 expect focus=SpinEdit1

@@ -5,12 +5,14 @@
 //   NAME.found 0|1        for every control of the form, then, where found:
 //   NAME.visible 0|1
 //   NAME.index N          lists: the selected position
+//   NAME.open 0|1         lists: whether the drop-down is open
 //   NAME.text TEXT        the spin edit, the label and the static texts
 //   NAME.selection A B    the spin edit: the selected part of its text
 //   NAME.place X Y W H    where the control lies in the main window's client area
 //   LineEdit.*            the same for the value field that opens in place of the result line:
 //                         found, visible, text, selection, place
 //   message TEXT          the program's message balloon, while one shows; else empty
+//   tip TEXT              the line's tooltip, while it shows, its lines joined by "|"
 //   clipboard TEXT        the clipboard's text
 //   boxes N               visible message boxes of the program (an error box shows here)
 //   menus N               visible pop-up menus of the program
@@ -189,9 +191,11 @@ struct WindowCount
 struct Balloon
 {
     DWORD processId;
+    bool wantBalloon;
     HWND found;
 };
 
+// The message balloon, or with wantBalloon false the line's tooltip.
 BOOL CALLBACK findBalloon(HWND window, LPARAM parameter)
 {
     auto *balloon = reinterpret_cast<Balloon *>(parameter);
@@ -199,7 +203,7 @@ BOOL CALLBACK findBalloon(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &processId);
     if (processId == balloon->processId && IsWindowVisible(window)
         && className(window) == TOOLTIPS_CLASSW
-        && (GetWindowLongPtrW(window, GWL_STYLE) & TTS_BALLOON)) {
+        && ((GetWindowLongPtrW(window, GWL_STYLE) & TTS_BALLOON) != 0) == balloon->wantBalloon) {
         balloon->found = window;
         return FALSE;
     }
@@ -322,12 +326,20 @@ bool printState()
         printEdit("LineEdit", valueField);
     }
 
-    Balloon balloon { processId, nullptr };
+    Balloon balloon { processId, true, nullptr };
     EnumWindows(findBalloon, reinterpret_cast<LPARAM>(&balloon));
     std::wstring message;
     if (balloon.found)
         readText(balloon.found, message);
     print("message", utf8(message));
+    Balloon tip { processId, false, nullptr };
+    EnumWindows(findBalloon, reinterpret_cast<LPARAM>(&tip));
+    std::wstring tipText;
+    if (tip.found)
+        readText(tip.found, tipText);
+    // One line: the report is a line a key.
+    std::replace(tipText.begin(), tipText.end(), L'\n', L'|');
+    print("tip", utf8(tipText));
     print("clipboard", clipboardText());
 
     WindowCount boxes { processId, L"#32770", 0 };
