@@ -8,7 +8,6 @@
 #include "win32/wintext.h"
 
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <climits>
@@ -202,24 +201,11 @@ bool TMainForm::onCreate()
     m_lineEditor.place(lineArea(), m_scale.dpi);
     m_image.setPlace(placeOf(Image1));
 
-    // Names for screen readers, on the windows that take the focus. Where the service is
-    // missing the controls go unnamed, as standard controls do.
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-            IID_IAccPropServices, reinterpret_cast<void **>(&m_accessibility))))
-        m_accessibility = nullptr;
-    for (std::size_t index = 0; index < ControlCount; ++index) {
-        const FormControl &control = MainFormControls[index];
-        if (*control.accessibleName)
-            setAccessibleText(focusTarget(index), PROPID_ACC_NAME, widen(control.accessibleName));
-        if (*control.accessibleDescription)
-            setAccessibleText(
-                focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
-        if (control.kind == ControlKind::List)
-            setAccessibleRole(m_controls[index], ROLE_SYSTEM_COMBOBOX);
-    }
-    setAccessibleText(m_lineEditor.field(), PROPID_ACC_NAME, L"Номинал");
-    setAccessibleText(m_lineEditor.field(), PROPID_ACC_DESCRIPTION,
-        L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
+    std::vector<HWND> asked { m_window, m_spinEdit.edit(), m_lineEditor.field() };
+    for (const HWND control : m_controls)
+        if (control)
+            asked.push_back(control);
+    m_accessibility.watch(asked, [this] { annotate(); });
 
     fitWindow();
 
@@ -255,19 +241,42 @@ TOOLINFOW TMainForm::toolInfo()
     return tool;
 }
 
+// Names for screen readers, on the windows that take the focus, once one asks.
+void TMainForm::annotate()
+{
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        const FormControl &control = MainFormControls[index];
+        if (*control.accessibleName)
+            m_accessibility.setText(
+                focusTarget(index), PROPID_ACC_NAME, widen(control.accessibleName));
+        if (*control.accessibleDescription)
+            m_accessibility.setText(
+                focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
+        if (control.kind == ControlKind::List)
+            m_accessibility.setRole(m_controls[index], ROLE_SYSTEM_COMBOBOX);
+    }
+    m_accessibility.setText(m_lineEditor.field(), PROPID_ACC_NAME, L"Номинал");
+    m_accessibility.setText(m_lineEditor.field(), PROPID_ACC_DESCRIPTION,
+        L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
+    describeResult();
+}
+
+// The line's details and the lists' colours. Every change of a list ends in an update, which
+// tells them again.
+void TMainForm::describeResult()
+{
+    if (!m_accessibility.active())
+        return;
+    m_accessibility.setText(m_controls[Label1], PROPID_ACC_DESCRIPTION, m_line + L'\n' + m_details);
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        if (MainFormControls[index].kind == ControlKind::List)
+            m_accessibility.setText(
+                m_controls[index], PROPID_ACC_VALUE, windowText(m_controls[index]));
+}
+
 void TMainForm::onDestroy()
 {
-    if (m_accessibility) {
-        const MSAAPROPID properties[]
-            = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE, PROPID_ACC_VALUE };
-        for (std::size_t index = 0; index < ControlCount; ++index)
-            m_accessibility->ClearHwndProps(focusTarget(index), DWORD(OBJID_CLIENT), CHILDID_SELF,
-                properties, int(std::size(properties)));
-        m_accessibility->ClearHwndProps(m_lineEditor.field(), DWORD(OBJID_CLIENT), CHILDID_SELF,
-            properties, int(std::size(properties)));
-        m_accessibility->Release();
-        m_accessibility = nullptr;
-    }
+    m_accessibility.end(); // while the controls are still there
     PostQuitMessage(0);
 }
 
@@ -676,24 +685,6 @@ void TMainForm::readLocale()
     m_decimalSeparator = systemDecimalSeparator();
 }
 
-void TMainForm::setAccessibleText(HWND control, const GUID &property, const std::wstring &text)
-{
-    if (m_accessibility)
-        m_accessibility->SetHwndPropStr(
-            control, DWORD(OBJID_CLIENT), CHILDID_SELF, property, text.c_str());
-}
-
-void TMainForm::setAccessibleRole(HWND control, long role)
-{
-    if (!m_accessibility)
-        return;
-    VARIANT value {};
-    value.vt = VT_I4;
-    value.lVal = role;
-    m_accessibility->SetHwndProp(
-        control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, value);
-}
-
 // The one place where errors stop: an exception must not travel into the window procedure.
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
@@ -744,11 +735,7 @@ void TMainForm::showResult(const ResultText &result)
         const TOOLINFOW tool = toolInfo();
         SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
     }
-    setAccessibleText(label, PROPID_ACC_DESCRIPTION, m_line + L'\n' + m_details);
-    // Every change of a list ends in an update: the lists' colours are told here.
-    for (std::size_t index = 0; index < ControlCount; ++index)
-        if (MainFormControls[index].kind == ControlKind::List)
-            setAccessibleText(m_controls[index], PROPID_ACC_VALUE, windowText(m_controls[index]));
+    describeResult();
 }
 
 PictureSurface &TMainForm::picture()

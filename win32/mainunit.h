@@ -2,6 +2,7 @@
 
 #include "form/mainformrules.h"
 #include "form/mainunit_form.h"
+#include "win32/accessibility.h"
 #include "win32/dpi.h"
 #include "win32/lineeditor.h"
 #include "win32/timage.h"
@@ -73,8 +74,8 @@ private:
     std::wstring clipboardText();
     HWND focusedEdit() const;
     void readLocale();
-    void setAccessibleText(HWND control, const GUID &property, const std::wstring &text);
-    void setAccessibleRole(HWND control, long role);
+    void annotate();
+    void describeResult();
 
     // What the shared handler rules read and set.
     int bandCount() const override;
@@ -103,5 +104,5 @@ private:
     std::wstring m_line;
     std::wstring m_details; // the tooltip's text
     std::string m_decimalSeparator;
-    IAccPropServices *m_accessibility = nullptr;
+    Accessibility m_accessibility;
 };

@@ -125,6 +125,10 @@ echo "start-up: caption, size, controls and picture as designed"
 
 xdotool windowfocus --sync "$window"
 
+# A screen reader's first question starts the accessible names; the window goes on as before.
+read_state accessible
+expect focus=ComboBox1 "Label1.text=0 Ом ±10%"
+
 # Tab runs through the five lists, then the spin edit, then back to the first list.
 for next in ComboBox2 ComboBox3 ComboBox4 ComboBox5 SpinEdit1 ComboBox1; do
     key Tab

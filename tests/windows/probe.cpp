@@ -22,13 +22,15 @@
 //   probe --serve    prints it for every line read from standard input, each time followed by
 //                    a line "end", so that a script reads it again and again without starting
 //                    a Windows process each time; a line "clipboard TEXT" (UTF-8) first puts
-//                    TEXT on the clipboard
+//                    TEXT on the clipboard, a line "accessible" first asks every window for
+//                    its accessible object, as a screen reader does
 
 #include "form/mainunit_form.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -259,6 +262,29 @@ BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
     return TRUE;
 }
 
+// Asks each control for its accessible object, as a screen reader does when it starts.
+void askAccessible()
+{
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
+    if (!com || !mainWindow)
+        return;
+    std::vector<HWND> asked { mainWindow };
+    EnumChildWindows(
+        mainWindow,
+        [](HWND window, LPARAM list) {
+            reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&asked));
+    for (const HWND window : asked) {
+        IAccessible *accessible = nullptr;
+        if (SUCCEEDED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible,
+                reinterpret_cast<void **>(&accessible))))
+            accessible->Release();
+    }
+}
+
 bool printState()
 {
     const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
@@ -365,6 +391,8 @@ int wmain(int argc, wchar_t *argv[])
         const std::string setClipboard = "clipboard ";
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
             setClipboardText(command.substr(setClipboard.size()));
+        else if (command == "accessible")
+            askAccessible();
         printState();
         std::printf("end\n");
         std::fflush(stdout);

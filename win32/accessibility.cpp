@@ -1,0 +1,89 @@
+#include "win32/accessibility.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+void Accessibility::watch(const std::vector<HWND> &windows, Annotate annotate)
+{
+    m_annotate = std::move(annotate);
+    for (const HWND window : windows)
+        if (!m_started && SetWindowSubclass(window, watchProc, 0, DWORD_PTR(this)))
+            m_watched.push_back(window);
+}
+
+LRESULT CALLBACK Accessibility::watchProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
+{
+    auto *self = reinterpret_cast<Accessibility *>(data);
+    if (message == WM_GETOBJECT)
+        self->start(); // removes this very procedure too, which the system allows
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, watchProc, 0);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Where the service is missing, the controls go unnamed, as standard controls do.
+void Accessibility::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    for (const HWND window : m_watched)
+        RemoveWindowSubclass(window, watchProc, 0);
+    m_watched.clear();
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    m_comInitialized = SUCCEEDED(com);
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+            IID_IAccPropServices, reinterpret_cast<void **>(&m_service))))
+        m_service = nullptr;
+    if (m_service && m_annotate)
+        m_annotate();
+}
+
+void Accessibility::setText(HWND window, const GUID &property, const std::wstring &text)
+{
+    if (m_service
+        && SUCCEEDED(m_service->SetHwndPropStr(
+            window, DWORD(OBJID_CLIENT), CHILDID_SELF, property, text.c_str())))
+        annotated(window);
+}
+
+void Accessibility::setRole(HWND window, long role)
+{
+    VARIANT value {};
+    value.vt = VT_I4;
+    value.lVal = role;
+    if (m_service
+        && SUCCEEDED(m_service->SetHwndProp(
+            window, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, value)))
+        annotated(window);
+}
+
+// Remembered, to be cleared at the end.
+void Accessibility::annotated(HWND window)
+{
+    if (std::find(m_annotated.begin(), m_annotated.end(), window) == m_annotated.end())
+        m_annotated.push_back(window);
+}
+
+void Accessibility::end()
+{
+    for (const HWND window : m_watched)
+        RemoveWindowSubclass(window, watchProc, 0);
+    m_watched.clear();
+    if (m_service) {
+        const MSAAPROPID properties[]
+            = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE, PROPID_ACC_VALUE };
+        for (const HWND window : m_annotated)
+            m_service->ClearHwndProps(
+                window, DWORD(OBJID_CLIENT), CHILDID_SELF, properties, int(std::size(properties)));
+        m_service->Release();
+        m_service = nullptr;
+    }
+    m_annotated.clear();
+    if (m_comInitialized) {
+        CoUninitialize();
+        m_comInitialized = false;
+    }
+}
