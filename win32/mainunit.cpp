@@ -46,11 +46,13 @@ static_assert(
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
 
-// The panels' bevels and the picture are painted by the window itself, as a class library's
-// graphic controls are: each window more costs the first frame dearly under Wine.
+// The panels' bevels, the captions and the picture are painted by the window itself, as a
+// class library's graphic controls are: each window more costs the first frame dearly under
+// Wine.
 constexpr bool hasWindow(ControlKind kind)
 {
-    return kind != ControlKind::Panel && kind != ControlKind::Image;
+    return kind != ControlKind::Panel && kind != ControlKind::Image
+        && kind != ControlKind::StaticText;
 }
 
 HMENU controlId(int id)
@@ -291,18 +293,11 @@ HWND TMainForm::createControl(std::size_t index)
     const int id = FirstControlId + int(index);
     const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
     const RECT place = placeOf(index);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
-    const auto make
-        = [&](const wchar_t *windowClass, const std::wstring &text, DWORD style, int madeHeight) {
-              return CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                  place.left, place.top, width, madeHeight, parent, controlId(id),
-                  GetModuleHandleW(nullptr), nullptr);
-          };
     HWND made = nullptr;
     switch (control.kind) {
     case ControlKind::Image:
     case ControlKind::Panel:
+    case ControlKind::StaticText:
         break;
     case ControlKind::List:
         // Pick-only; the items, the swatches with the names, are painted here.
@@ -316,15 +311,13 @@ HWND TMainForm::createControl(std::size_t index)
         if (made)
             m_spinEdit.setGeometry(place, m_scale.dpi);
         break;
-    case ControlKind::StaticText:
-        made
-            = make(WC_STATICW, widen(control.text), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, height);
-        break;
     case ControlKind::Label:
         // Sized to its text with every update. Notifies, so that the tooltip and the line editor
         // see the pointer.
-        made = make(
-            WC_STATICW, widen(control.text), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, height);
+        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
+            WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, place.left,
+            place.top, place.right - place.left, place.bottom - place.top, parent, controlId(id),
+            GetModuleHandleW(nullptr), nullptr);
         break;
     }
     if (made)
@@ -360,11 +353,26 @@ void TMainForm::onPaint()
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(m_window, &paint);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (std::size_t index = 0; index < ControlCount; ++index) {
         RECT place = placeOf(index);
-        if (MainFormControls[index].kind == ControlKind::Panel)
+        switch (MainFormControls[index].kind) {
+        case ControlKind::Panel:
             DrawEdge(dc, &place, BDR_SUNKENOUTER, BF_RECT); // one lowered pixel
+            break;
+        case ControlKind::StaticText: {
+            const std::wstring text = widen(MainFormControls[index].text);
+            DrawTextW(dc, text.c_str(), int(text.size()), &place,
+                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            break;
+        }
+        default:
+            break;
+        }
     }
+    SelectObject(dc, previous);
     m_image.paint(dc);
     EndPaint(m_window, &paint);
 }
@@ -414,11 +422,9 @@ void TMainForm::layOut()
             SetWindowPos(shown, nullptr, place.left, place.top, 0, 0, flags | SWP_NOSIZE);
             fitLabel();
             break;
-        case ControlKind::StaticText:
-            SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
-            break;
         case ControlKind::Panel:
         case ControlKind::Image:
+        case ControlKind::StaticText:
             break; // painted where they now are
         }
     }

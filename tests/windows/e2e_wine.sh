@@ -118,9 +118,20 @@ body=f0f5e0
 # Start-up: five lists at their first colours, five bands, the start-up line and bands.
 expect focus=ComboBox1 SpinEdit1.text=5 "Label1.text=0 Ом ±10%" \
     ComboBox1.index=0 ComboBox2.index=0 ComboBox3.index=0 ComboBox4.index=0 ComboBox5.index=0 \
-    ComboBox3.visible=1 ComboBox5.visible=1 \
-    "StaticText1.text=Цвет полос" "StaticText2.text=Количество полос" "StaticText3.text=Сопротивление"
+    ComboBox3.visible=1 ComboBox5.visible=1
 expect_slots $black $black $black $silver $silver
+# The captions are painted by the window: each shows dark text on the button face, as wide as
+# its words (the columns of ink each caption has at least: about two thirds of its own).
+import -window "$window" "$work/start.png"
+for caption in "StaticText1 45" "StaticText2 70" "StaticText3 60"; do
+    read -r name least <<<"$caption"
+    [ -n "${state[$name.painted]-}" ] || fail "$name is not where the window paints it"
+    read -r x y w h <<<"${state[$name.painted]}"
+    # The columns of the caption's box that hold a dark pixel.
+    inked=$(convert "$work/start.png" -crop "${w}x$h+$x+$y" +repage -threshold 50% -negate \
+        -scale "${w}x1!" -threshold 0 -format '%[fx:int(mean*w+0.5)]' info:)
+    [ "$inked" -ge "$least" ] || fail "$name shows $inked columns of text, expected $least or more"
+done
 echo "start-up: caption, size, controls and picture as designed"
 
 xdotool windowfocus --sync "$window"

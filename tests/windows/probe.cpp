@@ -9,6 +9,8 @@
 //   NAME.text TEXT        the spin edit, the label and the static texts
 //   NAME.selection A B    the spin edit: the selected part of its text
 //   NAME.place X Y W H    where the control lies in the main window's client area
+//   NAME.painted X Y W H  for a control without a window, which the window paints: where the
+//                         form puts it (at 96 dots per inch)
 //   LineEdit.*            the same for the value field that opens in place of the result line:
 //                         found, visible, text, selection, place
 //   message TEXT          the program's message balloon, while one shows; else empty
@@ -183,6 +185,24 @@ void printPlace(const std::string &name, HWND window, HWND mainWindow)
             + std::to_string(place.bottom - place.top));
 }
 
+// A control the window paints itself, with no window of its own: where the form puts it, at
+// 96 dots per inch, in the main window's client area.
+void printPainted(int index)
+{
+    const FormControl &control = MainFormControls[index];
+    int left = control.left;
+    int top = control.top;
+    for (int at = control.parent; at >= 0; at = MainFormControls[at].parent) {
+        if (controls[at])
+            return; // inside a window that was not found
+        left += MainFormControls[at].left;
+        top += MainFormControls[at].top;
+    }
+    print(std::string(control.name) + ".painted",
+        std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(control.width) + " "
+            + std::to_string(control.height));
+}
+
 // Visible top-level windows of one class in the program's process.
 struct WindowCount
 {
@@ -316,8 +336,10 @@ bool printState()
         const std::string name = control.name;
         const HWND window = controls[i];
         print(name + ".found", window ? "1" : "0");
-        if (!window)
+        if (!window) {
+            printPainted(i);
             continue;
+        }
         print(name + ".visible", IsWindowVisible(window) ? "1" : "0");
         printPlace(name, window, mainWindow);
         std::wstring text;
