@@ -16,8 +16,6 @@ constexpr int ButtonWidth = 16; // at 96 dots per inch
 constexpr UINT_PTR RepeatTimer = 1;
 constexpr UINT RepeatDelay = 400; // ms from the press to the first repeated step
 constexpr UINT RepeatInterval = 100;
-constexpr int UpButtonId = 1;
-constexpr int DownButtonId = 2;
 
 // An optional sign and up to nine digits; empty or a lone sign while the user is typing.
 bool acceptable(const std::wstring &text)
@@ -37,13 +35,6 @@ POINT pointOf(LPARAM lParam)
     return { short(LOWORD(lParam)), short(HIWORD(lParam)) };
 }
 
-bool contains(HWND window, POINT point)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return PtInRect(&client, point) != FALSE;
-}
-
 } // namespace
 
 bool TSpinEdit::registerClasses(HINSTANCE instance)
@@ -54,11 +45,7 @@ bool TSpinEdit::registerClasses(HINSTANCE instance)
     frame.hInstance = instance;
     frame.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     frame.lpszClassName = ClassName;
-    WNDCLASSEXW button = frame;
-    button.lpfnWndProc = buttonProc;
-    button.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    button.lpszClassName = ButtonClassName;
-    return RegisterClassExW(&frame) && RegisterClassExW(&button);
+    return RegisterClassExW(&frame) != 0;
 }
 
 HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop)
@@ -76,11 +63,7 @@ HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int valu
     m_edit = CreateWindowExW(0, WC_EDITW, start.c_str(),
         WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (tabStop ? WS_TABSTOP : 0), 0, 0, 0, 0, m_frame,
         reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
-    m_up = CreateWindowExW(0, ButtonClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_frame,
-        reinterpret_cast<HMENU>(INT_PTR(UpButtonId)), instance, this);
-    m_down = CreateWindowExW(0, ButtonClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-        m_frame, reinterpret_cast<HMENU>(INT_PTR(DownButtonId)), instance, this);
-    if (!m_edit || !m_up || !m_down || !SetWindowSubclass(m_edit, editProc, 0, DWORD_PTR(this)))
+    if (!m_edit || !SetWindowSubclass(m_edit, editProc, 0, DWORD_PTR(this)))
         return nullptr;
     return m_frame;
 }
@@ -148,10 +131,6 @@ void TSpinEdit::layOut()
     RECT client;
     GetClientRect(m_frame, &client);
     const int fieldWidth = std::max(0, int(client.right) - m_buttonWidth);
-    const int half = client.bottom / 2;
-    SetWindowPos(m_up, nullptr, fieldWidth, 0, m_buttonWidth, half, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(m_down, nullptr, fieldWidth, half, m_buttonWidth, client.bottom - half,
-        SWP_NOZORDER | SWP_NOACTIVATE);
 
     // The text sits in the middle of the field's sunken frame, as the Linux window has it.
     const HDC dc = GetDC(m_edit);
@@ -215,61 +194,77 @@ void TSpinEdit::paintFrame()
     field.right = std::max(0L, field.right - m_buttonWidth);
     DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
+    paintButton(dc, 1);
+    paintButton(dc, -1);
     EndPaint(m_frame, &paint);
 }
 
-void TSpinEdit::paintButton(HWND button)
+// The button that steps by `step`, +1 or -1: the upper or the lower half of the strip at the
+// right.
+RECT TSpinEdit::buttonRect(int step) const
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(button, &paint);
     RECT client;
-    GetClientRect(button, &client);
-    const bool pushed = button == m_pressed && m_pressedDown;
-    DrawFrameControl(dc, &client, DFC_SCROLL,
-        (button == m_up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | (pushed ? DFCS_PUSHED : 0));
-    EndPaint(button, &paint);
+    GetClientRect(m_frame, &client);
+    const int half = client.bottom / 2;
+    return { std::max(0, int(client.right) - m_buttonWidth), step > 0 ? 0 : half, client.right,
+        step > 0 ? half : client.bottom };
 }
 
-int TSpinEdit::stepOf(HWND button) const
+// The step of the button at the point, or 0 off the buttons.
+int TSpinEdit::stepAt(POINT point) const
 {
-    return button == m_up ? 1 : -1;
+    for (const int step : { 1, -1 }) {
+        const RECT button = buttonRect(step);
+        if (PtInRect(&button, point))
+            return step;
+    }
+    return 0;
+}
+
+void TSpinEdit::paintButton(HDC dc, int step) const
+{
+    RECT button = buttonRect(step);
+    const bool pushed = step == m_pressed && m_pressedDown;
+    DrawFrameControl(dc, &button, DFC_SCROLL,
+        (step > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | (pushed ? DFCS_PUSHED : 0));
 }
 
 // The press gives the field the focus, as a click on the Linux spin edit does.
-void TSpinEdit::press(HWND button)
+void TSpinEdit::press(int step)
 {
     if (GetFocus() != m_edit)
         SetFocus(m_edit);
-    m_pressed = button;
-    SetCapture(button);
+    m_pressed = step;
+    SetCapture(m_frame);
     setDown(true);
 }
 
-void TSpinEdit::track(HWND button, POINT point)
+void TSpinEdit::track(POINT point)
 {
-    if (button == m_pressed && contains(button, point) != m_pressedDown)
+    if (m_pressed != 0 && (stepAt(point) == m_pressed) != m_pressedDown)
         setDown(!m_pressedDown);
 }
 
-void TSpinEdit::release(HWND button, POINT point)
+void TSpinEdit::release(POINT point)
 {
-    if (button != m_pressed)
+    const int step = m_pressed;
+    if (step == 0)
         return;
-    const bool click = m_pressedDown && contains(button, point);
+    const bool click = m_pressedDown && stepAt(point) == step;
     endPress();
     ReleaseCapture();
     if (click)
-        stepBy(stepOf(button));
+        stepBy(step);
 }
 
-void TSpinEdit::repeat(HWND button)
+void TSpinEdit::repeat()
 {
-    if (button != m_pressed || !m_pressedDown) {
-        KillTimer(button, RepeatTimer);
+    if (m_pressed == 0 || !m_pressedDown) {
+        KillTimer(m_frame, RepeatTimer);
         return;
     }
-    SetTimer(button, RepeatTimer, RepeatInterval, nullptr);
-    stepBy(stepOf(button));
+    SetTimer(m_frame, RepeatTimer, RepeatInterval, nullptr);
+    stepBy(m_pressed);
 }
 
 // Down while the pointer is on the pressed button; coming back onto it waits the full delay
@@ -277,20 +272,21 @@ void TSpinEdit::repeat(HWND button)
 void TSpinEdit::setDown(bool down)
 {
     m_pressedDown = down;
-    InvalidateRect(m_pressed, nullptr, FALSE);
+    const RECT button = buttonRect(m_pressed);
+    InvalidateRect(m_frame, &button, FALSE);
     if (down)
-        SetTimer(m_pressed, RepeatTimer, RepeatDelay, nullptr);
+        SetTimer(m_frame, RepeatTimer, RepeatDelay, nullptr);
     else
-        KillTimer(m_pressed, RepeatTimer);
+        KillTimer(m_frame, RepeatTimer);
 }
 
 void TSpinEdit::endPress()
 {
-    const HWND button = m_pressed;
-    m_pressed = nullptr;
+    const RECT button = buttonRect(m_pressed);
+    m_pressed = 0;
     m_pressedDown = false;
-    KillTimer(button, RepeatTimer);
-    InvalidateRect(button, nullptr, FALSE);
+    KillTimer(m_frame, RepeatTimer);
+    InvalidateRect(m_frame, &button, FALSE);
 }
 
 LRESULT CALLBACK TSpinEdit::frameProc(
@@ -312,8 +308,38 @@ LRESULT CALLBACK TSpinEdit::frameProc(
         return 0;
     case WM_GETFONT:
         return LRESULT(self->m_font);
+    case WM_SETCURSOR: // the arrow on the buttons; the text cursor is the class's
+        if (LOWORD(lParam) == HTCLIENT) {
+            POINT point;
+            GetCursorPos(&point);
+            ScreenToClient(frame, &point);
+            if (self->stepAt(point) != 0) {
+                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+                return TRUE;
+            }
+        }
+        break;
     case WM_LBUTTONDOWN:
-        SetFocus(self->m_edit);
+        if (const int step = self->stepAt(pointOf(lParam)))
+            self->press(step);
+        else
+            SetFocus(self->m_edit);
+        return 0;
+    case WM_MOUSEMOVE:
+        self->track(pointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        self->release(pointOf(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == RepeatTimer) {
+            self->repeat();
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (self->m_pressed != 0 && reinterpret_cast<HWND>(lParam) != frame)
+            self->endPress();
         return 0;
     case WM_COMMAND:
         if (HWND(lParam) == self->m_edit && HIWORD(wParam) == EN_CHANGE) {
@@ -324,41 +350,6 @@ LRESULT CALLBACK TSpinEdit::frameProc(
         return SendMessageW(GetParent(frame), message, wParam, lParam);
     }
     return DefWindowProcW(frame, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TSpinEdit::buttonProc(
-    HWND button, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    TSpinEdit *self = ownerOf<TSpinEdit>(button, message, lParam);
-    if (!self)
-        return DefWindowProcW(button, message, wParam, lParam);
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        self->paintButton(button);
-        return 0;
-    case WM_LBUTTONDOWN:
-        self->press(button);
-        return 0;
-    case WM_MOUSEMOVE:
-        self->track(button, pointOf(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        self->release(button, pointOf(lParam));
-        return 0;
-    case WM_TIMER:
-        if (wParam == RepeatTimer) {
-            self->repeat(button);
-            return 0;
-        }
-        break;
-    case WM_CAPTURECHANGED:
-        if (button == self->m_pressed)
-            self->endPress();
-        return 0;
-    }
-    return DefWindowProcW(button, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TSpinEdit::editProc(

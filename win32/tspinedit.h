@@ -17,14 +17,14 @@ class TSpinEdit
 {
 public:
     static constexpr wchar_t ClassName[] = L"TSpinEdit";
-    static constexpr wchar_t ButtonClassName[] = L"TSpinButton";
     static bool registerClasses(HINSTANCE instance);
 
     TSpinEdit() = default;
     TSpinEdit(const TSpinEdit &) = delete;
     TSpinEdit &operator=(const TSpinEdit &) = delete;
 
-    // The frame holding the field and the buttons; the field gets the ID and the Tab stop.
+    // The frame holding the field and painting the buttons; the field gets the ID and the Tab
+    // stop.
     HWND create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop);
     HWND window() const { return m_frame; }
     HWND edit() const { return m_edit; }
@@ -40,7 +40,6 @@ public:
 
 private:
     static LRESULT CALLBACK frameProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-    static LRESULT CALLBACK buttonProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
 
     std::wstring text() const;
@@ -49,20 +48,20 @@ private:
     void focusLeft(HWND next);
     void layOut();
     void paintFrame();
-    void paintButton(HWND button);
+    // The buttons are parts of the frame, not windows: a window more costs the first frame.
+    RECT buttonRect(int step) const;
+    int stepAt(POINT point) const;
+    void paintButton(HDC dc, int step) const;
 
-    int stepOf(HWND button) const;
-    void press(HWND button);
-    void track(HWND button, POINT point);
-    void release(HWND button, POINT point);
-    void repeat(HWND button);
+    void press(int step);
+    void track(POINT point);
+    void release(POINT point);
+    void repeat();
     void setDown(bool down);
     void endPress();
 
     HWND m_frame = nullptr;
     HWND m_edit = nullptr;
-    HWND m_up = nullptr;
-    HWND m_down = nullptr;
     HFONT m_font = nullptr;
     int m_buttonWidth = 16;
     int m_margin = 1; // between the sunken frame and the text
@@ -70,6 +69,6 @@ private:
     int m_maxValue = 100;
     bool m_checking = false; // a user edit is under way: its change is raised once, if valid
 
-    HWND m_pressed = nullptr; // the button the mouse went down on, while it is held
+    int m_pressed = 0; // the step of the button the mouse went down on, while it is held
     bool m_pressedDown = false; // and the pointer is on it
 };

@@ -250,6 +250,25 @@ key Up
 expect SpinEdit1.text=5
 echo "spin edit: arrow keys step within 3 to 5; lists hide and come back with their colours"
 
+# The buttons, the upper and the lower half of the strip at the frame's right: a click steps
+# once, when released over its button; a press slid off the button steps nothing; a held
+# button repeats, and stops at the limit.
+read_state
+read -r x y w h <<<"${state[SpinEdit1.frame.place]}"
+button_x=$((left + x + w - 8)) up_y=$((top + y + h / 4)) down_y=$((top + y + h * 3 / 4))
+xdotool mousemove $button_x $down_y click 1
+expect focus=SpinEdit1 SpinEdit1.text=4 ComboBox3.visible=0
+xdotool mousemove $button_x $up_y click 1
+expect SpinEdit1.text=5 ComboBox3.visible=1
+xdotool mousemove $button_x $down_y mousedown 1 mousemove $((button_x - 40)) $down_y mouseup 1
+sleep 0.6
+expect SpinEdit1.text=5
+xdotool mousemove $button_x $down_y mousedown 1 sleep 1.2 mouseup 1
+expect SpinEdit1.text=3 ComboBox3.visible=0 ComboBox5.visible=0 "Label1.text=4,7 кОм ±20%"
+xdotool mousemove $button_x $up_y click 1 click 1
+expect SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 "Label1.text=47 кОм ±5%"
+echo "spin edit: a click on a button steps once, a held button repeats to the limit"
+
 # Typed values: out of range they stay until the focus leaves, then come back into the range.
 clear_spin() { key End shift+Home BackSpace; }
 clear_spin

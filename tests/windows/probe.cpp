@@ -8,6 +8,7 @@
 //   NAME.open 0|1         lists: whether the drop-down is open
 //   NAME.text TEXT        the spin edit, the label and the static texts
 //   NAME.selection A B    the spin edit: the selected part of its text
+//   NAME.frame.place ...  the spin edit: the frame around its field, with the buttons
 //   NAME.place X Y W H    where the control lies in the main window's client area
 //   NAME.painted X Y W H  for a control without a window, which the window paints: where the
 //                         form puts it (at 96 dots per inch)
@@ -354,9 +355,14 @@ bool printState()
                 print(name + ".open", open ? "1" : "0");
             break;
         }
-        case ControlKind::SpinEdit:
-            printEdit(name, spinEditText(window));
+        case ControlKind::SpinEdit: {
+            const HWND text = spinEditText(window);
+            printEdit(name, text);
+            // The frame around the field, which holds the buttons.
+            if (const HWND frame = GetParent(text); frame != mainWindow)
+                printPlace(name + ".frame", frame, mainWindow);
             break;
+        }
         case ControlKind::Label:
         case ControlKind::StaticText:
             if (readText(window, text))
