@@ -1,44 +1,19 @@
 #include "win32/accessibility.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
-void Accessibility::watch(const std::vector<HWND> &windows, Annotate annotate)
-{
-    m_annotate = std::move(annotate);
-    for (const HWND window : windows)
-        if (!m_started && SetWindowSubclass(window, watchProc, 0, DWORD_PTR(this)))
-            m_watched.push_back(window);
-}
-
-LRESULT CALLBACK Accessibility::watchProc(
-    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
-{
-    auto *self = reinterpret_cast<Accessibility *>(data);
-    if (message == WM_GETOBJECT)
-        self->start(); // removes this very procedure too, which the system allows
-    else if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(window, watchProc, 0);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 // Where the service is missing, the controls go unnamed, as standard controls do.
-void Accessibility::start()
+void Accessibility::start(const std::function<void()> &annotate)
 {
     if (m_started)
         return;
     m_started = true;
-    for (const HWND window : m_watched)
-        RemoveWindowSubclass(window, watchProc, 0);
-    m_watched.clear();
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    m_comInitialized = SUCCEEDED(com);
+    m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
             IID_IAccPropServices, reinterpret_cast<void **>(&m_service))))
         m_service = nullptr;
-    if (m_service && m_annotate)
-        m_annotate();
+    if (m_service)
+        annotate();
 }
 
 void Accessibility::setText(HWND window, const GUID &property, const std::wstring &text)
@@ -69,9 +44,6 @@ void Accessibility::annotated(HWND window)
 
 void Accessibility::end()
 {
-    for (const HWND window : m_watched)
-        RemoveWindowSubclass(window, watchProc, 0);
-    m_watched.clear();
     if (m_service) {
         const MSAAPROPID properties[]
             = { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE, PROPID_ACC_VALUE };

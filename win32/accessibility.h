@@ -8,24 +8,30 @@
 #include <string>
 #include <vector>
 
+// A screen reader asks a window for its accessible object with WM_GETOBJECT. Each of our
+// controls passes the question on to its top-level window with this message, which starts the
+// accessible names there before the control answers.
+inline constexpr UINT AccessibleAsked = WM_APP + 1;
+inline void tellAccessibleAsked(HWND control)
+{
+    SendMessageW(GetAncestor(control, GA_ROOT), AccessibleAsked, 0, 0);
+}
+
 // Names, descriptions, roles and values for screen readers, given to the system's annotation
-// service. COM and the service are started only when a screen reader first asks one of the
-// watched windows for its accessible object (WM_GETOBJECT): most starts have none to serve,
-// and the first frame does not wait for them. The reader's question is answered after the
-// window has annotated, so that it already finds the names.
+// service. COM and the service are started only when a screen reader first asks (most starts
+// have none to serve, and the first frame does not wait for them); the reader then already
+// finds the names.
 class Accessibility
 {
 public:
-    // Called once, on the first question: the window sets everything it annotates.
-    using Annotate = std::function<void()>;
-
     Accessibility() = default;
     Accessibility(const Accessibility &) = delete;
     Accessibility &operator=(const Accessibility &) = delete;
     ~Accessibility() { end(); }
 
-    // The windows a reader may ask first: the window itself and its controls.
-    void watch(const std::vector<HWND> &windows, Annotate annotate);
+    // The first call starts the service and calls annotate, which sets everything the window
+    // annotates; later calls do nothing.
+    void start(const std::function<void()> &annotate);
     // Whether the service runs; until then, setting anything does nothing.
     bool active() const { return m_service != nullptr; }
 
@@ -36,12 +42,8 @@ public:
     void end();
 
 private:
-    static LRESULT CALLBACK watchProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
-    void start();
     void annotated(HWND window);
 
-    Annotate m_annotate;
-    std::vector<HWND> m_watched;
     std::vector<HWND> m_annotated;
     IAccPropServices *m_service = nullptr;
     bool m_started = false;

@@ -1,5 +1,6 @@
 #include "win32/lineeditor.h"
 
+#include "win32/accessibility.h"
 #include "win32/dpi.h"
 #include "win32/wintext.h"
 
@@ -24,38 +25,60 @@ HWND rootOf(HWND window)
 
 } // namespace
 
-HWND LineEditor::create(HWND line, int id, Enter enter, Copy copy)
+bool LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)
 {
     m_line = line;
+    m_id = id;
     m_enter = std::move(enter);
     m_copy = std::move(copy);
+    m_made = std::move(made);
+    return SetWindowSubclass(m_line, lineProc, 0, DWORD_PTR(this)) != FALSE;
+}
+
+bool LineEditor::makeField()
+{
     m_field = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr, WS_CHILD | ES_AUTOHSCROLL, 0, 0,
-        0, 0, GetParent(line), reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr),
+        0, 0, GetParent(m_line), reinterpret_cast<HMENU>(INT_PTR(m_id)), GetModuleHandleW(nullptr),
         nullptr);
-    if (!m_field || !SetWindowSubclass(m_field, fieldProc, 0, DWORD_PTR(this))
-        || !SetWindowSubclass(m_line, lineProc, 0, DWORD_PTR(this)))
-        return nullptr;
-    return m_field;
+    if (!m_field)
+        return false;
+    if (!SetWindowSubclass(m_field, fieldProc, 0, DWORD_PTR(this))) {
+        DestroyWindow(m_field);
+        m_field = nullptr;
+        return false;
+    }
+    placeField();
+    if (m_made)
+        m_made(m_field);
+    return true;
 }
 
 void LineEditor::place(const RECT &area, int dpi)
 {
-    const Scale scale { dpi };
+    m_area = area;
+    m_dpi = dpi;
+    if (m_field)
+        placeField();
+    if (m_tip)
+        SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, Scale { dpi }(MaxMessageWidth));
+}
+
+void LineEditor::placeField()
+{
+    const Scale scale { m_dpi };
     SendMessageW(m_field, WM_SETFONT, SendMessageW(m_line, WM_GETFONT, 0, 0), FALSE);
     RECT line;
     GetWindowRect(m_line, &line);
     MapWindowPoints(nullptr, GetParent(m_line), reinterpret_cast<POINT *>(&line), 2);
     const int margin = scale(FieldMargin);
-    SetWindowPos(m_field, nullptr, area.left + margin, line.top + scale(1),
-        std::max(0, int(area.right - area.left) - 2 * margin),
+    SetWindowPos(m_field, nullptr, m_area.left + margin, line.top + scale(1),
+        std::max(0, int(m_area.right - m_area.left) - 2 * margin),
         line.bottom - line.top + scale(FieldExtra), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (m_tip)
-        SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, scale(MaxMessageWidth));
 }
 
 void LineEditor::open()
 {
-    if (isOpen())
+    if (isOpen() || (!m_field && !makeField()))
         return;
     const HWND focus = GetFocus();
     m_focusBefore = focus && IsChild(rootOf(m_line), focus) ? focus : nullptr;
@@ -93,7 +116,7 @@ void LineEditor::close()
 
 bool LineEditor::isOpen() const
 {
-    return (GetWindowLongPtrW(m_field, GWL_STYLE) & WS_VISIBLE) != 0;
+    return m_field && (GetWindowLongPtrW(m_field, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void LineEditor::showMessage(const std::wstring &text)
@@ -125,14 +148,14 @@ void LineEditor::showMessage(const std::wstring &text)
     GetWindowRect(isOpen() ? m_field : m_line, &beside);
     SendMessageW(m_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(beside.left, beside.bottom));
     SendMessageW(m_tip, TTM_TRACKACTIVATE, TRUE, LPARAM(&tool));
-    SetTimer(m_field, MessageTimer, MessageTime, nullptr);
+    SetTimer(m_line, MessageTimer, MessageTime, nullptr);
 }
 
 void LineEditor::hideMessage()
 {
     if (!m_tip)
         return;
-    KillTimer(m_field, MessageTimer);
+    KillTimer(m_line, MessageTimer);
     TOOLINFOW tool {};
     tool.cbSize = sizeof tool;
     tool.hwnd = rootOf(m_line);
@@ -187,6 +210,15 @@ LRESULT CALLBACK LineEditor::lineProc(
         self->showMenu(at);
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == MessageTimer) {
+            self->hideMessage();
+            return 0;
+        }
+        break;
+    case WM_GETOBJECT:
+        tellAccessibleAsked(line);
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(line, lineProc, 0);
         break;
@@ -228,11 +260,8 @@ LRESULT CALLBACK LineEditor::fieldProc(
         self->focusLeft(reinterpret_cast<HWND>(wParam));
         return result;
     }
-    case WM_TIMER:
-        if (wParam == MessageTimer) {
-            self->hideMessage();
-            return 0;
-        }
+    case WM_GETOBJECT:
+        tellAccessibleAsked(field);
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(field, fieldProc, 0);

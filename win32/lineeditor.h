@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win32/dpi.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -15,14 +17,17 @@ public:
     // What Enter does with the text; the window closes the field when it takes the value.
     using Enter = std::function<void(const std::wstring &text)>;
     using Copy = std::function<void()>;
+    // Told of the field once it is made.
+    using Made = std::function<void(HWND field)>;
 
     LineEditor() = default;
     LineEditor(const LineEditor &) = delete;
     LineEditor &operator=(const LineEditor &) = delete;
 
-    // The field is made hidden beside the line, in the same parent, with the given ID.
-    HWND create(HWND line, int id, Enter enter, Copy copy);
-    HWND field() const { return m_field; }
+    // The field is made when it first opens, beside the line, in the same parent, with the
+    // given ID: the first frame has a window less to make.
+    bool create(HWND line, int id, Enter enter, Copy copy, Made made);
+    HWND field() const { return m_field; } // none until it first opens
 
     // Across the area the line is in (its panel, in the parent's client area), just below its
     // caption: room for a value longer than the line. Again whenever the line or the font
@@ -41,14 +46,20 @@ private:
     static LRESULT CALLBACK lineProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
     static LRESULT CALLBACK fieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
 
+    bool makeField();
+    void placeField();
     void showMenu(POINT at);
     void focusLeft(HWND next);
     std::wstring text() const;
 
     HWND m_line = nullptr;
     HWND m_field = nullptr;
+    int m_id = 0;
+    RECT m_area {};
+    int m_dpi = DesignDpi;
     HWND m_tip = nullptr; // the message balloon, made when first needed
     Enter m_enter;
     Copy m_copy;
+    Made m_made;
     HWND m_focusBefore = nullptr; // the control the user was in when the field opened
 };

@@ -198,16 +198,11 @@ bool TMainForm::onCreate()
     // The value field takes the ID after the form's controls.
     if (!m_lineEditor.create(
             m_controls[Label1], FirstControlId + int(ControlCount),
-            [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); }))
+            [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); },
+            [this](HWND field) { annotateField(field); }))
         return false;
     m_lineEditor.place(lineArea(), m_scale.dpi);
     m_image.setPlace(placeOf(Image1));
-
-    std::vector<HWND> asked { m_window, m_spinEdit.edit(), m_lineEditor.field() };
-    for (const HWND control : m_controls)
-        if (control)
-            asked.push_back(control);
-    m_accessibility.watch(asked, [this] { annotate(); });
 
     fitWindow();
 
@@ -257,10 +252,18 @@ void TMainForm::annotate()
         if (control.kind == ControlKind::List)
             m_accessibility.setRole(m_controls[index], ROLE_SYSTEM_COMBOBOX);
     }
-    m_accessibility.setText(m_lineEditor.field(), PROPID_ACC_NAME, L"Номинал");
-    m_accessibility.setText(m_lineEditor.field(), PROPID_ACC_DESCRIPTION,
-        L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
+    annotateField(m_lineEditor.field());
     describeResult();
+}
+
+// The value field, once there is one.
+void TMainForm::annotateField(HWND field)
+{
+    if (!field)
+        return;
+    m_accessibility.setText(field, PROPID_ACC_NAME, L"Номинал");
+    m_accessibility.setText(
+        field, PROPID_ACC_DESCRIPTION, L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
 }
 
 // The line's details and the lists' colours. Every change of a list ends in an update, which
@@ -771,6 +774,12 @@ LRESULT CALLBACK TMainForm::windowProc(
         return self->onCreate() ? 0 : -1;
     case WM_PAINT:
         self->onPaint();
+        return 0;
+    case WM_GETOBJECT: // a screen reader's question, answered below
+        self->m_accessibility.start([self] { self->annotate(); });
+        break;
+    case AccessibleAsked: // one of the controls was asked
+        self->m_accessibility.start([self] { self->annotate(); });
         return 0;
     case WM_COMMAND:
         self->onCommand(LOWORD(wParam), HIWORD(wParam));

@@ -75,6 +75,7 @@ private:
     HWND focusedEdit() const;
     void readLocale();
     void annotate();
+    void annotateField(HWND field);
     void describeResult();
 
     // What the shared handler rules read and set.

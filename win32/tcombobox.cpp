@@ -1,5 +1,6 @@
 #include "win32/tcombobox.h"
 
+#include "win32/accessibility.h"
 #include "win32/dpi.h"
 
 #include <windowsx.h>
@@ -424,6 +425,9 @@ namespace {
         case WM_SHOWWINDOW:
             if (!wParam)
                 closeList(*list, false);
+            break;
+        case WM_GETOBJECT:
+            tellAccessibleAsked(window);
             break;
         case WM_ENABLE:
             if (!wParam)

@@ -1,5 +1,6 @@
 #include "win32/tspinedit.h"
 
+#include "win32/accessibility.h"
 #include "win32/dpi.h"
 #include "win32/windowowner.h"
 #include "win32/wintext.h"
@@ -308,6 +309,9 @@ LRESULT CALLBACK TSpinEdit::frameProc(
         return 0;
     case WM_GETFONT:
         return LRESULT(self->m_font);
+    case WM_GETOBJECT:
+        tellAccessibleAsked(frame);
+        break;
     case WM_SETCURSOR: // the arrow on the buttons; the text cursor is the class's
         if (LOWORD(lParam) == HTCLIENT) {
             POINT point;
@@ -382,6 +386,9 @@ LRESULT CALLBACK TSpinEdit::editProc(
         self->focusLeft(reinterpret_cast<HWND>(wParam));
         return result;
     }
+    case WM_GETOBJECT:
+        tellAccessibleAsked(edit);
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, editProc, 0);
         break;

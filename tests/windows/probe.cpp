@@ -373,9 +373,10 @@ bool printState()
         }
     }
 
+    // The field may be made only when it first opens: until then it is not shown.
     print("LineEdit.found", valueField ? "1" : "0");
+    print("LineEdit.visible", valueField && IsWindowVisible(valueField) ? "1" : "0");
     if (valueField) {
-        print("LineEdit.visible", IsWindowVisible(valueField) ? "1" : "0");
         printPlace("LineEdit", valueField, mainWindow);
         printEdit("LineEdit", valueField);
     }
