@@ -208,6 +208,8 @@ bool TMainForm::onCreate()
 
     // Bound only now, so that setting the controls up raises no change.
     m_bound = true;
+    if (m_accessibleAsked)
+        accessibleAsked();
     runHandler([this] { FormCreate(); });
     return true;
 }
@@ -236,6 +238,15 @@ TOOLINFOW TMainForm::toolInfo()
     tool.uId = UINT_PTR(m_controls[Label1]);
     tool.lpszText = m_details.data();
     return tool;
+}
+
+// Asked while the controls are still being made, the names wait until they are all there.
+void TMainForm::accessibleAsked()
+{
+    if (m_bound)
+        m_accessibility.start([this] { annotate(); });
+    else
+        m_accessibleAsked = true;
 }
 
 // Names for screen readers, on the windows that take the focus, once one asks.
@@ -589,6 +600,15 @@ void TMainForm::onActivate(bool active)
         SetFocus(m_focus);
 }
 
+// The message and an open list would stay where the window was.
+void TMainForm::onMove()
+{
+    m_lineEditor.hideMessage();
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        if (MainFormControls[index].kind == ControlKind::List)
+            SendMessageW(m_controls[index], CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 void TMainForm::onSettingChange(const wchar_t *area)
 {
     // The line already shown keeps its separator; the next update uses the new one.
@@ -776,10 +796,10 @@ LRESULT CALLBACK TMainForm::windowProc(
         self->onPaint();
         return 0;
     case WM_GETOBJECT: // a screen reader's question, answered below
-        self->m_accessibility.start([self] { self->annotate(); });
+        self->accessibleAsked();
         break;
     case AccessibleAsked: // one of the controls was asked
-        self->m_accessibility.start([self] { self->annotate(); });
+        self->accessibleAsked();
         return 0;
     case WM_COMMAND:
         self->onCommand(LOWORD(wParam), HIWORD(wParam));
@@ -797,7 +817,7 @@ LRESULT CALLBACK TMainForm::windowProc(
         self->onActivate(true);
         return 0;
     case WM_MOVE:
-        self->m_lineEditor.hideMessage(); // it would point at where the line was
+        self->onMove();
         break;
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));

@@ -51,6 +51,7 @@ private:
     void onDrawItem(const DRAWITEMSTRUCT &item);
     void createToolTip();
     void onActivate(bool active);
+    void onMove();
     void onSettingChange(const wchar_t *area);
     void onDpiChanged(int dpi, const RECT &suggested);
 
@@ -74,6 +75,7 @@ private:
     std::wstring clipboardText();
     HWND focusedEdit() const;
     void readLocale();
+    void accessibleAsked();
     void annotate();
     void annotateField(HWND field);
     void describeResult();
@@ -102,6 +104,7 @@ private:
     std::wstring m_fontFace;
     HWND m_focus = nullptr; // kept while the window is inactive
     bool m_bound = false; // the controls' changes reach the handlers
+    bool m_accessibleAsked = false; // by a screen reader, before the controls were all made
     std::wstring m_line;
     std::wstring m_details; // the tooltip's text
     std::string m_decimalSeparator;

@@ -134,6 +134,10 @@ namespace {
     void setChosen(State &list, int index)
     {
         list.chosen = index;
+        if (list.open) {
+            list.highlighted = index;
+            InvalidateRect(list.dropDown, nullptr, FALSE);
+        }
         InvalidateRect(list.list, nullptr, FALSE);
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, list.list, OBJID_CLIENT, CHILDID_SELF);
     }
@@ -418,7 +422,9 @@ namespace {
             InvalidateRect(window, nullptr, FALSE);
             return 0;
         case WM_KILLFOCUS:
-            closeList(*list, false);
+            // Tab keeps the item the user went to, as the system's lists do; any other way out
+            // leaves the choice as it was.
+            closeList(*list, GetKeyState(VK_TAB) < 0);
             list->typed.clear();
             InvalidateRect(window, nullptr, FALSE);
             return 0;
@@ -488,11 +494,16 @@ namespace {
             }
             return 0;
         }
+        case WM_MOUSEWHEEL: // the open list holds the capture, and so hears the wheel
+            wheel(*list, GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != window)
                 closeList(*list, false);
             return 0;
-        case WM_NCDESTROY:
+        case WM_NCDESTROY: // with the window that owns it, which may go before the list
+            list->open = false;
+            list->dropDown = nullptr;
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             break;
         }

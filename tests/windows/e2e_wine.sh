@@ -183,30 +183,37 @@ key alt+Down
 expect ComboBox1.open=1
 click SpinEdit1 -60 0
 expect ComboBox1.open=0 ComboBox1.index=3 focus=ComboBox1
+# Tab out of the open list keeps the item the user went to.
+key alt+Down
+expect ComboBox1.open=1
+key Down Down Tab
+expect ComboBox1.open=0 ComboBox1.index=5 focus=ComboBox2 "Label1.text=57 кОм ±5%"
+key shift+Tab
+expect focus=ComboBox1
 # Letters find colours by their names' first letters, the same letter again the next such
-# colour; letters typed together make one prefix. The first letter from another alphabet can
-# be lost while the X server's keyboard map changes for it, so one is typed and undone first.
-key F2
-expect LineEdit.visible=1
-xdotool type "ж"
-key Escape
-expect LineEdit.visible=0 focus=ComboBox1
-xdotool type "ж"
+# colour; letters typed together make one prefix. The probe hands the letters to the focused
+# list as typed characters: xdotool's letters from another alphabet reach Wine only while the
+# X server's keyboard map, which it changes for each, still holds them.
+read_state "type ж"
 expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
 sleep 1.2 # a pause starts a new prefix
-xdotool type "к"
+read_state "type к"
 expect ComboBox1.index=1
-xdotool type "к"
+read_state "type к"
 expect ComboBox1.index=2
 sleep 1.2
-xdotool type --delay 100 "се"
+read_state "type се"
 expect ComboBox1.index=8 "Label1.text=87 кОм ±5%"
-# The wheel steps, over the list with the focus.
+# The wheel steps, over the list with the focus; in the open list it moves the highlight.
 read_state
 click ComboBox1 40 10
-key Escape
+expect ComboBox1.open=1
 xdotool click 5
+key Return
 expect ComboBox1.open=0 ComboBox1.index=9
+xdotool click 5 # at the end already
+xdotool click 4 click 5
+expect ComboBox1.index=9
 xdotool click 4 click 4 click 4 click 4 click 4
 expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
 expect_slots $yellow $violet $black $red $gold

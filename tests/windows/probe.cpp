@@ -26,7 +26,8 @@
 //                    a line "end", so that a script reads it again and again without starting
 //                    a Windows process each time; a line "clipboard TEXT" (UTF-8) first puts
 //                    TEXT on the clipboard, a line "accessible" first asks every window for
-//                    its accessible object, as a screen reader does
+//                    its accessible object, as a screen reader does, and a line "type TEXT"
+//                    first posts TEXT's characters to the focused control (WM_CHAR)
 
 #include "form/mainunit_form.h"
 
@@ -283,6 +284,19 @@ BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
     return TRUE;
 }
 
+// The characters of the UTF-8 text, as typed into the window's focused control.
+void typeCharacters(const std::string &utf8Text)
+{
+    const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
+    GUITHREADINFO thread {};
+    thread.cbSize = sizeof thread;
+    if (!mainWindow || !GetGUIThreadInfo(GetWindowThreadProcessId(mainWindow, nullptr), &thread)
+        || !thread.hwndFocus)
+        return;
+    for (const wchar_t character : utf16(utf8Text))
+        PostMessageW(thread.hwndFocus, WM_CHAR, WPARAM(character), 1);
+}
+
 // Asks each control for its accessible object, as a screen reader does when it starts.
 void askAccessible()
 {
@@ -418,10 +432,13 @@ int wmain(int argc, wchar_t *argv[])
         while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
             command.pop_back();
         const std::string setClipboard = "clipboard ";
+        const std::string typeCommand = "type ";
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
             setClipboardText(command.substr(setClipboard.size()));
         else if (command == "accessible")
             askAccessible();
+        else if (command.compare(0, typeCommand.size(), typeCommand) == 0)
+            typeCharacters(command.substr(typeCommand.size()));
         printState();
         std::printf("end\n");
         std::fflush(stdout);
