@@ -25,14 +25,30 @@ HWND rootOf(HWND window)
 
 } // namespace
 
-bool LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)
+// The line is the system's static text with our procedure in front: a class of its own, as
+// subclassing the window would put a property lookup before every message.
+bool LineEditor::registerClass(HINSTANCE instance)
+{
+    WNDCLASSEXW line {};
+    line.cbSize = sizeof line;
+    if (!GetClassInfoExW(nullptr, WC_STATICW, &line))
+        return false;
+    s_staticProc = line.lpfnWndProc;
+    line.style &= ~UINT(CS_GLOBALCLASS);
+    line.lpfnWndProc = lineProc;
+    line.hInstance = instance;
+    line.lpszClassName = LineClassName;
+    return RegisterClassExW(&line) != 0;
+}
+
+void LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)
 {
     m_line = line;
     m_id = id;
     m_enter = std::move(enter);
     m_copy = std::move(copy);
     m_made = std::move(made);
-    return SetWindowSubclass(m_line, lineProc, 0, DWORD_PTR(this)) != FALSE;
+    SetWindowLongPtrW(m_line, GWLP_USERDATA, LONG_PTR(this)); // the static leaves it to us
 }
 
 bool LineEditor::makeField()
@@ -193,9 +209,11 @@ std::wstring LineEditor::text() const
 }
 
 LRESULT CALLBACK LineEditor::lineProc(
-    HWND line, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
+    HWND line, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto *self = reinterpret_cast<LineEditor *>(data);
+    auto *self = reinterpret_cast<LineEditor *>(GetWindowLongPtrW(line, GWLP_USERDATA));
+    if (!self) // while it is being made
+        return CallWindowProcW(s_staticProc, line, message, wParam, lParam);
     switch (message) {
     case WM_LBUTTONDBLCLK:
         self->open();
@@ -219,11 +237,8 @@ LRESULT CALLBACK LineEditor::lineProc(
     case WM_GETOBJECT:
         tellAccessibleAsked(line);
         break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(line, lineProc, 0);
-        break;
     }
-    return DefSubclassProc(line, message, wParam, lParam);
+    return CallWindowProcW(s_staticProc, line, message, wParam, lParam);
 }
 
 LRESULT CALLBACK LineEditor::fieldProc(

@@ -141,7 +141,7 @@ bool TMainForm::registerClasses(HINSTANCE instance)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
     return RegisterClassExW(&windowClass) && TSpinEdit::registerClasses(instance)
-        && TComboBox::registerClasses(instance);
+        && TComboBox::registerClasses(instance) && LineEditor::registerClass(instance);
 }
 
 HWND TMainForm::create(HINSTANCE instance)
@@ -196,11 +196,10 @@ bool TMainForm::onCreate()
             return false;
     }
     // The value field takes the ID after the form's controls.
-    if (!m_lineEditor.create(
-            m_controls[Label1], FirstControlId + int(ControlCount),
-            [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); },
-            [this](HWND field) { annotateField(field); }))
-        return false;
+    m_lineEditor.create(
+        m_controls[Label1], FirstControlId + int(ControlCount),
+        [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); },
+        [this](HWND field) { annotateField(field); });
     m_lineEditor.place(lineArea(), m_scale.dpi);
     m_image.setPlace(placeOf(Image1));
 
@@ -328,7 +327,7 @@ HWND TMainForm::createControl(std::size_t index)
     case ControlKind::Label:
         // Sized to its text with every update. Notifies, so that the tooltip and the line editor
         // see the pointer.
-        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
+        made = CreateWindowExW(0, LineEditor::LineClassName, widen(control.text).c_str(),
             WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, place.left,
             place.top, place.right - place.left, place.bottom - place.top, parent, controlId(id),
             GetModuleHandleW(nullptr), nullptr);

@@ -46,7 +46,21 @@ bool TSpinEdit::registerClasses(HINSTANCE instance)
     frame.hInstance = instance;
     frame.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     frame.lpszClassName = ClassName;
-    return RegisterClassExW(&frame) != 0;
+    if (!RegisterClassExW(&frame))
+        return false;
+
+    // The field is the system's edit with our procedure in front: a class of its own, as
+    // subclassing each window would put a property lookup before every message.
+    WNDCLASSEXW field {};
+    field.cbSize = sizeof field;
+    if (!GetClassInfoExW(nullptr, WC_EDITW, &field))
+        return false;
+    s_editProc = field.lpfnWndProc;
+    field.style &= ~UINT(CS_GLOBALCLASS);
+    field.lpfnWndProc = editProc;
+    field.hInstance = instance;
+    field.lpszClassName = FieldClassName;
+    return RegisterClassExW(&field) != 0;
 }
 
 HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop)
@@ -61,11 +75,12 @@ HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int valu
         return nullptr;
     // Set before anyone listens: creating the control raises no change.
     const std::wstring start = std::to_wstring(std::clamp(value, minValue, maxValue));
-    m_edit = CreateWindowExW(0, WC_EDITW, start.c_str(),
+    m_edit = CreateWindowExW(0, FieldClassName, start.c_str(),
         WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (tabStop ? WS_TABSTOP : 0), 0, 0, 0, 0, m_frame,
         reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
-    if (!m_edit || !SetWindowSubclass(m_edit, editProc, 0, DWORD_PTR(this)))
+    if (!m_edit)
         return nullptr;
+    SetWindowLongPtrW(m_edit, GWLP_USERDATA, LONG_PTR(this)); // the edit leaves it to us
     return m_frame;
 }
 
@@ -158,14 +173,14 @@ void TSpinEdit::raiseChange()
 LRESULT TSpinEdit::checkedEdit(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_checking) // an edit within an edit, such as Ctrl+V pasting
-        return DefSubclassProc(m_edit, message, wParam, lParam);
+        return CallWindowProcW(s_editProc, m_edit, message, wParam, lParam);
     const std::wstring before = text();
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(m_edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
 
     m_checking = true;
-    const LRESULT result = DefSubclassProc(m_edit, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(s_editProc, m_edit, message, wParam, lParam);
     const std::wstring after = text();
     const bool changed = after != before;
     if (changed && !acceptable(after)) {
@@ -356,10 +371,11 @@ LRESULT CALLBACK TSpinEdit::frameProc(
     return DefWindowProcW(frame, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TSpinEdit::editProc(
-    HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
+LRESULT CALLBACK TSpinEdit::editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto *self = reinterpret_cast<TSpinEdit *>(data);
+    auto *self = reinterpret_cast<TSpinEdit *>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+    if (!self) // while it is being made
+        return CallWindowProcW(s_editProc, edit, message, wParam, lParam);
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: // with Alt held too, as on Linux
@@ -382,16 +398,13 @@ LRESULT CALLBACK TSpinEdit::editProc(
     case WM_CONTEXTMENU:
         return self->checkedEdit(message, wParam, lParam);
     case WM_KILLFOCUS: {
-        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(s_editProc, edit, message, wParam, lParam);
         self->focusLeft(reinterpret_cast<HWND>(wParam));
         return result;
     }
     case WM_GETOBJECT:
         tellAccessibleAsked(edit);
         break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(edit, editProc, 0);
-        break;
     }
-    return DefSubclassProc(edit, message, wParam, lParam);
+    return CallWindowProcW(s_editProc, edit, message, wParam, lParam);
 }
