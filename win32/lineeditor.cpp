@@ -2,6 +2,7 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
+#include "win32/superclass.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -25,20 +26,10 @@ HWND rootOf(HWND window)
 
 } // namespace
 
-// The line is the system's static text with our procedure in front: a class of its own, as
-// subclassing the window would put a property lookup before every message.
 bool LineEditor::registerClass(HINSTANCE instance)
 {
-    WNDCLASSEXW line {};
-    line.cbSize = sizeof line;
-    if (!GetClassInfoExW(nullptr, WC_STATICW, &line))
-        return false;
-    s_staticProc = line.lpfnWndProc;
-    line.style &= ~UINT(CS_GLOBALCLASS);
-    line.lpfnWndProc = lineProc;
-    line.hInstance = instance;
-    line.lpszClassName = LineClassName;
-    return RegisterClassExW(&line) != 0;
+    s_staticProc = registerSuperclass(instance, WC_STATICW, LineClassName, lineProc);
+    return s_staticProc != nullptr;
 }
 
 void LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)

@@ -2,6 +2,7 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
+#include "win32/superclass.h"
 #include "win32/windowowner.h"
 #include "win32/wintext.h"
 
@@ -49,18 +50,8 @@ bool TSpinEdit::registerClasses(HINSTANCE instance)
     if (!RegisterClassExW(&frame))
         return false;
 
-    // The field is the system's edit with our procedure in front: a class of its own, as
-    // subclassing each window would put a property lookup before every message.
-    WNDCLASSEXW field {};
-    field.cbSize = sizeof field;
-    if (!GetClassInfoExW(nullptr, WC_EDITW, &field))
-        return false;
-    s_editProc = field.lpfnWndProc;
-    field.style &= ~UINT(CS_GLOBALCLASS);
-    field.lpfnWndProc = editProc;
-    field.hInstance = instance;
-    field.lpszClassName = FieldClassName;
-    return RegisterClassExW(&field) != 0;
+    s_editProc = registerSuperclass(instance, WC_EDITW, FieldClassName, editProc);
+    return s_editProc != nullptr;
 }
 
 HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop)
