@@ -15,10 +15,11 @@
 //
 // The keys are a combo box's: Up, Down, Left, Right, Home, End, Page Up and Page Down choose
 // at once while the list is closed; F4, Alt+Down and Alt+Up open and close it; in the open
-// list the arrows move the highlight, and Enter or a click chooses it, Escape or a click
-// elsewhere leaves the choice as it was. Letters typed within a second of each other find the
-// next item whose name starts with them, whatever their case; the same letter again goes on to
-// the next such item. The wheel steps through the items.
+// list the arrows move the highlight, and Enter, Tab or a click chooses it; Escape, a click
+// elsewhere or the focus going otherwise leaves the choice as it was. Letters typed within a
+// second of each other find the next item whose name starts with them, whatever their case;
+// the same letter again goes on to the next such item. The wheel steps through the items, or
+// the highlight in the open list.
 namespace TComboBox {
 
 inline constexpr wchar_t ClassName[] = L"TComboBox";
