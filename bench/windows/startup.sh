@@ -23,7 +23,7 @@ work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 cleanup() {
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    { /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
     stop_private_display
     rm -rf "$work"
 }

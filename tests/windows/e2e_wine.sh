@@ -14,10 +14,12 @@ export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
 pids=()
+# The prefix's server is waited for, not only told to end: a prefix made next may get this
+# one's inode, which names the server's socket.
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ ! -e "$WINEPREFIX" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
+    [ ! -e "$WINEPREFIX" ] || { /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     stop_private_display
     rm -rf "$work"
@@ -37,7 +39,7 @@ start_private_display || fail "no virtual display"
 # started with another locale would set the user's settings to that one for all.
 wine() { LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$@"; }
 mkdir -p "$HOME"
-wine wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+wine wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a prefix: $(tail -n 5 "$work/wineboot.log")"
 wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")

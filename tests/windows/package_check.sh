@@ -9,8 +9,10 @@ build=$1 machine=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home
+# The prefix's server is waited for, not only told to end: a prefix made next may get this
+# one's inode, which names the server's socket.
 cleanup() {
-    [ ! -e "$WINEPREFIX" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
+    [ ! -e "$WINEPREFIX" ] || { /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,7 +56,7 @@ wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 unset DISPLAY
 mkdir -p "$HOME"
-"$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a prefix: $(tail -n 5 "$work/wineboot.log")"
 "$wine" "$installer" /S || fail "the installer failed"
 
 folder="$WINEPREFIX/drive_c/Program Files/Resistor Code"

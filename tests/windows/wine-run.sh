@@ -29,7 +29,7 @@ if [ -n "${WINE_RUN_PREFIX:-}" ]; then
 else
     WINEPREFIX=$(mktemp -d)
     export WINEPREFIX HOME=$WINEPREFIX/home
-    trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+    trap '{ /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
     mkdir -p "$HOME"
     make_prefix
 fi
