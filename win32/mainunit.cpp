@@ -48,12 +48,21 @@ static_assert(
 
 // The panels' bevels, the captions and the picture are painted by the window itself, as a
 // class library's graphic controls are: each window more costs the first frame dearly under
-// Wine.
+// Wine. So every control's window is a child of the window itself.
 constexpr bool hasWindow(ControlKind kind)
 {
     return kind != ControlKind::Panel && kind != ControlKind::Image
         && kind != ControlKind::StaticText;
 }
+
+constexpr bool onlyPaintedControlsHoldOthers()
+{
+    for (const FormControl &control : MainFormControls)
+        if (control.parent >= 0 && hasWindow(MainFormControls[control.parent].kind))
+            return false;
+    return true;
+}
+static_assert(onlyPaintedControlsHoldOthers(), "a control inside a control with a window");
 
 HMENU controlId(int id)
 {
@@ -298,11 +307,6 @@ void TMainForm::onDestroy()
 HWND TMainForm::createControl(std::size_t index)
 {
     const FormControl &control = MainFormControls[index];
-    HWND parent = m_window;
-    for (int at = control.parent; at >= 0 && parent == m_window;
-         at = MainFormControls[std::size_t(at)].parent)
-        if (m_controls[std::size_t(at)])
-            parent = m_controls[std::size_t(at)];
     const int id = FirstControlId + int(index);
     const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
     const RECT place = placeOf(index);
@@ -314,13 +318,13 @@ HWND TMainForm::createControl(std::size_t index)
         break;
     case ControlKind::List:
         // Pick-only; the items, the swatches with the names, are painted here.
-        made = TComboBox::create(parent, id, place, m_scale(ItemHeight), tabStop != 0);
+        made = TComboBox::create(m_window, id, place, m_scale(ItemHeight), tabStop != 0);
         if (made)
             fillList(made, control.items);
         break;
     case ControlKind::SpinEdit:
         made = m_spinEdit.create(
-            parent, id, control.minValue, control.maxValue, control.value, tabStop != 0);
+            m_window, id, control.minValue, control.maxValue, control.value, tabStop != 0);
         if (made)
             m_spinEdit.setGeometry(place, m_scale.dpi);
         break;
@@ -329,7 +333,7 @@ HWND TMainForm::createControl(std::size_t index)
         // see the pointer.
         made = CreateWindowExW(0, LineEditor::LineClassName, widen(control.text).c_str(),
             WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, place.left,
-            place.top, place.right - place.left, place.bottom - place.top, parent, controlId(id),
+            place.top, place.right - place.left, place.bottom - place.top, m_window, controlId(id),
             GetModuleHandleW(nullptr), nullptr);
         break;
     }
@@ -338,14 +342,13 @@ HWND TMainForm::createControl(std::size_t index)
     return made;
 }
 
-// In the client area of the window that holds it: a panel holds no window.
+// In the window's client area, through the panels that hold it.
 RECT TMainForm::placeOf(std::size_t index) const
 {
     const FormControl &control = MainFormControls[index];
     RECT place { m_scale(control.left), m_scale(control.top), m_scale(control.left + control.width),
         m_scale(control.top + control.height) };
-    for (int at = control.parent; at >= 0 && !m_controls[std::size_t(at)];
-         at = MainFormControls[std::size_t(at)].parent)
+    for (int at = control.parent; at >= 0; at = MainFormControls[std::size_t(at)].parent)
         OffsetRect(&place, m_scale(MainFormControls[std::size_t(at)].left),
             m_scale(MainFormControls[std::size_t(at)].top));
     return place;
@@ -370,19 +373,14 @@ void TMainForm::onPaint()
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (std::size_t index = 0; index < ControlCount; ++index) {
+        const ControlKind kind = MainFormControls[index].kind;
         RECT place = placeOf(index);
-        switch (MainFormControls[index].kind) {
-        case ControlKind::Panel:
+        if (kind == ControlKind::Panel) {
             DrawEdge(dc, &place, BDR_SUNKENOUTER, BF_RECT); // one lowered pixel
-            break;
-        case ControlKind::StaticText: {
+        } else if (kind == ControlKind::StaticText) {
             const std::wstring text = widen(MainFormControls[index].text);
             DrawTextW(dc, text.c_str(), int(text.size()), &place,
                 DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-            break;
-        }
-        default:
-            break;
         }
     }
     SelectObject(dc, previous);
@@ -795,11 +793,11 @@ LRESULT CALLBACK TMainForm::windowProc(
         self->onPaint();
         return 0;
     case WM_GETOBJECT: // a screen reader's question, answered below
+    case AccessibleAsked: // or one of the controls was asked it
         self->accessibleAsked();
+        if (message == AccessibleAsked)
+            return 0;
         break;
-    case AccessibleAsked: // one of the controls was asked
-        self->accessibleAsked();
-        return 0;
     case WM_COMMAND:
         self->onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;

@@ -107,7 +107,7 @@ bool readText(HWND window, std::wstring &text)
 // A control's ID is 100 + its index in the form table, and it lies inside the window or the
 // panel the table names, if the panel is a window (a spin edit's field may sit in a frame of
 // its own). The first window with the ID counts: any inner windows of a control come after it.
-// Panels and the picture may be painted by the window, and then are not found.
+// Panels, captions and the picture may be painted by the window, and then are not found.
 BOOL CALLBACK collectControl(HWND window, LPARAM mainWindow)
 {
     const int index = GetDlgCtrlID(window) - FirstId;
@@ -120,25 +120,6 @@ BOOL CALLBACK collectControl(HWND window, LPARAM mainWindow)
     if (IsChild(parent, window))
         controls[index] = window;
     return TRUE;
-}
-
-BOOL CALLBACK findEdit(HWND window, LPARAM found)
-{
-    if (className(window) == L"Edit") {
-        *reinterpret_cast<HWND *>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The window that holds the spin edit's text: the control itself, or the edit inside it.
-HWND spinEditText(HWND control)
-{
-    if (className(control) == L"Edit")
-        return control;
-    HWND edit = nullptr;
-    EnumChildWindows(control, findEdit, reinterpret_cast<LPARAM>(&edit));
-    return edit ? edit : control;
 }
 
 // The edit among the result line's siblings.
@@ -369,14 +350,12 @@ bool printState()
                 print(name + ".open", open ? "1" : "0");
             break;
         }
-        case ControlKind::SpinEdit: {
-            const HWND text = spinEditText(window);
-            printEdit(name, text);
-            // The frame around the field, which holds the buttons.
-            if (const HWND frame = GetParent(text); frame != mainWindow)
+        case ControlKind::SpinEdit:
+            // The window with its ID is the field; a frame around it holds the buttons.
+            printEdit(name, window);
+            if (const HWND frame = GetParent(window); frame != mainWindow)
                 printPlace(name + ".frame", frame, mainWindow);
             break;
-        }
         case ControlKind::Label:
         case ControlKind::StaticText:
             if (readText(window, text))
