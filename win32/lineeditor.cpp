@@ -2,7 +2,6 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
-#include "win32/superclass.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -26,20 +25,14 @@ HWND rootOf(HWND window)
 
 } // namespace
 
-bool LineEditor::registerClass(HINSTANCE instance)
-{
-    s_staticProc = registerSuperclass(instance, WC_STATICW, LineClassName, lineProc);
-    return s_staticProc != nullptr;
-}
-
-void LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)
+bool LineEditor::create(HWND line, int id, Enter enter, Copy copy, Made made)
 {
     m_line = line;
     m_id = id;
     m_enter = std::move(enter);
     m_copy = std::move(copy);
     m_made = std::move(made);
-    SetWindowLongPtrW(m_line, GWLP_USERDATA, LONG_PTR(this)); // the static leaves it to us
+    return SetWindowSubclass(m_line, lineProc, 0, DWORD_PTR(this));
 }
 
 bool LineEditor::makeField()
@@ -200,11 +193,9 @@ std::wstring LineEditor::text() const
 }
 
 LRESULT CALLBACK LineEditor::lineProc(
-    HWND line, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    HWND line, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
 {
-    auto *self = reinterpret_cast<LineEditor *>(GetWindowLongPtrW(line, GWLP_USERDATA));
-    if (!self) // while it is being made
-        return CallWindowProcW(s_staticProc, line, message, wParam, lParam);
+    auto *self = reinterpret_cast<LineEditor *>(data);
     switch (message) {
     case WM_LBUTTONDBLCLK:
         self->open();
@@ -228,8 +219,11 @@ LRESULT CALLBACK LineEditor::lineProc(
     case WM_GETOBJECT:
         tellAccessibleAsked(line);
         break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(line, lineProc, 0);
+        break;
     }
-    return CallWindowProcW(s_staticProc, line, message, wParam, lParam);
+    return DefSubclassProc(line, message, wParam, lParam);
 }
 
 LRESULT CALLBACK LineEditor::fieldProc(

@@ -20,17 +20,14 @@ public:
     // Told of the field once it is made.
     using Made = std::function<void(HWND field)>;
 
-    // The line's class: a static text whose double-click, context menu and timer this handles.
-    static constexpr wchar_t LineClassName[] = L"TResultLine";
-    static bool registerClass(HINSTANCE instance);
-
     LineEditor() = default;
     LineEditor(const LineEditor &) = delete;
     LineEditor &operator=(const LineEditor &) = delete;
 
-    // The field is made when it first opens, beside the line, in the same parent, with the
-    // given ID: the first frame has a window less to make.
-    void create(HWND line, int id, Enter enter, Copy copy, Made made);
+    // Takes over the line's double-click, context menu and timer (a static text with
+    // SS_NOTIFY). The field is made when it first opens, beside the line, in the same parent,
+    // with the given ID.
+    bool create(HWND line, int id, Enter enter, Copy copy, Made made);
     HWND field() const { return m_field; } // none until it first opens
 
     // Across the area the line is in (its panel, in the parent's client area), just below its
@@ -47,8 +44,7 @@ public:
     void hideMessage();
 
 private:
-    static LRESULT CALLBACK lineProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-    static inline WNDPROC s_staticProc = nullptr; // the system static's, which ours passes on to
+    static LRESULT CALLBACK lineProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
     static LRESULT CALLBACK fieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
 
     bool makeField();

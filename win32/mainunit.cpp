@@ -4,7 +4,6 @@
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
 #include "win32/resource.h"
-#include "win32/tcombobox.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -24,6 +23,11 @@ constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
 constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
+// What a closed list usually adds to its field's height: more for the field it is given when
+// made (WM_MEASUREITEM) than for one set later (CB_SETITEMHEIGHT). Each list is measured and
+// mended, as the border may differ between systems and visual styles.
+constexpr int MadeListBorder = 10;
+constexpr int SetListBorder = 6;
 constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's icon
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
@@ -46,13 +50,12 @@ static_assert(
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
 
-// The panels' bevels, the captions and the picture are painted by the window itself, as a
-// class library's graphic controls are: each window more costs the first frame dearly under
-// Wine. So every control's window is a child of the window itself.
+// The panels' bevels and the picture are painted by the window itself, as a class library's
+// graphic controls are; every other control is a window of the system's, a child of the window
+// itself.
 constexpr bool hasWindow(ControlKind kind)
 {
-    return kind != ControlKind::Panel && kind != ControlKind::Image
-        && kind != ControlKind::StaticText;
+    return kind != ControlKind::Panel && kind != ControlKind::Image;
 }
 
 constexpr bool onlyPaintedControlsHoldOthers()
@@ -114,13 +117,13 @@ bool hasCyrillic(HDC dc, const wchar_t *face)
     return found;
 }
 
-// The form was drawn for MS Sans Serif. Where it is missing or has no Cyrillic letters (a
-// Western Windows has only its Western bitmap; Wine may have none), a face with close metrics
-// stands in, then the system's own; failing all, the font mapper picks a sans serif.
+// The form was drawn with MS Sans Serif's metrics. Its TrueType twin comes first: the bitmap font
+// turns blocky above 100 %, and a Western Windows has it without Cyrillic letters. Then the
+// system's own face; failing all, the font mapper picks a sans serif.
 std::wstring formFontFace(int dpi)
 {
     const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
-    const wchar_t *const faces[] = { L"MS Sans Serif", L"Microsoft Sans Serif",
+    const wchar_t *const faces[] = { L"Microsoft Sans Serif", L"MS Sans Serif",
         metrics.lfMessageFont.lfFaceName, L"Tahoma", L"Arial" };
     const HDC screen = GetDC(nullptr);
     std::wstring chosen;
@@ -131,6 +134,29 @@ std::wstring formFontFace(int dpi)
         }
     ReleaseDC(nullptr, screen);
     return chosen;
+}
+
+// The work area (the screen less the task bar) of the monitor most of the rectangle is on.
+RECT workArea(const RECT &rect)
+{
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
+        return monitor.rcWork;
+    RECT area {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// Moved as little as needs be to lie inside the area; where it is larger, its top left corner
+// stays inside, so the caption can still be taken.
+RECT keptInside(RECT rect, const RECT &area)
+{
+    const int dx = std::max(area.left - rect.left, std::min(0L, area.right - rect.right));
+    const int dy = std::max(area.top - rect.top, std::min(0L, area.bottom - rect.bottom));
+    OffsetRect(&rect, dx, dy);
+    OffsetRect(&rect, std::max(0L, area.left - rect.left), std::max(0L, area.top - rect.top));
+    return rect;
 }
 
 } // namespace
@@ -149,8 +175,7 @@ bool TMainForm::registerClasses(HINSTANCE instance)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
-    return RegisterClassExW(&windowClass) && TSpinEdit::registerClasses(instance)
-        && TComboBox::registerClasses(instance) && LineEditor::registerClass(instance);
+    return RegisterClassExW(&windowClass) && TSpinEdit::registerClasses(instance);
 }
 
 HWND TMainForm::create(HINSTANCE instance)
@@ -158,10 +183,14 @@ HWND TMainForm::create(HINSTANCE instance)
     const Scale scale { systemDpi() };
     RECT frame { 0, 0, scale(MainFormWindow.clientWidth), scale(MainFormWindow.clientHeight) };
     adjustWindowRect(frame, WindowStyle, WindowExStyle, scale.dpi);
-    // Where it was designed to open, not centred.
+    // Where it was designed to open, not centred, but whole on the screen: scaled up, the
+    // designed place can put the close button past the screen's edge.
+    OffsetRect(
+        &frame, scale(MainFormWindow.left) - frame.left, scale(MainFormWindow.top) - frame.top);
+    frame = keptInside(frame, workArea(frame));
     return CreateWindowExW(WindowExStyle, ClassName, widen(MainFormWindow.title).c_str(),
-        WindowStyle, scale(MainFormWindow.left), scale(MainFormWindow.top),
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+        WindowStyle, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+        nullptr, nullptr, instance, nullptr);
 }
 
 TMainForm::TMainForm(HWND window)
@@ -197,6 +226,8 @@ bool TMainForm::onCreate()
     readLocale();
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
+    m_listField = m_scale(MainFormControls[indexOf(listName(Selector::FirstDigit))].height)
+        - m_scale(MadeListBorder);
     for (const std::size_t index : creationOrder()) {
         if (!hasWindow(MainFormControls[index].kind))
             continue;
@@ -205,14 +236,17 @@ bool TMainForm::onCreate()
             return false;
     }
     // The value field takes the ID after the form's controls.
-    m_lineEditor.create(
-        m_controls[Label1], FirstControlId + int(ControlCount),
-        [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); },
-        [this](HWND field) { annotateField(field); });
+    if (!m_lineEditor.create(
+            m_controls[Label1], FirstControlId + int(ControlCount),
+            [this](const std::wstring &text) { enterValue(text); }, [this] { copyLine(); },
+            [this](HWND field) { annotateField(field); }))
+        return false;
     m_lineEditor.place(lineArea(), m_scale.dpi);
     m_image.setPlace(placeOf(Image1));
 
     fitWindow();
+    // Focus rectangles and underlined keys wait for the keyboard, as in a dialog.
+    SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 
     // Bound only now, so that setting the controls up raises no change.
     m_bound = true;
@@ -268,8 +302,8 @@ void TMainForm::annotate()
         if (*control.accessibleDescription)
             m_accessibility.setText(
                 focusTarget(index), PROPID_ACC_DESCRIPTION, widen(control.accessibleDescription));
-        if (control.kind == ControlKind::List)
-            m_accessibility.setRole(m_controls[index], ROLE_SYSTEM_COMBOBOX);
+        if (control.kind == ControlKind::SpinEdit)
+            m_accessibility.setRole(m_spinEdit.edit(), ROLE_SYSTEM_SPINBUTTON);
     }
     annotateField(m_lineEditor.field());
     describeResult();
@@ -285,17 +319,14 @@ void TMainForm::annotateField(HWND field)
         field, PROPID_ACC_DESCRIPTION, L"Введите номинал, например 4,7 кОм ±5%, и нажмите Enter");
 }
 
-// The line's details and the lists' colours. Every change of a list ends in an update, which
-// tells them again.
+// The line's details and the band count. Every change ends in an update, which tells them
+// again; the lists tell their colours themselves.
 void TMainForm::describeResult()
 {
     if (!m_accessibility.active())
         return;
     m_accessibility.setText(m_controls[Label1], PROPID_ACC_DESCRIPTION, m_line + L'\n' + m_details);
-    for (std::size_t index = 0; index < ControlCount; ++index)
-        if (MainFormControls[index].kind == ControlKind::List)
-            m_accessibility.setText(
-                m_controls[index], PROPID_ACC_VALUE, windowText(m_controls[index]));
+    m_accessibility.setText(m_spinEdit.edit(), PROPID_ACC_VALUE, windowText(m_spinEdit.edit()));
 }
 
 void TMainForm::onDestroy()
@@ -311,17 +342,34 @@ HWND TMainForm::createControl(std::size_t index)
     const DWORD tabStop = control.tabOrder >= 0 ? WS_TABSTOP : 0;
     const RECT place = placeOf(index);
     HWND made = nullptr;
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     switch (control.kind) {
     case ControlKind::Image:
     case ControlKind::Panel:
+        break;
     case ControlKind::StaticText:
+        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
+            WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, place.left,
+            place.top, width, height, m_window, controlId(id), instance, nullptr);
         break;
-    case ControlKind::List:
-        // Pick-only; the items, the swatches with the names, are painted here.
-        made = TComboBox::create(m_window, id, place, m_scale(ItemHeight), tabStop != 0);
-        if (made)
+    case ControlKind::List: {
+        // Pick-only; the items, the swatches with the names, are painted here, and their
+        // strings give type-ahead. The height given is the dropped list's, all items shown.
+        const int items = int(listItemsOf(control.items).size());
+        made = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED
+                | CBS_HASSTRINGS | tabStop,
+            place.left, place.top, width, height + items * m_scale(ItemHeight) + m_scale(2),
+            m_window, controlId(id), instance, nullptr);
+        if (made) {
             fillList(made, control.items);
-        break;
+            fitList(made, height);
+        }
+        // Not sent the font: it paints none of its own text, and would size itself afresh.
+        return made;
+    }
     case ControlKind::SpinEdit:
         made = m_spinEdit.create(
             m_window, id, control.minValue, control.maxValue, control.value, tabStop != 0);
@@ -331,10 +379,9 @@ HWND TMainForm::createControl(std::size_t index)
     case ControlKind::Label:
         // Sized to its text with every update. Notifies, so that the tooltip and the line editor
         // see the pointer.
-        made = CreateWindowExW(0, LineEditor::LineClassName, widen(control.text).c_str(),
+        made = CreateWindowExW(0, WC_STATICW, widen(control.text).c_str(),
             WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, place.left,
-            place.top, place.right - place.left, place.bottom - place.top, m_window, controlId(id),
-            GetModuleHandleW(nullptr), nullptr);
+            place.top, width, height, m_window, controlId(id), instance, nullptr);
         break;
     }
     if (made)
@@ -369,21 +416,12 @@ void TMainForm::onPaint()
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(m_window, &paint);
-    const HGDIOBJ previous = SelectObject(dc, m_font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (std::size_t index = 0; index < ControlCount; ++index) {
         const ControlKind kind = MainFormControls[index].kind;
         RECT place = placeOf(index);
-        if (kind == ControlKind::Panel) {
+        if (kind == ControlKind::Panel)
             DrawEdge(dc, &place, BDR_SUNKENOUTER, BF_RECT); // one lowered pixel
-        } else if (kind == ControlKind::StaticText) {
-            const std::wstring text = widen(MainFormControls[index].text);
-            DrawTextW(dc, text.c_str(), int(text.size()), &place,
-                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        }
     }
-    SelectObject(dc, previous);
     m_image.paint(dc);
     EndPaint(m_window, &paint);
 }
@@ -396,7 +434,34 @@ void TMainForm::fillList(HWND list, ListItems items)
         SendMessageW(list, CB_SETITEMDATA, WPARAM(at),
             LPARAM(RGB(item.paint.r, item.paint.g, item.paint.b)));
     }
+    SendMessageW(list, CB_SETMINVISIBLE, WPARAM(shown.size()), 0); // all drop down
     SendMessageW(list, CB_SETCURSEL, 0, 0);
+}
+
+// The closed list is as high as the form has it: its field and a border. What the border adds
+// may differ between systems, so a new list is measured: if the field it was given is off, the
+// lists made after it are given the corrected field and this one has its field set.
+void TMainForm::fitList(HWND list, int height)
+{
+    RECT closed;
+    GetWindowRect(list, &closed);
+    const int missing = height - int(closed.bottom - closed.top);
+    if (missing == 0)
+        return;
+    m_listField = std::max(1, m_listField + missing);
+    setListField(list, height);
+}
+
+// A field set, the list measured, and the field set again by the difference: the height read
+// back need not be the one given, so only the list's own height tells.
+void TMainForm::setListField(HWND list, int height)
+{
+    int field = height - m_scale(SetListBorder);
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    RECT closed;
+    GetWindowRect(list, &closed);
+    field = std::max(1, field + height - int(closed.bottom - closed.top));
+    SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), field);
 }
 
 void TMainForm::createFont()
@@ -423,8 +488,14 @@ void TMainForm::layOut()
         switch (control.kind) {
         case ControlKind::List:
             SendMessageW(shown, CB_SHOWDROPDOWN, FALSE, 0);
-            SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
+            SetWindowPos(shown, nullptr, place.left, place.top, width,
+                height + int(listItemsOf(control.items).size()) * m_scale(ItemHeight) + m_scale(2),
+                flags);
             SendMessageW(shown, CB_SETITEMHEIGHT, 0, m_scale(ItemHeight));
+            setListField(shown, height);
+            break;
+        case ControlKind::StaticText:
+            SetWindowPos(shown, nullptr, place.left, place.top, width, height, flags);
             break;
         case ControlKind::SpinEdit:
             m_spinEdit.setGeometry(place, m_scale.dpi);
@@ -435,7 +506,6 @@ void TMainForm::layOut()
             break;
         case ControlKind::Panel:
         case ControlKind::Image:
-        case ControlKind::StaticText:
             break; // painted where they now are
         }
     }
@@ -513,12 +583,16 @@ void TMainForm::onCommand(int id, int code)
         m_lineEditor.open();
         return;
     }
+    if ((code == CBN_SETFOCUS || code == EN_SETFOCUS) && id >= FirstControlId)
+        saveFocus();
     const std::size_t index = std::size_t(id - FirstControlId);
     if (!m_bound || id < FirstControlId || index >= ControlCount)
         return;
     switch (MainFormControls[index].kind) {
     case ControlKind::List:
-        if (code == CBN_SELCHANGE) {
+        // A change of the selection, however it ends: the list may have gone back to the item
+        // it had when it opened.
+        if (code == CBN_SELCHANGE || code == CBN_SELENDCANCEL || code == CBN_CLOSEUP) {
             const int shown = int(SendMessageW(m_controls[index], CB_GETCURSEL, 0, 0));
             if (shown != m_shownIndex[index]) {
                 m_shownIndex[index] = shown;
@@ -536,6 +610,12 @@ void TMainForm::onCommand(int id, int code)
 }
 
 // A colour swatch, then the name, as the Linux lists show them.
+void TMainForm::onMeasureItem(MEASUREITEMSTRUCT &item)
+{
+    if (item.CtlType == ODT_COMBOBOX)
+        item.itemHeight = UINT(item.itemID == UINT(-1) ? m_listField : m_scale(ItemHeight));
+}
+
 void TMainForm::onDrawItem(const DRAWITEMSTRUCT &item)
 {
     if (item.CtlType != ODT_COMBOBOX)
@@ -576,18 +656,20 @@ void TMainForm::onDrawItem(const DRAWITEMSTRUCT &item)
         DrawFocusRect(dc, &box);
 }
 
-// A plain window does not keep its focused control as a dialog does: it is kept here while
-// the window is inactive, and the first Tab stop has the focus at first.
-void TMainForm::onActivate(bool active)
+// A plain window does not keep its focused control as a dialog does: the control is noted
+// whenever it takes the focus and whenever the window loses it, since minimising takes the
+// focus away before the window hears of its deactivation. It gets the focus back when the window
+// does; the first Tab stop has it at first.
+void TMainForm::saveFocus()
 {
-    if (!active) {
-        m_lineEditor.hideMessage();
-        const HWND focus = GetFocus();
-        if (focus && IsChild(m_window, focus))
-            m_focus = focus;
-        return;
-    }
-    if (!m_focus || !IsWindowVisible(m_focus)) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(m_window, focus))
+        m_focus = focus;
+}
+
+void TMainForm::restoreFocus()
+{
+    if (!m_focus || !IsWindow(m_focus) || !IsWindowVisible(m_focus) || !IsWindowEnabled(m_focus)) {
         m_focus = nullptr;
         for (std::size_t index = 0; index < ControlCount; ++index)
             if (MainFormControls[index].tabOrder == 0)
@@ -618,9 +700,9 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     m_scale.dpi = dpi;
     const HFONT previous = m_font;
     createFont();
-    for (const HWND control : m_controls)
-        if (control)
-            SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
+    for (std::size_t index = 0; index < ControlCount; ++index)
+        if (m_controls[index] && MainFormControls[index].kind != ControlKind::List)
+            SendMessageW(m_controls[index], WM_SETFONT, WPARAM(m_font), TRUE);
     layOut(); // the value field is given the new font here
     if (previous)
         DeleteObject(previous);
@@ -804,15 +886,24 @@ LRESULT CALLBACK TMainForm::windowProc(
     case WM_DRAWITEM:
         self->onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return TRUE;
+    case WM_MEASUREITEM:
+        self->onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
     case WM_ACTIVATE:
-        if (!HIWORD(wParam)) { // not while minimised
-            self->onActivate(LOWORD(wParam) != WA_INACTIVE);
-            return 0;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            self->m_lineEditor.hideMessage();
+            self->saveFocus();
+        } else if (!HIWORD(wParam)) { // the focus waits while the window is minimised
+            self->restoreFocus();
         }
-        break;
-    case WM_SETFOCUS:
-        self->onActivate(true);
         return 0;
+    case WM_SETFOCUS: // given to the window itself: after a restore, say
+        self->restoreFocus();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xfff0) == SC_MINIMIZE)
+            self->saveFocus();
+        break;
     case WM_MOVE:
         self->onMove();
         break;

@@ -48,9 +48,11 @@ private:
     void onDestroy();
     void onPaint();
     void onCommand(int id, int code);
+    void onMeasureItem(MEASUREITEMSTRUCT &item);
     void onDrawItem(const DRAWITEMSTRUCT &item);
     void createToolTip();
-    void onActivate(bool active);
+    void saveFocus();
+    void restoreFocus();
     void onMove();
     void onSettingChange(const wchar_t *area);
     void onDpiChanged(int dpi, const RECT &suggested);
@@ -59,6 +61,8 @@ private:
 
     HWND createControl(std::size_t index);
     void fillList(HWND list, ListItems items);
+    void fitList(HWND list, int height);
+    void setListField(HWND list, int height);
     void createFont();
     void layOut();
     RECT placeOf(std::size_t index) const;
@@ -102,7 +106,8 @@ private:
     HWND m_toolTip = nullptr;
     HFONT m_font = nullptr;
     std::wstring m_fontFace;
-    HWND m_focus = nullptr; // kept while the window is inactive
+    HWND m_focus = nullptr; // the control that had the focus last
+    int m_listField = 0; // the height of a closed list's field, as the lists are made
     bool m_bound = false; // the controls' changes reach the handlers
     bool m_accessibleAsked = false; // by a screen reader, before the controls were all made
     std::wstring m_line;

@@ -2,7 +2,6 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
-#include "win32/superclass.h"
 #include "win32/windowowner.h"
 #include "win32/wintext.h"
 
@@ -47,11 +46,7 @@ bool TSpinEdit::registerClasses(HINSTANCE instance)
     frame.hInstance = instance;
     frame.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     frame.lpszClassName = ClassName;
-    if (!RegisterClassExW(&frame))
-        return false;
-
-    s_editProc = registerSuperclass(instance, WC_EDITW, FieldClassName, editProc);
-    return s_editProc != nullptr;
+    return RegisterClassExW(&frame) != 0;
 }
 
 HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int value, bool tabStop)
@@ -66,12 +61,11 @@ HWND TSpinEdit::create(HWND parent, int id, int minValue, int maxValue, int valu
         return nullptr;
     // Set before anyone listens: creating the control raises no change.
     const std::wstring start = std::to_wstring(std::clamp(value, minValue, maxValue));
-    m_edit = CreateWindowExW(0, FieldClassName, start.c_str(),
+    m_edit = CreateWindowExW(0, WC_EDITW, start.c_str(),
         WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (tabStop ? WS_TABSTOP : 0), 0, 0, 0, 0, m_frame,
         reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
-    if (!m_edit)
+    if (!m_edit || !SetWindowSubclass(m_edit, editProc, 0, DWORD_PTR(this)))
         return nullptr;
-    SetWindowLongPtrW(m_edit, GWLP_USERDATA, LONG_PTR(this)); // the edit leaves it to us
     return m_frame;
 }
 
@@ -164,14 +158,14 @@ void TSpinEdit::raiseChange()
 LRESULT TSpinEdit::checkedEdit(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_checking) // an edit within an edit, such as Ctrl+V pasting
-        return CallWindowProcW(s_editProc, m_edit, message, wParam, lParam);
+        return DefSubclassProc(m_edit, message, wParam, lParam);
     const std::wstring before = text();
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(m_edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
 
     m_checking = true;
-    const LRESULT result = CallWindowProcW(s_editProc, m_edit, message, wParam, lParam);
+    const LRESULT result = DefSubclassProc(m_edit, message, wParam, lParam);
     const std::wstring after = text();
     const bool changed = after != before;
     if (changed && !acceptable(after)) {
@@ -362,11 +356,10 @@ LRESULT CALLBACK TSpinEdit::frameProc(
     return DefWindowProcW(frame, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TSpinEdit::editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+LRESULT CALLBACK TSpinEdit::editProc(
+    HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
 {
-    auto *self = reinterpret_cast<TSpinEdit *>(GetWindowLongPtrW(edit, GWLP_USERDATA));
-    if (!self) // while it is being made
-        return CallWindowProcW(s_editProc, edit, message, wParam, lParam);
+    auto *self = reinterpret_cast<TSpinEdit *>(data);
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: // with Alt held too, as on Linux
@@ -389,13 +382,16 @@ LRESULT CALLBACK TSpinEdit::editProc(HWND edit, UINT message, WPARAM wParam, LPA
     case WM_CONTEXTMENU:
         return self->checkedEdit(message, wParam, lParam);
     case WM_KILLFOCUS: {
-        const LRESULT result = CallWindowProcW(s_editProc, edit, message, wParam, lParam);
+        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
         self->focusLeft(reinterpret_cast<HWND>(wParam));
         return result;
     }
     case WM_GETOBJECT:
         tellAccessibleAsked(edit);
         break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, editProc, 0);
+        break;
     }
-    return CallWindowProcW(s_editProc, edit, message, wParam, lParam);
+    return DefSubclassProc(edit, message, wParam, lParam);
 }

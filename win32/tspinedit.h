@@ -17,7 +17,6 @@ class TSpinEdit
 {
 public:
     static constexpr wchar_t ClassName[] = L"TSpinEdit";
-    static constexpr wchar_t FieldClassName[] = L"TSpinEditField";
     static bool registerClasses(HINSTANCE instance);
 
     TSpinEdit() = default;
@@ -41,8 +40,7 @@ public:
 
 private:
     static LRESULT CALLBACK frameProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-    static inline WNDPROC s_editProc = nullptr; // the system edit's, which ours passes on to
+    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
 
     std::wstring text() const;
     void raiseChange();

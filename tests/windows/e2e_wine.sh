@@ -122,13 +122,16 @@ expect focus=ComboBox1 SpinEdit1.text=5 "Label1.text=0 Ом ±10%" \
     ComboBox1.index=0 ComboBox2.index=0 ComboBox3.index=0 ComboBox4.index=0 ComboBox5.index=0 \
     ComboBox3.visible=1 ComboBox5.visible=1
 expect_slots $black $black $black $silver $silver
-# The captions are painted by the window: each shows dark text on the button face, as wide as
-# its words (the columns of ink each caption has at least: about two thirds of its own).
+# The captions are the system's static texts where the form puts them, each showing dark text
+# on the button face, as wide as its words (the columns of ink each caption has at least: about
+# two thirds of its own).
+expect "StaticText1.text=Цвет полос" "StaticText1.place=232 24 92 24" \
+    "StaticText2.text=Количество полос" "StaticText2.place=25 19 144 24" \
+    "StaticText3.text=Сопротивление" "StaticText3.place=32 104 124 24"
 import -window "$window" "$work/start.png"
 for caption in "StaticText1 45" "StaticText2 70" "StaticText3 60"; do
     read -r name least <<<"$caption"
-    [ -n "${state[$name.painted]-}" ] || fail "$name is not where the window paints it"
-    read -r x y w h <<<"${state[$name.painted]}"
+    read -r x y w h <<<"${state[$name.place]}"
     # The columns of the caption's box that hold a dark pixel.
     inked=$(convert "$work/start.png" -crop "${w}x$h+$x+$y" +repage -threshold 50% -negate \
         -scale "${w}x1!" -threshold 0 -format '%[fx:int(mean*w+0.5)]' info:)
@@ -139,7 +142,12 @@ echo "start-up: caption, size, controls and picture as designed"
 xdotool windowfocus --sync "$window"
 
 # A screen reader's first question starts the accessible names; the window goes on as before.
+# It finds the captions, the lists' colours and the line among the window's children.
 read_state accessible
+for name in "Цвет полос" "Количество полос" "Сопротивление" "Черный" "Серебряный" "0 Ом ±10%"; do
+    [[ "|${state[children]}|" == *"|$name|"* ]] \
+        || fail "a screen reader does not find \"$name\" among: ${state[children]}"
+done
 expect focus=ComboBox1 "Label1.text=0 Ом ±10%"
 
 # Tab runs through the five lists, then the spin edit, then back to the first list.
@@ -166,17 +174,30 @@ click() {
 }
 # The drop-down opens under the list, items 20 pixels high inside a one-pixel border.
 item_y() { echo $((${state[$1.place]##* } + 1 + 20 * $2 + 10)); }
-# A click opens the first list, a click on an item chooses it; Escape leaves the choice as it
-# was, Enter takes the highlighted item.
+# A click opens the first list, a click on an item chooses it; the keys move through the open
+# list and the line follows; Escape or Enter closes it.
 read_state
 click ComboBox1 40 10
 expect focus=ComboBox1 ComboBox1.open=1 ComboBox1.index=4
 click ComboBox1 40 "$(item_y ComboBox1 2)"
 expect ComboBox1.open=0 ComboBox1.index=2 "Label1.text=27 кОм ±5%"
 expect_slots $red $violet $black $red $gold
+# The pointer goes away: an open list highlights the item under it.
+xdotool mousemove $((left - 20)) $((top - 20))
 key alt+Down
 expect ComboBox1.open=1
-key Down Down Escape
+key Down
+expect ComboBox1.open=1 ComboBox1.index=3 "Label1.text=37 кОм ±5%"
+# A screen reader hears the highlighted colour, where the system's drop-down tells it.
+read_state accessible
+if [ "${state[spoken]}" = unknown ]; then
+    echo "open list: the drop-down has no accessible items here (Wine), so what a screen reader hears is not checked"
+else
+    [ "${state[spoken]}" = Оранжевый ] || fail "a screen reader hears \"${state[spoken]}\" in the open list"
+fi
+key Escape
+expect ComboBox1.open=0 ComboBox1.index=3 "Label1.text=37 кОм ±5%"
+key F4 Up Return
 expect ComboBox1.open=0 ComboBox1.index=2 "Label1.text=27 кОм ±5%"
 key F4 Down Return
 expect ComboBox1.open=0 ComboBox1.index=3 "Label1.text=37 кОм ±5%"
@@ -192,27 +213,26 @@ key Down Down Tab
 expect ComboBox1.open=0 ComboBox1.index=5 focus=ComboBox2 "Label1.text=57 кОм ±5%"
 key shift+Tab
 expect focus=ComboBox1
-# Letters find colours by their names' first letters, the same letter again the next such
-# colour; letters typed together make one prefix. The probe hands the letters to the focused
-# list as typed characters: xdotool's letters from another alphabet reach Wine only while the
-# X server's keyboard map, which it changes for each, still holds them.
-read_state "type ж"
+# A letter finds the colour whose name starts with it, the same letter again the next such
+# colour. The probe hands the letters to the focused list as typed characters: xdotool's
+# letters from another alphabet reach Wine only while the X server's keyboard map, which it
+# changes for each, still holds them. Capitals: Wine's lists match Cyrillic letters only in
+# the same case (Windows' in any).
+read_state "type Ж"
 expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
-sleep 1.2 # a pause starts a new prefix
-read_state "type к"
+sleep 1.2 # a pause starts a new search
+read_state "type К"
 expect ComboBox1.index=1
-read_state "type к"
-expect ComboBox1.index=2
-sleep 1.2
-read_state "type се"
-expect ComboBox1.index=8 "Label1.text=87 кОм ±5%"
-# The wheel steps, over the list with the focus; in the open list it moves the highlight.
+read_state "type К"
+expect ComboBox1.index=2 "Label1.text=27 кОм ±5%"
+# The wheel steps through the colours of the closed list under the pointer.
 read_state
 click ComboBox1 40 10
 expect ComboBox1.open=1
-xdotool click 5
-key Return
+click ComboBox1 40 "$(item_y ComboBox1 9)"
 expect ComboBox1.open=0 ComboBox1.index=9
+read -r x y _ <<<"${state[ComboBox1.place]}"
+xdotool mousemove $((left + x + 40)) $((top + y + 10))
 xdotool click 5 # at the end already
 xdotool click 4 click 5
 expect ComboBox1.index=9
@@ -221,7 +241,7 @@ expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
 expect_slots $yellow $violet $black $red $gold
 key Tab Tab Tab Tab
 expect focus=ComboBox5
-echo "lists: a click opens and chooses, Escape and a click elsewhere keep the colour," \
+echo "lists: a click opens and chooses, the keys and a click elsewhere close it," \
     "letters and the wheel find colours"
 
 # The pointer resting on the line shows its tooltip: the tolerance range and the series.

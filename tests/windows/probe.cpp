@@ -12,6 +12,11 @@
 //   NAME.place X Y W H    where the control lies in the main window's client area
 //   NAME.painted X Y W H  for a control without a window, which the window paints: where the
 //                         form puts it (at 96 dots per inch)
+//   children A|B|...      after "accessible": the names of the accessible children of the
+//                         window's client area, in their order, each read from its own client
+//   spoken NAME           after "accessible": what the open drop-down's accessible object gives
+//                         as its highlighted item; "none" if none is, or no list is open; "unknown"
+//                         if the drop-down has no accessible items at all
 //   LineEdit.*            the same for the value field that opens in place of the result line:
 //                         found, visible, text, selection, place
 //   message TEXT          the program's message balloon, while one shows; else empty
@@ -26,7 +31,8 @@
 //                    a line "end", so that a script reads it again and again without starting
 //                    a Windows process each time; a line "clipboard TEXT" (UTF-8) first puts
 //                    TEXT on the clipboard, a line "accessible" first asks every window for
-//                    its accessible object, as a screen reader does, and a line "type TEXT"
+//                    its accessible object, as a screen reader does, and reports what it
+//                    reads there (children, spoken), and a line "type TEXT"
 //                    first posts TEXT's characters to the focused control (WM_CHAR)
 
 #include "form/mainunit_form.h"
@@ -192,6 +198,7 @@ struct WindowCount
     DWORD processId;
     const wchar_t *className;
     int count;
+    HWND last; // the last one counted
 };
 
 struct Balloon
@@ -260,8 +267,10 @@ BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     if (processId == windows->processId && IsWindowVisible(window)
-        && className(window) == windows->className)
+        && className(window) == windows->className) {
         ++windows->count;
+        windows->last = window;
+    }
     return TRUE;
 }
 
@@ -278,7 +287,87 @@ void typeCharacters(const std::string &utf8Text)
         PostMessageW(thread.hwndFocus, WM_CHAR, WPARAM(character), 1);
 }
 
-// Asks each control for its accessible object, as a screen reader does when it starts.
+std::string accessibleName(IAccessible *accessible, long child)
+{
+    VARIANT id {};
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    std::string text;
+    if (accessible->get_accName(id, &name) == S_OK && name) {
+        text = utf8(std::wstring(name, SysStringLen(name)));
+        SysFreeString(name);
+    }
+    return text;
+}
+
+// The names a screen reader finds in the window: its client area's accessible children are the
+// child windows, each read through its own client object. (Wine gives every one the role of a
+// client area, so roles tell nothing there.)
+std::string childNames(HWND mainWindow)
+{
+    std::string names;
+    IAccessible *client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(
+            mainWindow, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void **>(&client))))
+        return names;
+    long count = 0;
+    client->get_accChildCount(&count);
+    std::vector<VARIANT> children(std::size_t(std::max(0L, count)));
+    long got = 0;
+    if (count > 0 && SUCCEEDED(AccessibleChildren(client, 0, count, children.data(), &got))) {
+        for (long i = 0; i < got; ++i) {
+            VARIANT &child = children[std::size_t(i)];
+            IAccessible *object = nullptr;
+            HWND window = nullptr;
+            if (child.vt == VT_DISPATCH && child.pdispVal
+                && SUCCEEDED(child.pdispVal->QueryInterface(
+                    IID_IAccessible, reinterpret_cast<void **>(&object)))) {
+                WindowFromAccessibleObject(object, &window);
+                object->Release();
+            }
+            IAccessible *inner = nullptr;
+            if (window
+                && SUCCEEDED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT),
+                    IID_IAccessible, reinterpret_cast<void **>(&inner)))) {
+                names += (i == 0 ? "" : "|") + accessibleName(inner, CHILDID_SELF);
+                inner->Release();
+            }
+            VariantClear(&child);
+        }
+    }
+    client->Release();
+    return names;
+}
+
+// The item the open drop-down gives a screen reader as highlighted: the drop-down is a window of
+// the system's list class, shown only while a list is open.
+std::string spokenItem(HWND mainWindow)
+{
+    WindowCount dropDown { 0, L"ComboLBox", 0, nullptr };
+    GetWindowThreadProcessId(mainWindow, &dropDown.processId);
+    EnumWindows(countWindows, reinterpret_cast<LPARAM>(&dropDown));
+    IAccessible *list = nullptr;
+    if (!dropDown.last
+        || FAILED(AccessibleObjectFromWindow(
+            dropDown.last, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void **>(&list))))
+        return "none";
+    // Wine's drop-down has no accessible items: it says so rather than nothing.
+    long items = 0;
+    VARIANT highlighted {};
+    std::string name = "unknown";
+    if (SUCCEEDED(list->get_accChildCount(&items)) && items > 0)
+        name = list->get_accSelection(&highlighted) == S_OK && highlighted.vt == VT_I4
+                && highlighted.lVal != CHILDID_SELF
+            ? accessibleName(list, highlighted.lVal)
+            : "none";
+    VariantClear(&highlighted);
+    list->Release();
+    return name;
+}
+
+// Asks each control for its accessible object, as a screen reader does when it starts, and
+// reads what a screen reader would find.
 void askAccessible()
 {
     static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -299,6 +388,8 @@ void askAccessible()
                 reinterpret_cast<void **>(&accessible))))
             accessible->Release();
     }
+    print("children", childNames(mainWindow));
+    print("spoken", spokenItem(mainWindow));
 }
 
 bool printState()
@@ -390,10 +481,10 @@ bool printState()
     print("tip", utf8(tipText));
     print("clipboard", clipboardText());
 
-    WindowCount boxes { processId, L"#32770", 0 };
+    WindowCount boxes { processId, L"#32770", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&boxes));
     print("boxes", std::to_string(boxes.count));
-    WindowCount menus { processId, L"#32768", 0 };
+    WindowCount menus { processId, L"#32768", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&menus));
     print("menus", std::to_string(menus.count));
     return true;
