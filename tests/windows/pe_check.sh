@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A Windows program as built, for the builds that cannot run it too: the machine and format
-# it was built for, a GUI program Windows 7 will start, and one .exe that imports only DLLs
-# that come with Windows 7, so no libstdc++, libgcc or winpthread DLL has to go beside it.
+# it was built for, a GUI program that names Windows 7 as the oldest it runs on, and one .exe
+# that imports only DLLs that come with Windows 7, so no libstdc++, libgcc or winpthread DLL
+# has to go beside it.
 #   pe_check.sh OBJDUMP PROGRAM.exe x86_64|i686
 set -euo pipefail
 objdump=$1 program=$2 machine=$3
@@ -18,11 +19,13 @@ described=$(file -b "$program")
 headers=$("$objdump" -p "$program")
 subsystem=$(awk '/^Subsystem/ {print $2}' <<<"$headers")
 [ "$subsystem" = 00000002 ] || fail "subsystem $subsystem, expected 2 (Windows GUI)"
-# Windows 7 is 6.1 and refuses programs that ask for a later one.
-major=$(awk '/^MajorSubsystemVersion/ {print $2}' <<<"$headers")
-minor=$(awk '/^MinorSubsystemVersion/ {print $2}' <<<"$headers")
-[ "$major" -lt 6 ] || { [ "$major" -eq 6 ] && [ "$minor" -le 1 ]; } \
-    || fail "needs Windows $major.$minor, later than Windows 7 (6.1)"
+# Windows 7 is 6.1: it refuses a program that asks for a later one, and an older Windows
+# refuses one that asks for 6.1 with a clear message instead of failing on a missing function.
+for field in Subsystem OSystem; do
+    version=$(awk -v major="^Major${field}Version" -v minor="^Minor${field}Version" \
+        '$1 ~ major {m = $2} $1 ~ minor {n = $2} END {print m "." n}' <<<"$headers")
+    [ "$version" = 6.1 ] || fail "${field/OSystem/OS} version $version, expected 6.1 (Windows 7)"
+done
 
 # The DLLs every Windows since 7 has in its system folder, in lower case.
 allowed=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll
