@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
 #   ./test.sh          the normal build, a 30-second run of the fuzzer (clang), then the Windows
-#                      builds: the 64-bit one tested under Wine, the 32-bit one built and inspected
+#                      builds tested under Wine (the 32-bit one only built and inspected where the
+#                      kernel runs no 32-bit code)
 #   ./test.sh asan     the suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh PRESET   one build: default, asan, fuzz, windows-x64 or windows-x86
 set -euo pipefail
@@ -10,6 +11,9 @@ source scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
     "${WINDOWS_PACKAGES[@]}"
+if [ $# -eq 0 ] || [ "$1" = windows-x86 ]; then
+    ensure_wine32
+fi
 
 run_preset() {
     cmake --preset "$1"

@@ -36,3 +36,24 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The Windows builds: the mingw-w64 cross compilers, Wine to run the 64-bit programs, makensis
 # for the installer, unzip to look into the ZIP.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 nsis unzip)
+
+# 32-bit Wine, for the 32-bit Windows build's tests, where the kernel runs 32-bit code; apt
+# sees wine32:i386 only once i386 is a foreign architecture. Elsewhere it says so in one line.
+ensure_wine32() {
+    if ! "$(dirname "${BASH_SOURCE[0]}")/runs32bit.sh"; then
+        echo "32-bit code does not run on this kernel: the 32-bit Windows program is built and inspected only"
+        return 0
+    fi
+    local foreign
+    foreign=$(dpkg --print-foreign-architectures)
+    if ! grep -qx i386 <<<"$foreign"; then
+        local sudo=()
+        if [ "$(id -u)" -ne 0 ]; then
+            command -v sudo >/dev/null || { echo "Need root or sudo to add the i386 architecture" >&2; return 1; }
+            sudo=(sudo)
+        fi
+        echo "Adding the i386 architecture, for wine32"
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    ensure_packages wine32:i386
+}

@@ -144,7 +144,7 @@ Bytes png(int size)
     return png;
 }
 
-// A 32-bit bottom-up bitmap with its (empty) transparency mask, as icons up to 48 pixels
+// A 32-bit bottom-up bitmap with its (empty) transparency mask, as icons below 256 pixels
 // are best stored for the oldest Windows the program runs on.
 Bytes iconBitmap(int size)
 {

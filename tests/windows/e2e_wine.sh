@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows program under 64-bit Wine, in a fresh Wine prefix, on a private virtual X display,
+# The Windows program under Wine, in a fresh Wine prefix, on a private virtual X display,
 # checked as the Linux end-to-end test checks the Qt window: caption and client size, the
 # start-up picture, keys in the lists and the spin edit, the Tab order, typed values out of
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
@@ -36,7 +36,9 @@ start_private_display || fail "no virtual display"
 
 # A Russian user: the decimal separator is a comma. Wine reads the locale from LC_ALL, even
 # where the system has no such locale installed. Every Windows process here has it: one
-# started with another locale would set the user's settings to that one for all.
+# started with another locale would set the user's settings to that one for all. wine64 hands
+# a 32-bit program and probe to 32-bit Wine; the prefix then holds both halves, and making it
+# takes longer.
 wine() { LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$@"; }
 mkdir -p "$HOME"
 wine wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a prefix: $(tail -n 5 "$work/wineboot.log")"

@@ -366,6 +366,13 @@ std::string spokenItem(HWND mainWindow)
     return name;
 }
 
+// A named CALLBACK, not a lambda: on i686 a lambda converts only to a cdecl function pointer.
+BOOL CALLBACK listWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+    return TRUE;
+}
+
 // Asks each control for its accessible object, as a screen reader does when it starts, and
 // reads what a screen reader would find.
 void askAccessible()
@@ -375,13 +382,7 @@ void askAccessible()
     if (!com || !mainWindow)
         return;
     std::vector<HWND> asked { mainWindow };
-    EnumChildWindows(
-        mainWindow,
-        [](HWND window, LPARAM list) {
-            reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&asked));
+    EnumChildWindows(mainWindow, listWindow, reinterpret_cast<LPARAM>(&asked));
     for (const HWND window : asked) {
         IAccessible *accessible = nullptr;
         if (SUCCEEDED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible,

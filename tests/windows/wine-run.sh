@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under Wine, with its output's line ends made Unix ones: the
-# emulator of the windows-x64 build, so CTest runs the cross-built test programs through it.
+# Runs a Windows program under Wine, with its output's line ends made Unix ones: the emulator
+# of the Windows builds, so CTest runs the cross-built test programs through it. wine64 runs a
+# 32-bit program too, by handing it to 32-bit Wine, where the kernel and the packages allow.
 #   wine-run.sh PROGRAM.exe [ARGUMENTS...]
 # The Wine prefix is $WINE_RUN_PREFIX, made on first use (the build sets it inside the build
 # tree), or else a temporary one removed afterwards. The user's own ~/.wine and home are never
