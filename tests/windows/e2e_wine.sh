@@ -490,4 +490,51 @@ key Escape
 expect focus=ComboBox1 "${field_closed[@]}"
 echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes its text;" \
     "the line's menu copies and opens the field ($((SECONDS - started)) s)"
+
+# Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
+# Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the
+# window opens whole on the screen, and keeps its focused control across minimising. A new
+# prefix start: the desktop and the DPI are read when Wine starts.
+kill "$program_pid" "$PROBE_PID" 2>/dev/null || true
+wait "$program_pid" "$PROBE_PID" 2>/dev/null || true
+{ /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1
+wine "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+desktop=$(timeout 30 xdotool search --sync --onlyvisible --name 'Wine desktop' | head -n 1) \
+    || fail "no Wine desktop appeared"
+coproc PROBE { wine "$probe" --serve 2>/dev/null; }
+pids+=("${PROBE_PID-}")
+# 683 × 231 at 120 dpi; the place it was designed for would take its right edge off the screen.
+expect focus=ComboBox1 "ComboBox1.place=260 70 181 35" minimized=0
+read -r frame_left frame_top frame_right frame_bottom <<<"${state[frame]}"
+read -r area_left area_top area_right area_bottom <<<"${state[workarea]}"
+[ "$frame_left" -ge "$area_left" ] && [ "$frame_top" -ge "$area_top" ] \
+    && [ "$frame_right" -le "$area_right" ] && [ "$frame_bottom" -le "$area_bottom" ] \
+    || fail "the window (${state[frame]}) is not inside the work area (${state[workarea]})"
+# A band count typed out of range stays while the focus does, and is set right once it leaves.
+desktop_x=$(xwininfo -id "$desktop" | awk '/Absolute upper-left X:/ {print $4}')
+desktop_y=$(xwininfo -id "$desktop" | awk '/Absolute upper-left Y:/ {print $4}')
+read -r origin_x origin_y <<<"${state[origin]}"
+read -r x y _ <<<"${state[SpinEdit1.place]}"
+xdotool mousemove $((desktop_x + origin_x + x + 8)) $((desktop_y + origin_y + y + 8)) click 1
+expect focus=SpinEdit1
+key End BackSpace 9
+expect focus=SpinEdit1 SpinEdit1.text=9
+read_state minimize
+expect minimized=1
+read_state restore
+expect minimized=0 focus=SpinEdit1 SpinEdit1.text=9
+key Tab
+expect focus=ComboBox1 SpinEdit1.text=5
+key Tab Tab Tab
+expect focus=ComboBox4
+read_state minimize
+expect minimized=1
+read_state restore
+expect minimized=0 focus=ComboBox4
+echo "minimise and restore at 125 %: the window opens on the screen and keeps its focused control"
 echo "1 passed, 0 failed"

@@ -2,6 +2,10 @@
 // test under Wine, and prints it as UTF-8 lines "KEY VALUE":
 //   caption TEXT          the main window's caption
 //   focus NAME            the control that has the keyboard focus, or "none"
+//   minimized 0|1         whether the window is minimised
+//   frame L T R B         the window's outer rectangle on the screen, in pixels
+//   origin X Y            its client area's top left corner on the screen
+//   workarea L T R B      the work area of the monitor it is on
 //   NAME.found 0|1        for every control of the form, then, where found:
 //   NAME.visible 0|1
 //   NAME.index N          lists: the selected position
@@ -33,7 +37,9 @@
 //                    TEXT on the clipboard, a line "accessible" first asks every window for
 //                    its accessible object, as a screen reader does, and reports what it
 //                    reads there (children, spoken), and a line "type TEXT"
-//                    first posts TEXT's characters to the focused control (WM_CHAR)
+//                    first posts TEXT's characters to the focused control (WM_CHAR); a line
+//                    "minimize" or "restore" first asks the window to do so, as its caption
+//                    buttons and system menu do (WM_SYSCOMMAND)
 
 #include "form/mainunit_form.h"
 
@@ -161,6 +167,12 @@ void printEdit(const std::string &name, HWND edit)
     if (SendMessageTimeoutW(edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, Timeout, &selection))
         print(name + ".selection",
             std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection)));
+}
+
+std::string rectText(const RECT &rect)
+{
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " "
+        + std::to_string(rect.right) + " " + std::to_string(rect.bottom);
 }
 
 void printPlace(const std::string &name, HWND window, HWND mainWindow)
@@ -393,6 +405,13 @@ void askAccessible()
     print("spoken", spokenItem(mainWindow));
 }
 
+// What the caption's buttons and the system menu ask of the window.
+void systemCommand(WPARAM command)
+{
+    if (const HWND mainWindow = FindWindowW(L"TMainForm", nullptr))
+        PostMessageW(mainWindow, WM_SYSCOMMAND, command, 0);
+}
+
 bool printState()
 {
     const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
@@ -418,6 +437,17 @@ bool printState()
     thread.cbSize = sizeof thread;
     print("focus",
         GetGUIThreadInfo(threadId, &thread) ? controlName(thread.hwndFocus, mainWindow) : "none");
+    print("minimized", IsIconic(mainWindow) ? "1" : "0");
+    RECT frame;
+    GetWindowRect(mainWindow, &frame);
+    print("frame", rectText(frame));
+    POINT origin {};
+    ClientToScreen(mainWindow, &origin);
+    print("origin", std::to_string(origin.x) + " " + std::to_string(origin.y));
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor))
+        print("workarea", rectText(monitor.rcWork));
 
     for (int i = 0; i < ControlCount; ++i) {
         const FormControl &control = MainFormControls[i];
@@ -495,6 +525,7 @@ bool printState()
 
 int wmain(int argc, wchar_t *argv[])
 {
+    SetProcessDPIAware(); // places in the screen's pixels, as the program has them
     if (argc < 2 || std::wcscmp(argv[1], L"--serve") != 0)
         return printState() ? 0 : 1;
     char line[1024];
@@ -508,6 +539,8 @@ int wmain(int argc, wchar_t *argv[])
             setClipboardText(command.substr(setClipboard.size()));
         else if (command == "accessible")
             askAccessible();
+        else if (command == "minimize" || command == "restore")
+            systemCommand(command == "minimize" ? SC_MINIMIZE : SC_RESTORE);
         else if (command.compare(0, typeCommand.size(), typeCommand) == 0)
             typeCharacters(command.substr(typeCommand.size()));
         printState();
