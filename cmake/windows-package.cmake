@@ -2,6 +2,7 @@
 #   a ZIP holding one folder with the program, one .exe, and a short README in Russian;
 #   an NSIS installer (Debian's makensis) in Russian, from our own script NSIS.template.in
 #   beside this file, with a Start-menu shortcut and an uninstaller.
+# Both are reproducible: the same source gives the same bytes (windows-package-times.cmake).
 # Included at the end of the top-level CMakeLists.txt's Windows branch.
 
 install(TARGETS resistor-code RUNTIME DESTINATION .)
@@ -44,5 +45,9 @@ set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 # CPackConfig.cmake as it is and reads it back, taking one backslash away, then splits makensis's
 # command line at each space without one: so two backslashes, for one argument.
 set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget\\\\ ${nsis_target}")
+
+# The packed files get the release time, and the ZIP its times and time zone, at cpack time.
+set(CPACK_RESISTOR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package-times.cmake)
 
 include(CPack)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What cpack makes in a Windows build, as a Windows user meets it. The ZIP holds the one .exe and
 # the Russian README; the NSIS installer is built for the program's machine and carries its
-# version. Where the installer can run, it runs under Wine in a fresh prefix: it speaks Russian
-# to an English Windows, installs silently into the Program Files of its own kind, with its
-# shortcuts and its uninstall entry in its own registry view, and its uninstaller removes all of
-# it again.
+# version; both come out byte for byte the same when packed again. Where the installer can run,
+# it runs under Wine in a fresh prefix: it speaks Russian to an English Windows, installs
+# silently into the Program Files of its own kind, with its shortcuts and its uninstall entry in
+# its own registry view, and its uninstaller removes all of it again.
 #   package_check.sh BUILD_DIR x86_64|i686
 set -euo pipefail
 build=$1 machine=$2
@@ -32,10 +32,30 @@ i686) system=win32 format='PE32 executable (GUI) Intel 80386' ;;
 esac
 name=resistor-code-$version-$system
 
+# The packages get the release time: SOURCE_DATE_EPOCH, else the last commit's, else 2000-01-01.
+if [ -n "${SOURCE_DATE_EPOCH-}" ]; then
+    released=$SOURCE_DATE_EPOCH
+else
+    released=$(git -C "$here/../.." log -1 --format=%ct 2>/dev/null) || released=946684800
+fi
+# zipinfo -T: an entry's time as yyyymmdd.hhmmss.
+zip_times() { TZ=UTC zipinfo -T "$1" | awk '$NF ~ /\.(exe|txt)$/ {print $(NF-1)}' | sort -u; }
+date_of() { TZ=UTC date -d "@$1" +%Y%m%d.%H%M%S; }
+
+# Packed twice, in other folders, in another time zone and a second apart, so the staged files
+# have other change times: the same bytes.
 (cd "$build" && cpack -G "ZIP;NSIS" -B "$work/packages" >/dev/null)
+sleep 1
+(cd "$build" && TZ=XYZ-14 cpack -G "ZIP;NSIS" -B "$work/again" >/dev/null)
 zip=$work/packages/$name.zip
 installer=$work/packages/$name.exe
 [ -f "$zip" ] && [ -f "$installer" ] || fail "cpack made: $(ls "$work/packages")"
+cmp "$zip" "$work/again/$name.zip" || fail "the ZIP differs when packed again"
+cmp "$installer" "$work/again/$name.exe" || fail "the installer differs when packed again"
+[ "$(zip_times "$zip")" = "$(date_of "$released")" ] || fail "the ZIP's times: $(zip_times "$zip")"
+(cd "$build" && SOURCE_DATE_EPOCH=1700000000 cpack -G ZIP -B "$work/dated" >/dev/null)
+[ "$(zip_times "$work/dated/$name.zip")" = 20231114.221320 ] \
+    || fail "with SOURCE_DATE_EPOCH, the ZIP's times: $(zip_times "$work/dated/$name.zip")"
 
 # The ZIP: one folder with the program and the README, nothing else.
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
@@ -144,6 +164,7 @@ done
 [ ${#others[@]} = 0 ] || [ ! -e "$WINEPREFIX/drive_c/${others[0]}/Resistor Code" ] || fail "installed into ${others[0]} too"
 cmp -s "$folder/resistor-code.exe" "$program" \
     || fail "the installed program differs from the packed one: $(cmp -l "$folder/resistor-code.exe" "$program" | head -5)"
+[ "$(stat -c %Y "$folder/resistor-code.exe")" = "$released" ] || fail "the installed program's time: $(stat -c %y "$folder/resistor-code.exe")"
 strings -a "$shortcut" | grep -qxF "C:\\$programs\\Resistor Code\\resistor-code.exe" \
     || fail "the shortcut does not start the installed program: $(strings -a "$shortcut")"
 
