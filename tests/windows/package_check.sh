@@ -105,6 +105,7 @@ runs_32bit() {
     local segment='\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00'
     segment+='\x60\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00'
     local code='\x31\xc0\x40\x6a\x2a\x5b\xcd\x80\x00\x00\x00\x00' # eax=1, ebx=42, int 0x80
+    # shellcheck disable=SC2059 # the escapes are the bytes
     printf "$header$segment$code" >"$elf"
     chmod +x "$elf"
     "$elf" 2>/dev/null || status=$?
