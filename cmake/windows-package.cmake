@@ -1,6 +1,8 @@
 # The Windows packages, made by `cpack` in a windows-x64 or windows-x86 build:
 #   a ZIP holding one folder with the program, one .exe, and a short README in Russian;
-#   an NSIS installer (Debian's makensis) with a Start-menu shortcut and an uninstaller.
+#   an NSIS installer (Debian's makensis) in Russian, from our own script NSIS.template.in
+#   beside this file, with a Start-menu shortcut and an uninstaller.
+# Both are reproducible: the same source gives the same bytes (windows-package-times.cmake).
 # Included at the end of the top-level CMakeLists.txt's Windows branch.
 
 install(TARGETS resistor-code RUNTIME DESTINATION .)
@@ -32,10 +34,20 @@ set(CPACK_NSIS_PACKAGE_NAME "${PRODUCT_NAME_RU}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME resistor-code.exe)
 set(CPACK_NSIS_MUI_ICON ${ICON_DIR}/resistor-code.ico)
 set(CPACK_NSIS_MUI_UNIICON ${ICON_DIR}/resistor-code.ico)
-set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 set(CPACK_NSIS_COMPRESSOR lzma)
-# makensis's default target is ANSI: the Russian names need Unicode, and the 64-bit program
-# a 64-bit installer, which installs into the 64-bit Program Files (and Wine64 can run).
-set(CPACK_NSIS_DEFINES "Target ${nsis_target}")
+# cpack looks here for NSIS.template.in before taking its own, which inserts every language and
+# picks the system's; ours speaks Russian only, as the program does.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+# makensis's default target is ANSI: the Russian names need Unicode, and the 64-bit program a
+# 64-bit installer, which installs into the 64-bit Program Files and registers in the 64-bit
+# registry. Given on the command line, the target holds before the script's first line; given
+# later, InstallDir was already read for a 32-bit installer. cpack writes the value into
+# CPackConfig.cmake as it is and reads it back, taking one backslash away, then splits makensis's
+# command line at each space without one: so two backslashes, for one argument.
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget\\\\ ${nsis_target}")
+
+# The packed files get the release time, and the ZIP its times and time zone, at cpack time.
+set(CPACK_RESISTOR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package-times.cmake)
 
 include(CPack)
