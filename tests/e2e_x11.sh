@@ -46,6 +46,19 @@ grep -q 'minimum size: 683 by 231' <<<"$hints" && grep -q 'maximum size: 683 by 
     || fail "the window can be resized: $hints"
 echo "window $window: ${width}x$height at $left,$top"
 
+# The hints bind window managers only: another X client may resize the window anyway, larger
+# or smaller. It goes back to its size.
+size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}'; }
+for size in "900 400" "300 100"; do
+    xdotool windowsize "$window" $size
+    for _ in $(seq 40); do
+        [ "$(size_of "$window")" = 683x231 ] && break
+        sleep 0.1
+    done
+    [ "$(size_of "$window")" = 683x231 ] \
+        || fail "resized to ${size/ /x} by another client, the window stays $(size_of "$window")"
+done
+
 # The colour of one pixel of the screen, as rrggbb.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr A-F a-f; }
 

@@ -529,6 +529,14 @@ void TMainForm::fitLabel()
         label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The window's outer size for the form's client area at this screen's DPI.
+SIZE TMainForm::frameSize() const
+{
+    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
+    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
+    return { frame.right - frame.left, frame.bottom - frame.top };
+}
+
 // The client area is the form's size at this screen's DPI.
 void TMainForm::fitWindow()
 {
@@ -706,10 +714,9 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
     layOut(); // the value field is given the new font here
     if (previous)
         DeleteObject(previous);
-    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
-    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
-    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, frame.right - frame.left,
-        frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = frameSize();
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+        SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -901,12 +908,34 @@ LRESULT CALLBACK TMainForm::windowProc(
         self->restoreFocus();
         return 0;
     case WM_SYSCOMMAND:
+        if ((wParam & 0xfff0) == SC_MAXIMIZE || (wParam & 0xfff0) == SC_SIZE)
+            return 0; // no maximise button, no sizing border
         if ((wParam & 0xfff0) == SC_MINIMIZE)
             self->saveFocus();
         break;
     case WM_MOVE:
         self->onMove();
         break;
+    // The border does not let the user resize the window, but another program may try: by a
+    // maximise command, or by setting its size outright. The window keeps its size, once it has
+    // one.
+    case WM_GETMINMAXINFO: {
+        if (!self->m_bound)
+            break;
+        const SIZE size = self->frameSize();
+        auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
+        limits->ptMinTrackSize = limits->ptMaxTrackSize = limits->ptMaxSize = { size.cx, size.cy };
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        auto *place = reinterpret_cast<WINDOWPOS *>(lParam);
+        if (self->m_bound && !(place->flags & SWP_NOSIZE) && !IsIconic(window)) {
+            const SIZE size = self->frameSize();
+            place->cx = size.cx;
+            place->cy = size.cy;
+        }
+        break;
+    }
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
         break;

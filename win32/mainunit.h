@@ -68,6 +68,7 @@ private:
     RECT placeOf(std::size_t index) const;
     void fitLabel();
     RECT lineArea() const;
+    SIZE frameSize() const;
     void fitWindow();
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -174,8 +175,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui->Label1->setFocusPolicy(Qt::NoFocus);
     m_lineEditor = new LineEditor(
-        ui->Label1, [this](const QString &text) { enterValue(text); },
-        [this] { copyLine(); });
+        ui->Label1, [this](const QString &text) { enterValue(text); }, [this] { copyLine(); });
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
     connect(
         new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
@@ -291,6 +291,15 @@ void TMainForm::copyLine()
 void TMainForm::readLocale()
 {
     m_decimalSeparator = systemDecimalSeparator();
+}
+
+// The fixed size is only a hint to the window manager: another X client, or none at all, may
+// resize the window anyway. It goes back to the size it is laid out at.
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() != minimumSize() && minimumSize() == maximumSize())
+        resize(minimumSize());
 }
 
 void TMainForm::changeEvent(QEvent *event)

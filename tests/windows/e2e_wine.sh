@@ -141,6 +141,17 @@ for caption in "StaticText1 45" "StaticText2 70" "StaticText3 60"; do
 done
 echo "start-up: caption, size, controls and picture as designed"
 
+# Another program may maximise the window or set its size outright; it keeps its size.
+read_state
+designed=${state[frame]}
+read_state maximize
+read_state "resize 900 400"
+sleep 0.5 # the maximise command is posted: let the window see it
+expect "frame=$designed" minimized=0
+size=$(xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = 683x231 ] || fail "maximised and resized by another program, the window is $size"
+echo "size: another program's maximise and resize leave it as designed"
+
 xdotool windowfocus --sync "$window"
 
 # A screen reader's first question starts the accessible names; the window goes on as before.

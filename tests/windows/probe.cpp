@@ -38,8 +38,9 @@
 //                    its accessible object, as a screen reader does, and reports what it
 //                    reads there (children, spoken), and a line "type TEXT"
 //                    first posts TEXT's characters to the focused control (WM_CHAR); a line
-//                    "minimize" or "restore" first asks the window to do so, as its caption
-//                    buttons and system menu do (WM_SYSCOMMAND)
+//                    "minimize", "restore" or "maximize" first asks the window to do so, as
+//                    its caption buttons and system menu do (WM_SYSCOMMAND), and a line
+//                    "resize W H" first sets its outer size, as another program may
 
 #include "form/mainunit_form.h"
 
@@ -412,6 +413,18 @@ void systemCommand(WPARAM command)
         PostMessageW(mainWindow, WM_SYSCOMMAND, command, 0);
 }
 
+// Another program setting the window's outer size outright: "WIDTH HEIGHT".
+void resizeWindow(const std::string &size)
+{
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(size.c_str(), "%d %d", &width, &height) != 2)
+        return;
+    if (const HWND mainWindow = FindWindowW(L"TMainForm", nullptr))
+        SetWindowPos(
+            mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool printState()
 {
     const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
@@ -535,12 +548,17 @@ int wmain(int argc, wchar_t *argv[])
             command.pop_back();
         const std::string setClipboard = "clipboard ";
         const std::string typeCommand = "type ";
+        const std::string resizeCommand = "resize ";
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
             setClipboardText(command.substr(setClipboard.size()));
         else if (command == "accessible")
             askAccessible();
-        else if (command == "minimize" || command == "restore")
-            systemCommand(command == "minimize" ? SC_MINIMIZE : SC_RESTORE);
+        else if (command == "minimize" || command == "restore" || command == "maximize")
+            systemCommand(command == "minimize" ? SC_MINIMIZE
+                    : command == "restore"      ? SC_RESTORE
+                                                : SC_MAXIMIZE);
+        else if (command.compare(0, resizeCommand.size(), resizeCommand) == 0)
+            resizeWindow(command.substr(resizeCommand.size()));
         else if (command.compare(0, typeCommand.size(), typeCommand) == 0)
             typeCharacters(command.substr(typeCommand.size()));
         printState();
