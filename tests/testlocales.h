@@ -45,6 +45,19 @@ public:
         run({ { locale, numericSection, charmap } });
     }
 
+    // Makes UTF-8 locales whose decimal separators are given, as the characters' code points
+    // in localedef's notation ("<U002C>"), each named by its key.
+    void makeSeparators(const std::vector<std::pair<QString, QByteArray>> &separators)
+    {
+        std::vector<Definition> definitions;
+        for (const auto &[locale, separator] : separators)
+            definitions.push_back({ locale,
+                "LC_NUMERIC\ndecimal_point \"" + separator
+                    + "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n",
+                QFile::encodeName(m_dir.filePath(QStringLiteral("UTF-8"))) });
+        run(definitions);
+    }
+
     bool has(const QString &locale) const { return m_made.contains(locale); }
     // Asked for but not made.
     bool failed(const QString &locale) const

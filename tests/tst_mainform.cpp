@@ -363,6 +363,20 @@ void TestMainForm::separatorFollowsTheSystemNumbers_data()
         << QByteArray("ru_UA.UTF-8") << QByteArray() << ".";
     QTest::newRow("separator that is no UTF-8: point")
         << QByteArray("xx_XX.ISO-8859-1") << QByteArray() << ".";
+
+    // Settings anyone may write: a separator the reading could take for part of the number
+    // gives way to the point. (The middle dot shows that such made-up locales are read.)
+    locales.makeSeparators({ { "xa_XA.UTF-8", "<U00B7>" }, { "xb_XB.UTF-8", "<U0035>" },
+        { "xc_XC.UTF-8", "<U006B>" }, { "xd_XD.UTF-8", "<U043A>" }, { "xe_XE.UTF-8", "<U002D>" },
+        { "xf_XF.UTF-8", "<U00B1>" }, { "xg_XG.UTF-8", "<U002C><U002C><U002C><U002C>" } });
+    QTest::newRow("middle dot: kept")
+        << QByteArray("xa_XA.UTF-8") << QByteArray() << QString::fromUtf8("\u00b7");
+    QTest::newRow("digit 5: point") << QByteArray("xb_XB.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Latin letter k: point") << QByteArray("xc_XC.UTF-8") << QByteArray() << ".";
+    QTest::newRow("Cyrillic letter к: point") << QByteArray("xd_XD.UTF-8") << QByteArray() << ".";
+    QTest::newRow("minus sign: point") << QByteArray("xe_XE.UTF-8") << QByteArray() << ".";
+    QTest::newRow("plus-minus sign: point") << QByteArray("xf_XF.UTF-8") << QByteArray() << ".";
+    QTest::newRow("four characters: point") << QByteArray("xg_XG.UTF-8") << QByteArray() << ".";
 }
 
 void TestMainForm::separatorFollowsTheSystemNumbers()

@@ -505,13 +505,15 @@ echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes 
 # Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
 # Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the
 # window opens whole on the screen, and keeps its focused control across minimising. A new
-# prefix start: the desktop and the DPI are read when Wine starts.
+# prefix start: the desktop and the DPI are read when Wine starts. The user's settings give a
+# letter as the decimal symbol, which the window does not take.
 kill "$program_pid" "$PROBE_PID" 2>/dev/null || true
 wait "$program_pid" "$PROBE_PID" 2>/dev/null || true
 { /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d k /f >/dev/null 2>&1
 wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
@@ -526,6 +528,8 @@ read -r area_left area_top area_right area_bottom <<<"${state[workarea]}"
 [ "$frame_left" -ge "$area_left" ] && [ "$frame_top" -ge "$area_top" ] \
     && [ "$frame_right" -le "$area_right" ] && [ "$frame_bottom" -le "$area_bottom" ] \
     || fail "the window (${state[frame]}) is not inside the work area (${state[workarea]})"
+read_state "type К"
+expect ComboBox1.index=1 "Label1.text=1 Ом ±10%"
 # A band count typed out of range stays while the focus does, and is set right once it leaves.
 desktop_x=$(xwininfo -id "$desktop" | awk '/Absolute upper-left X:/ {print $4}')
 desktop_y=$(xwininfo -id "$desktop" | awk '/Absolute upper-left Y:/ {print $4}')
@@ -541,11 +545,14 @@ read_state restore
 expect minimized=0 focus=SpinEdit1 SpinEdit1.text=9
 key Tab
 expect focus=ComboBox1 SpinEdit1.text=5
-key Tab Tab Tab
+key Tab Down
+expect focus=ComboBox2 "Label1.text=1.1 Ом ±10%" # the point, not the letter
+key Tab Tab
 expect focus=ComboBox4
 read_state minimize
 expect minimized=1
 read_state restore
 expect minimized=0 focus=ComboBox4
-echo "minimise and restore at 125 %: the window opens on the screen and keeps its focused control"
+echo "minimise and restore at 125 %: the window opens on the screen and keeps its focused control;" \
+    "a letter as the decimal symbol gives way to the point"
 echo "1 passed, 0 failed"
