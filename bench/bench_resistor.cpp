@@ -1,4 +1,5 @@
 #include "colorcode/resistance.h"
+#include "colorcode/valueentry.h"
 #include "picture/resistorpicture.h"
 #include "window/mainunit.h"
 
@@ -15,6 +16,8 @@ class BenchResistor : public QObject
 
 private slots:
     void readResistance();
+    void enterLongPaste_data();
+    void enterLongPaste();
     void drawBands();
     void fullUpdate();
 };
@@ -33,6 +36,43 @@ void BenchResistor::readResistance()
         sink += ReadResistance(selection, ",").size();
         ++i;
     }
+}
+
+// A paste of any size is answered at once: the target is under 1 ms.
+void BenchResistor::enterLongPaste_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("10 MB of text") << 0;
+    QTest::newRow("10 MB of blanks around a value") << 1;
+    QTest::newRow("64 KiB of no-break spaces around a value") << 2;
+}
+
+void BenchResistor::enterLongPaste()
+{
+    QFETCH(int, kind);
+    const std::size_t size = 10'000'000;
+    std::string text;
+    if (kind == 0) {
+        while (text.size() < size)
+            text += "4,7 кОм ±5% ";
+    } else if (kind == 1) {
+        text = std::string(size / 2, ' ') + "4,7 кОм" + std::string(size / 2, ' ');
+    } else {
+        // Just under the most bytes looked at: every one of them is trimmed.
+        for (int i = 0; i < 16'000; ++i)
+            text += "\u00a0";
+        text += "4,7 кОм";
+        for (int i = 0; i < 16'000; ++i)
+            text += "\u00a0";
+    }
+    const TBandSelection current
+        = bands::fourBands(bands::Yellow, bands::Violet, bands::MRed, bands::TGold);
+    volatile bool accepted = false;
+    QBENCHMARK
+    {
+        accepted = EnterValue(text, current, ",").accepted;
+    }
+    QCOMPARE(accepted, kind == 2);
 }
 
 void BenchResistor::drawBands()

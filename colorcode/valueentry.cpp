@@ -13,39 +13,63 @@ namespace {
 // A byte that is not part of well-formed UTF-8.
 constexpr char32_t NotUtf8 = 0xFFFFFFFF;
 
+struct Decoded
+{
+    char32_t c;
+    std::size_t length;
+};
+
+// The character that starts at i, or NotUtf8 for a byte that starts none.
+Decoded decodeAt(std::string_view text, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        length = 1;
+        c = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4;
+        c = lead & 0x07;
+    }
+    bool ok = length > 0 && i + std::size_t(length) <= text.size();
+    for (int k = 1; ok && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+        ok = (next & 0xC0) == 0x80;
+        c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters either.
+    ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF))
+        && !(c >= 0xD800 && c <= 0xDFFF);
+    return ok ? Decoded { c, std::size_t(length) } : Decoded { NotUtf8, 1 };
+}
+
+// What web pages and documents carry unseen: zero-width spaces and joiners, the soft hyphen,
+// direction marks and isolates, the byte-order mark; and NUL, which a clipboard may hold.
+bool isInvisible(char32_t c)
+{
+    return c == 0 || c == U'\u00AD' || c == U'\u061C' || c == U'\u180E'
+        || (c >= U'\u200B' && c <= U'\u200F') || (c >= U'\u202A' && c <= U'\u202E')
+        || (c >= U'\u2060' && c <= U'\u2064') || (c >= U'\u2066' && c <= U'\u206F')
+        || c == U'\uFEFF';
+}
+
+// Invisible characters are left out here, so that nothing further on sees or quotes them.
 std::u32string decodeUtf8(std::string_view text)
 {
     std::u32string result;
     result.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead < 0xF5) {
-            length = 4;
-            c = lead & 0x07;
-        }
-        bool ok = length > 0 && i + std::size_t(length) <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            ok = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters either.
-        ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF))
-            && !(c >= 0xD800 && c <= 0xDFFF);
-        result += ok ? c : NotUtf8;
-        i += ok ? std::size_t(length) : 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded next = decodeAt(text, i);
+        if (!isInvisible(next.c))
+            result += next.c;
+        i += next.length;
     }
     return result;
 }
@@ -78,6 +102,80 @@ bool isBlank(char32_t c)
 {
     return c == U' ' || (c >= U'\t' && c <= U'\r') || c == U'\u00A0' || c == U'\u2007'
         || c == U'\u2009' || c == U'\u202F';
+}
+
+// A blank that parts digit groups, as Russian software writes "10 000": not a tab or a line end,
+// which part cells and lines.
+bool isGroupBlank(char32_t c)
+{
+    return c == U' ' || c == U'\u00A0' || c == U'\u2007' || c == U'\u2009' || c == U'\u202F';
+}
+
+bool isIgnoredAtEnds(char32_t c)
+{
+    return isBlank(c) || isInvisible(c);
+}
+
+// The longest text read, in characters, blanks at either end aside; and, since trimming a huge
+// run of blanks takes long too, the most bytes looked at all.
+constexpr std::size_t LongestText = 256;
+constexpr std::size_t LongestRawText = 64 * 1024;
+
+// Looks at no more than LongestText characters past the blanks, so that any paste is quick.
+bool isTooLong(std::string_view text)
+{
+    if (text.size() > LongestRawText)
+        return true;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const Decoded next = decodeAt(text, begin);
+        if (!isIgnoredAtEnds(next.c))
+            break;
+        begin += next.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4
+            && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        const Decoded last = decodeAt(text, start);
+        if (start + last.length != end || !isIgnoredAtEnds(last.c))
+            break;
+        end = start;
+    }
+    std::size_t characters = 0;
+    for (std::size_t i = begin; i < end; i += decodeAt(text, i).length) {
+        if (++characters > LongestText)
+            return true;
+    }
+    return false;
+}
+
+// A decimal digit of another script, full-width or Arabic-Indic, say: these are not read.
+bool isOtherDigit(char32_t c)
+{
+    constexpr char32_t Zeros[] = { 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66,
+        0x0BE6, 0x0C66, 0x0CE6, 0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0,
+        0x1810, 0xFF10, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6 };
+    for (const char32_t zero : Zeros) {
+        if (c >= zero && c <= zero + 9)
+            return true;
+    }
+    return false;
+}
+
+// Lower case for the Latin and Cyrillic letters the unit words use.
+char32_t folded(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= U'А' && c <= U'Я'))
+        return c + 0x20;
+    return c == U'Ё' ? U'ё' : c;
+}
+
+bool isUpper(char32_t c)
+{
+    return folded(c) != c;
 }
 
 // A number exactly: digits × 10^exponent, the digits without leading or trailing zeros, so that
@@ -262,6 +360,28 @@ bool isOneOf(char32_t c, std::u32string_view set)
     return set.find(c) != std::u32string_view::npos;
 }
 
+// The unit written as a word, in lower case, with the power of ten its prefix gives.
+struct UnitWord
+{
+    std::u32string_view word;
+    int power;
+};
+
+constexpr UnitWord UnitWords[] = {
+    { U"миллиом", -3 },
+    { U"килоом", 3 },
+    { U"мегаом", 6 },
+    { U"гигаом", 9 },
+    { U"тераом", 12 },
+    { U"ом", 0 },
+    { U"milliohm", -3 },
+    { U"kiloohm", 3 },
+    { U"megaohm", 6 },
+    { U"gigaohm", 9 },
+    { U"teraohm", 12 },
+    { U"ohm", 0 },
+};
+
 // What the text says before the bands are chosen. An error ends the reading.
 struct Reading
 {
@@ -294,15 +414,24 @@ public:
     }
 
 private:
+    struct Found
+    {
+        int power;
+        std::size_t length;
+    };
+
     bool atEnd() const { return m_pos >= m_text.size(); }
     char32_t at(std::size_t pos) const { return pos < m_text.size() ? m_text[pos] : 0; }
     char32_t peek() const { return at(m_pos); }
 
-    void skipBlanks()
+    std::size_t afterBlanks(std::size_t pos) const
     {
-        while (!atEnd() && isBlank(peek()))
-            ++m_pos;
+        while (pos < m_text.size() && isBlank(m_text[pos]))
+            ++pos;
+        return pos;
     }
+
+    void skipBlanks() { m_pos = afterBlanks(m_pos); }
 
     std::u32string_view digitsAt(std::size_t pos) const
     {
@@ -324,15 +453,24 @@ private:
     }
 
     // "4", "4,7", ",5" or "4.": digits with at most one separator; empty if none is there.
-    std::optional<Decimal> readNumber()
+    // A value's whole part may come in groups of three: "4 700", "10 000,5".
+    std::optional<Decimal> readNumber(bool grouped)
     {
-        const auto whole = digitsAt(m_pos);
-        const std::size_t separator = separatorAt(m_pos + whole.size());
-        const bool fraction
-            = separator > 0 && (!whole.empty() || isDigit(at(m_pos + whole.size() + separator)));
+        std::u32string whole(digitsAt(m_pos));
+        std::size_t pos = m_pos + whole.size();
+        if (grouped && !whole.empty() && whole.size() <= 3) {
+            // "47 100%" is 47 with a tolerance, not 47 100.
+            while (isGroupBlank(at(pos)) && digitsAt(pos + 1).size() == 3
+                && !percentFollows(pos + 1)) {
+                whole += digitsAt(pos + 1);
+                pos += 4;
+            }
+        }
+        const std::size_t separator = separatorAt(pos);
+        const bool fraction = separator > 0 && (!whole.empty() || isDigit(at(pos + separator)));
         if (whole.empty() && !fraction)
             return std::nullopt;
-        m_pos += whole.size();
+        m_pos = pos;
         std::u32string_view decimals;
         if (fraction) {
             m_pos += separator;
@@ -352,12 +490,84 @@ private:
         return makeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
     }
 
+    bool foldedMatch(std::size_t pos, std::u32string_view word) const
+    {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (folded(at(pos + i)) != word[i])
+                return false;
+        }
+        return true;
+    }
+
+    // A unit word at pos, in any letter case, with a Russian ending or the English plural.
+    std::optional<Found> unitWordAt(std::size_t pos) const
+    {
+        for (const UnitWord &entry : UnitWords) {
+            if (!foldedMatch(pos, entry.word))
+                continue;
+            std::size_t length = entry.word.size();
+            if (entry.word[0] < 0x80) {
+                if (folded(at(pos + length)) == U's')
+                    ++length;
+                return Found { entry.power, length };
+            }
+            // An ending in the other case than the word's last letter is a tolerance letter
+            // of its own: "47 ОмА" is ±0,05 %, "22 ОМА" and "22 Ома" are 22 ohms.
+            const bool upper = isUpper(at(pos + length - 1));
+            for (const std::u32string_view ending :
+                { std::u32string_view(U"ов"), std::u32string_view(U"а") }) {
+                bool same = foldedMatch(pos + length, ending);
+                for (std::size_t i = 0; same && i < ending.size(); ++i)
+                    same = isUpper(at(pos + length + i)) == upper;
+                if (same) {
+                    length += ending.size();
+                    break;
+                }
+            }
+            return Found { entry.power, length };
+        }
+        return std::nullopt;
+    }
+
+    // The length of a unit without a prefix at pos, 0 if there is none: Ом, Ohm, Ohms and Ω,
+    // either alphabet's O and M, the Russian words' endings.
+    std::size_t unitAt(std::size_t pos) const
+    {
+        if (isOneOf(at(pos), U"\u03A9\u2126"))
+            return 1;
+        if (const auto word = unitWordAt(pos); word && word->power == 0)
+            return word->length;
+        if (!isOneOf(at(pos), U"OoОо"))
+            return 0;
+        if (isOneOf(at(pos + 1), U"MmМм"))
+            return 2;
+        if (isOneOf(at(pos + 1), U"Hh") && isOneOf(at(pos + 2), U"Mm"))
+            return isOneOf(at(pos + 3), U"Ss") ? 4 : 3;
+        return 0;
+    }
+
+    std::optional<Found> prefixedUnitAt(std::size_t pos) const
+    {
+        const auto word = unitWordAt(pos);
+        return word && word->power != 0 ? word : std::nullopt;
+    }
+
     bool readValue()
     {
+        const std::size_t start = m_pos;
         const auto whole = digitsAt(m_pos);
-        const char32_t letter = at(m_pos + whole.size());
-        const bool letterCode = separatorAt(m_pos + whole.size()) == 0
-            && (findLetter(PrefixLetters, letter) || isMilli(letter))
+        const std::size_t letterAt = m_pos + whole.size();
+        const char32_t letter = at(letterAt);
+        const bool prefixLetter = findLetter(PrefixLetters, letter) || isMilli(letter);
+        // "4kOhm", "470мОм", "4 килоома": a prefix and a unit, not a letter code.
+        const bool unitFollows
+            = prefixedUnitAt(letterAt) || (prefixLetter && unitAt(afterBlanks(letterAt + 1)) > 0);
+        // EIA-96 marks SMD parts with two digits and a letter: "01C" is 10 kΩ, not 1 Ω ±0,25 %.
+        if (whole.size() > 1 && whole[0] == U'0' && !unitFollows
+            && (prefixLetter || findLetter(ToleranceLetters, letter)))
+            return smdMarking(start, letterAt + 1 + digitsAt(letterAt + 1).size());
+
+        const bool letterCode = separatorAt(letterAt) == 0 && prefixLetter && !unitFollows
             && (!whole.empty() || isDigit(at(m_pos + 1)));
         if (letterCode) {
             // The IEC letter stands where the separator would: "4K7", "R47", "470R".
@@ -377,19 +587,31 @@ private:
             return true;
         }
 
-        const auto number = readNumber();
+        const auto number = readNumber(true);
+        if (!number)
+            return noValue(start);
         skipBlanks();
-        if (!number || peek() == U'%')
+        if (peek() == U'%')
             return fail("нет номинала — пример: " + m_example);
         int power = 0;
-        if (isMilli(peek()))
-            return milli(peek());
-        if (const Letter *prefix = findLetter(PrefixLetters, peek())) {
-            power = prefix->value;
-            ++m_pos;
-            skipBlanks();
+        if (const auto word = prefixedUnitAt(m_pos)) {
+            power = word->power;
+            m_pos += word->length;
+        } else {
+            if (isMilli(peek())) {
+                // Milliohms with their unit only: "4,7m" alone is far more often a mistyped mega.
+                const std::size_t unit = afterBlanks(m_pos + 1);
+                if (unitAt(unit) == 0)
+                    return milli(peek());
+                power = -3;
+                m_pos = unit;
+            } else if (const Letter *prefix = findLetter(PrefixLetters, peek())) {
+                power = prefix->value;
+                ++m_pos;
+                skipBlanks();
+            }
+            readUnit();
         }
-        readUnit();
         m_reading.value = *number;
         m_reading.value.exponent += power;
         return true;
@@ -404,33 +626,10 @@ private:
         pos += digits.size();
         if (const std::size_t separator = separatorAt(pos))
             pos += separator + digitsAt(pos + separator).size();
-        while (isBlank(at(pos)))
-            ++pos;
-        return at(pos) == U'%';
+        return at(afterBlanks(pos)) == U'%';
     }
 
-    // Ом, Ohm, Ohms or Ω, in any case and either alphabet's O and M.
-    bool readUnit()
-    {
-        const auto next = [&](std::u32string_view set, std::size_t offset) {
-            return isOneOf(at(m_pos + offset), set);
-        };
-        if (next(U"\u03A9\u2126", 0)) {
-            m_pos += 1;
-            return true;
-        }
-        if (!next(U"OoОо", 0))
-            return false;
-        if (next(U"MmМм", 1)) {
-            m_pos += 2;
-            return true;
-        }
-        if (next(U"Hh", 1) && next(U"Mm", 2)) {
-            m_pos += next(U"Ss", 3) ? 4 : 3;
-            return true;
-        }
-        return false;
-    }
+    void readUnit() { m_pos += unitAt(m_pos); }
 
     bool readTolerance()
     {
@@ -449,8 +648,9 @@ private:
             sign = true;
             m_pos += 3;
         }
+        const std::size_t signEnd = m_pos;
         skipBlanks();
-        if (const auto number = readNumber()) {
+        if (const auto number = readNumber(false)) {
             skipBlanks();
             const bool percent = peek() == U'%';
             if (percent)
@@ -464,7 +664,8 @@ private:
         }
         if (sign) {
             if (atEnd())
-                return fail("после «±» нет числа — пример: " + m_example);
+                return fail(
+                    "после «" + quoted(start, signEnd) + "» нет числа — пример: " + m_example);
             return unreadable();
         }
         if (const Letter *letter = findLetter(ToleranceLetters, peek())) {
@@ -491,26 +692,77 @@ private:
         return fail(std::move(message));
     }
 
-    // Quotes what could not be read, a little of it, and only printable characters.
-    bool unreadable()
+    bool smdMarking(std::size_t from, std::size_t to)
+    {
+        return fail("«" + quoted(from, to)
+            + "» похоже на маркировку SMD (EIA-96), а не на цветовой код — пример: " + m_example);
+    }
+
+    // No number where the value starts. When one stands a little further on, say what is in
+    // its way: "-4k7", "«4,7 кОм»".
+    bool noValue(std::size_t start)
+    {
+        std::size_t digit = start;
+        while (digit < m_text.size() && !isDigit(m_text[digit]) && !isOtherDigit(m_text[digit]))
+            ++digit;
+        if (digit < m_text.size() && digit == start) {
+            std::string shown;
+            appendUtf8(shown, m_text[digit]);
+            return fail("цифра «" + shown + "» не читается: пишите 0–9 — пример: " + m_example);
+        }
+        if (digit == m_text.size() || isOtherDigit(m_text[digit]))
+            return fail("нет номинала — пример: " + m_example);
+        for (const std::size_t length : { std::size_t(1), m_separator.size() }) {
+            if (length > 0 && digit >= start + length && separatorAt(digit - length) == length) {
+                digit -= length;
+                break;
+            }
+        }
+        // "±5%" is a tolerance alone: there is no value for anything to stand before.
+        m_pos = digit;
+        readNumber(true);
+        skipBlanks();
+        std::size_t end = digit;
+        while (end > start && isBlank(m_text[end - 1]))
+            --end;
+        const std::string obstacle = quoted(start, end);
+        if (peek() == U'%')
+            return fail("нет номинала — пример: " + m_example);
+        if (obstacle.empty())
+            return fail("непонятный знак — пример: " + m_example);
+        return fail("мешает «" + obstacle + "» перед номиналом — пример: " + m_example);
+    }
+
+    // A dozen characters of [from, to) at most, blanks at the end left out, "…" where cut:
+    // only printable ones, so empty if the first is not.
+    std::string quoted(std::size_t from, std::size_t to) const
     {
         constexpr std::size_t QuotedCharacters = 12;
-        std::string quoted;
-        std::size_t end = m_pos;
-        while (end < m_text.size() && end - m_pos < QuotedCharacters) {
+        std::size_t end = from;
+        while (end < to && end - from < QuotedCharacters) {
             const char32_t c = m_text[end];
             if (c == NotUtf8 || c < 0x20 || (c >= 0x7F && c < 0xA0))
                 break;
             ++end;
         }
-        const bool cut = end < m_text.size();
-        while (end > m_pos && isBlank(m_text[end - 1]))
+        const bool cut = end < to;
+        while (end > from && isBlank(m_text[end - 1]))
             --end;
-        for (std::size_t i = m_pos; i < end; ++i)
-            appendUtf8(quoted, m_text[i]);
-        if (quoted.empty())
+        std::string text;
+        for (std::size_t i = from; i < end; ++i)
+            appendUtf8(text, m_text[i]);
+        if (cut && !text.empty())
+            text += "…";
+        return text;
+    }
+
+    // Quotes what could not be read.
+    bool unreadable()
+    {
+        const std::string rest = quoted(m_pos, m_text.size());
+        if (rest.empty())
             return fail("непонятный знак — пример: " + m_example);
-        return fail("непонятно: «" + quoted + (cut ? "…" : "") + "» — пример: " + m_example);
+        return fail("непонятно: «" + rest + "» — пример: " + m_example);
     }
 
     std::u32string m_text;
@@ -557,6 +809,11 @@ ValueEntry EnterValue(
     const int count = std::clamp(current.count, 3, 5);
 
     ValueEntry entry;
+    if (isTooLong(text)) {
+        entry.message
+            = "слишком длинный текст — пример: 4" + std::string(decimalSeparator) + "7 кОм ±5%";
+        return entry;
+    }
     Reading reading = Reader(text, decimalSeparator).read();
     if (!reading.error.empty()) {
         entry.message = std::move(reading.error);
@@ -585,7 +842,7 @@ ValueEntry EnterValue(
             return refuse(named(" не записать тремя цифрами", "номинал не записать тремя цифрами"));
         if (value.exponent < SmallestPower)
             return refuse(
-                named(" не записать: полосы не различают меньше ", "полосы не различают меньше ")
+                named(" не записать: полосы не дают шага мельче ", "полосы не дают шага мельче ")
                 + smallest);
     }
 
@@ -603,10 +860,6 @@ ValueEntry EnterValue(
     const bool twoDigits
         = value.isZero() || (value.digits.size() <= 2 && value.top() <= LargestTop - 1);
     const bool noToleranceBand = hundredths == NoToleranceBandHundredthsOfPercent;
-    const auto needsThree = [&] {
-        return value.digits.size() == 3 ? std::string("нужны три значащие цифры")
-                                        : named(" двумя цифрами не записать", "двух цифр мало");
-    };
 
     int bands = count;
     std::string note;
@@ -619,7 +872,7 @@ ValueEntry EnterValue(
             note = "±20% — без полосы допуска, переключено на 3 полосы";
     } else if (!twoDigits && count != 5) {
         bands = 5;
-        note = needsThree() + " — переключено на 5 полос";
+        note = named(" двумя цифрами не записать", "двух цифр мало") + " — переключено на 5 полос";
         if (count == 3 && hundredths < 0)
             note += ", допуск " + std::string(ToleranceColors[std::size_t(current.t)].tolerance);
     } else if (hundredths >= 0 && count == 3) {
@@ -636,5 +889,12 @@ ValueEntry EnterValue(
     if (hundredths >= 0 && !noToleranceBand)
         entry.selection.t = toleranceIndex(hundredths);
     entry.message = std::move(note);
+    return entry;
+}
+
+ValueEntry PasteWithoutText()
+{
+    ValueEntry entry;
+    entry.message = "в буфере обмена нет текста";
     return entry;
 }

@@ -8,17 +8,24 @@
 // The other direction: a typed or pasted value gives the bands that paint it.
 //
 // What is read, in UTF-8, with blanks (spaces, tabs, line ends, no-break and thin spaces)
-// allowed between any two parts and nowhere needed:
+// allowed between any two parts and nowhere needed, and invisible characters (zero-width
+// spaces and joiners, the soft hyphen, direction marks, the byte-order mark, NUL) ignored
+// wherever they stand. A text of more than 256 characters past the blanks at its ends, or of
+// more than 64 KiB, is refused before it is read.
 //   value      the number, then an optional prefix, then an optional unit:
-//              "470", "4,7k", "4.7 кОм", "2.2 GΩ", "0,1 Ом", "1M", "1,5 MOhm".
+//              "470", "4,7k", "4.7 кОм", "2.2 GΩ", "0,1 Ом", "1M", "1,5 MOhm", "22 ома".
 //              The separator is a comma, a point or the given separator; a comma is never
-//              a digit group ("4,700" is 4,7). No exponents, no signs, no digit groups.
+//              a digit group ("4,700" is 4,7). The whole part may come in groups of three
+//              parted by a space or a no-break, narrow no-break, thin or figure space
+//              ("10 000 Ом"). No exponents, no signs, no digits of other scripts.
 //   letter     IEC 60062's letter in place of the separator: "4K7", "4к7", "R47", "K47",
 //              "470R", "1M0", "1G0", and Russian "4Е7" (Е for ohms, as marked here).
 //   prefix     k K к К (kilo), M М (mega), G g Г г (giga), T t Т т (tera), R r Е е (ohms).
-//              A small m or м is milli and is refused with a hint: "4,7m" is far more often
-//              a mistyped mega than a milliohm.
-//   unit       Ом, Ohm, Ohms, Ω in any letter case (Cyrillic or Latin O and M alike).
+//              A small m or м is milli, with a unit only ("10 мОм", "470 mΩ"); alone it is
+//              refused with a hint: "4,7m" is far more often a mistyped mega than a milliohm.
+//   unit       Ом, Ohm, Ohms, Ω in any letter case (Cyrillic or Latin O and M alike), and
+//              the words ом, ома, омов, ohm, ohms, alone or after милли, кило, мега, гига,
+//              тера, milli, kilo, mega, giga, tera ("4,7 килоома", "1 megaohm").
 //   tolerance  after the value: "±5%", "5%", "5 %", "+-5%", "+/-5%", "±0,5%", "±5" (a sign or
 //              the per cent is needed), or one IEC capital letter, Latin or its Cyrillic twin:
 //              F 1, G 2, J 5, K К 10, M М 20, D 0,5, C С 0,25, B В 0,1, A А W 0,05 %.
@@ -29,7 +36,8 @@
 // capital left at the very end, after the value is complete, is a tolerance ("47KJ" 47 kΩ
 // ±5 %, "1MM" 1 MΩ ±20 %, "47 Ом K" 47 Ω ±10 %, "47J" 47 Ω ±5 %). Digits right after an IEC
 // letter are its fraction unless a per cent sign follows them: "4K7" is 4,7 kΩ, "47K5%" is
-// 47 kΩ ±5 %.
+// 47 kΩ ±5 %. A letter code whose number starts with a zero and another digit ("01C", "047K")
+// is refused as an SMD marking (EIA-96).
 //
 // Which bands: the current band count stays when the value fits it, two significant digits
 // for 3 and 4 bands, three for 5. Otherwise a value that needs three digits goes to 5 bands, a
@@ -56,3 +64,7 @@ struct ValueEntry
 // outside its table, since it would be carried into the result.
 ValueEntry EnterValue(
     std::string_view text, const TBandSelection &current, std::string_view decimalSeparator = ".");
+
+// A paste that found no text on the clipboard, only an image, say: refused, and the message
+// says so rather than calling the text empty.
+ValueEntry PasteWithoutText();

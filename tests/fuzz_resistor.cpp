@@ -142,10 +142,11 @@ void checkEntry(std::string_view text, const TBandSelection &current, std::strin
 }
 
 // The reader's words, so that short inputs reach its corners and not only its refusals.
-constexpr std::string_view Words[]
-    = { "0", "1", "4", "7", "9", "00", ",", ".", "\u066b", " ", "\u00a0", "к", "К", "k", "K", "M",
-          "М", "m", "м", "G", "Г", "T", "Т", "R", "Е", "Ом", "Ohm", "ohms", "Ω", "±", "+-", "+/-",
-          "%", "J", "F", "C", "A", "W", "С", "В", "-", "e", "\xff", "\x01" };
+constexpr std::string_view Words[] = { "0", "1", "4", "7", "9", "00", ",", ".", "\u066b", " ",
+    "\u00a0", "к", "К", "k", "K", "M", "М", "m", "м", "G", "Г", "T", "Т", "R", "Е", "Ом", "Ohm",
+    "ohms", "Ω", "±", "+-", "+/-", "%", "J", "F", "C", "A", "W", "С", "В", "-", "e", "\xff", "\x01",
+    "ома", "ов", "кило", "мега", "kilo", "\u200b", "\ufeff", "\u00ad", "\u202f",
+    std::string_view("\0", 1), "«", "\uff14" };
 
 std::string spelt(const std::uint8_t *data, std::size_t size)
 {

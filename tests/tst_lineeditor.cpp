@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,8 @@ private slots:
     void contextMenuCopiesAndOpens();
     void pasteSetsTheBandsFromAnyList();
     void pasteInTheBandCountIsTheSpinEditsOwn();
+    void pasteHandsTheClipboardToTheCore_data();
+    void pasteHandsTheClipboardToTheCore();
 
 private:
     QComboBox *list(int number) const
@@ -286,6 +289,54 @@ void TestLineEditor::pasteInTheBandCountIsTheSpinEditsOwn()
     QCOMPARE(bandCount()->value(), 4);
     QCOMPARE(indices(), before); // not read as 4 ohms
     QVERIFY(list(3)->isHidden());
+}
+
+void TestLineEditor::pasteHandsTheClipboardToTheCore_data()
+{
+    QTest::addColumn<bool>("image"); // an image and no text on the clipboard
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line"); // the line after, or empty where nothing changes
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("digit groups with a no-break space")
+        << false << QStringLiteral("4\u00a0700 Ом ±5%") << QStringLiteral("4.7 кОм ±5%") << "";
+    // Nothing may drop or stop at what the core ignores: "2,2" alone would be ohms.
+    QTest::newRow("a byte-order mark, a zero-width space and a NUL inside")
+        << false
+        << QString(QChar(0xFEFF)) + QStringLiteral("2,2\u200b") + QChar(0)
+            + QStringLiteral("МОм ±10%")
+        << QStringLiteral("2.2 МОм ±10%") << "";
+    QTest::newRow("an image and no text")
+        << true << QString() << QString() << QStringLiteral("в буфере обмена нет текста");
+    QTest::newRow("empty text is text")
+        << false << QString() << QString() << QStringLiteral("пустая строка — пример: 4.7 кОм ±5%");
+}
+
+void TestLineEditor::pasteHandsTheClipboardToTheCore()
+{
+    QFETCH(bool, image);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+
+    if (image) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QApplication::clipboard()->setImage(picture);
+    } else {
+        QApplication::clipboard()->setText(text);
+    }
+    const QString shown = this->line()->text();
+    const QList<int> before = indices();
+    list(4)->setFocus();
+    QTest::keyClick(list(4), Qt::Key_V, Qt::ControlModifier);
+    if (line.isEmpty()) {
+        QCOMPARE(indices(), before);
+        QCOMPARE(this->line()->text(), shown);
+        QTRY_COMPARE(QToolTip::text(), message);
+    } else {
+        QCOMPARE(this->line()->text(), line);
+    }
 }
 
 QTEST_MAIN(TestLineEditor)

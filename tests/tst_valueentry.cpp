@@ -74,6 +74,7 @@ private slots:
     void everyLineReadsBack();
     void acceptedFormats_data();
     void acceptedFormats();
+    void invisibleCharactersAnywhere();
     void toleranceLetters();
     void refused_data();
     void refused();
@@ -266,6 +267,79 @@ void TestValueEntry::acceptedFormats_data()
                                                    << "," << fourBands(Brown, Black, MRed, TBlue);
     QTest::newRow("tolerance ±5,00%") << "1k ±5,00%"
                                       << "," << fourBands(Brown, Black, MRed, TGold);
+
+    QTest::newRow("digit group after a blank") << "4 700"
+                                               << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("digit groups after no-break spaces, as Qt's Russian locale writes")
+        << "10\u00a0000 Ом"
+        << "," << fourBands(Brown, Black, MOrange, TViolet);
+    QTest::newRow("digit group after a narrow no-break space")
+        << "2\u202f200 Ом"
+        << "," << fourBands(Red, Red, MRed, TViolet);
+    QTest::newRow("two digit groups, then a prefix")
+        << "1 000 000k"
+        << "," << fourBands(Brown, Black, MGrey, TViolet);
+    QTest::newRow("digit group before the separator")
+        << "1 000,00 Ом ±1%"
+        << "," << fourBands(Brown, Black, MRed, TBrown);
+
+    QTest::newRow("milliohms in Russian") << "10 мОм"
+                                          << "," << fourBands(Black, Brown, MSilver, TViolet);
+    QTest::newRow("milliohms with the omega, no blank")
+        << "470mΩ"
+        << "," << fourBands(Yellow, Violet, MSilver, TViolet);
+    QTest::newRow("milliohms in Latin letters")
+        << "470 mOhm"
+        << "," << fourBands(Yellow, Violet, MSilver, TViolet);
+    QTest::newRow("milliohms, blank before the unit")
+        << "470 m Ω"
+        << "," << fourBands(Yellow, Violet, MSilver, TViolet);
+
+    QTest::newRow("word ом") << "47 ом"
+                             << "," << fourBands(Yellow, Violet, MBlack, TViolet);
+    QTest::newRow("word ома") << "22 ома"
+                              << "," << fourBands(Red, Red, MBlack, TViolet);
+    QTest::newRow("word омов in capitals") << "470 ОМОВ"
+                                           << "," << fourBands(Yellow, Violet, MBrown, TViolet);
+    QTest::newRow("ОМА all in capitals is the word") << "22 ОМА"
+                                                     << "," << fourBands(Red, Red, MBlack, TViolet);
+    QTest::newRow("ОмА: a capital after the unit is a tolerance")
+        << "47 ОмА"
+        << "," << fourBands(Yellow, Violet, MBlack, TGrey);
+    QTest::newRow("килоома") << "4,7 килоома"
+                             << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("килоом, no blank, then a tolerance")
+        << "4килоом ±5%"
+        << "," << fourBands(Yellow, Black, MRed, TGold);
+    QTest::newRow("килоомов") << "47 килоомов"
+                              << "," << fourBands(Yellow, Violet, MOrange, TViolet);
+    QTest::newRow("мегаом is no milli") << "1 мегаом"
+                                        << "," << fourBands(Brown, Black, MGreen, TViolet);
+    QTest::newRow("Мегаома") << "2,2 Мегаома"
+                             << "," << fourBands(Red, Red, MGreen, TViolet);
+    QTest::newRow("гигаом") << "1 гигаом"
+                            << "," << fourBands(Brown, Black, MGrey, TViolet);
+    QTest::newRow("kiloohm") << "4.7 kiloohm"
+                             << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("Megaohms is no milli") << "1 Megaohms"
+                                          << "," << fourBands(Brown, Black, MGreen, TViolet);
+    QTest::newRow("GIGAOHM") << "1 GIGAOHM"
+                             << "," << fourBands(Brown, Black, MGrey, TViolet);
+    QTest::newRow("ohm after an IEC letter code")
+        << "4K7 ohm"
+        << "," << fourBands(Yellow, Violet, MRed, TViolet);
+
+    QTest::newRow("invisible characters all over")
+        << "\ufeff4\u200b,\u200c7\u00ad \u200dк\u2060Ом\u200e ±\u200f5%" + QString(QChar(0)) << ","
+        << fourBands(Yellow, Violet, MRed, TGold);
+    QTest::newRow("a zero-width space parts no digit group")
+        << "4\u200b700"
+        << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("256 characters, invisible ones inside")
+        << "4,7" + QString(249, QChar(0x200B)) + " кОм"
+        << "," << fourBands(Yellow, Violet, MRed, TViolet);
+    QTest::newRow("blanks at the ends do not count") << QString(20'000, ' ') + "4,7 кОм"
+            + QString(20'000, QChar(0xA0)) << "," << fourBands(Yellow, Violet, MRed, TViolet);
 }
 
 void TestValueEntry::acceptedFormats()
@@ -280,6 +354,34 @@ void TestValueEntry::acceptedFormats()
     // Rows that keep the count say nothing.
     if (expected.count == Before.count)
         QCOMPARE(QString::fromStdString(entry.message), QString());
+}
+
+// Wherever an invisible character stands, the text reads as it does without it.
+void TestValueEntry::invisibleCharactersAnywhere()
+{
+    const QString invisible[] = { QString(QChar(0x200B)), QString(QChar(0x200C)),
+        QString(QChar(0x200D)), QString(QChar(0x2060)), QString(QChar(0x00AD)),
+        QString(QChar(0x200E)), QString(QChar(0x200F)), QString(QChar(0xFEFF)), QString(QChar(0)) };
+    for (const QString &text :
+        { QStringLiteral("4 700 Ом ±5%"), QStringLiteral("4K7J"), QStringLiteral("10 мОм"),
+            QStringLiteral("4,7 килоома"), QStringLiteral("-47"), QStringLiteral("1234") }) {
+        const ValueEntry plain = enter(text, Before, ",");
+        for (const QString &mark : invisible) {
+            for (int at = 0; at <= text.size(); ++at) {
+                QString marked = text;
+                marked.insert(at, mark);
+                const ValueEntry entry = enter(marked, Before, ",");
+                const QString where = QString("U+%1 at %2 of \"%3\"")
+                                          .arg(mark[0].unicode(), 4, 16, QChar('0'))
+                                          .arg(at)
+                                          .arg(text);
+                QVERIFY2(entry.accepted == plain.accepted, qPrintable(where));
+                QVERIFY2(whole(entry.selection) == whole(plain.selection), qPrintable(where));
+                QVERIFY2(entry.message == plain.message,
+                    qPrintable(where + ": " + QString::fromStdString(entry.message)));
+            }
+        }
+    }
 }
 
 void TestValueEntry::toleranceLetters()
@@ -331,8 +433,16 @@ void TestValueEntry::refused_data()
         << "0.001 Ом не записать: наименьший номинал 0.01 Ом";
     QTest::newRow("finer than a hundredth") << "0,125 Ом"
                                             << ","
-                                            << "0,125 Ом не записать: полосы не различают "
-                                               "меньше 0,01 Ом";
+                                            << "0,125 Ом не записать: полосы не дают шага "
+                                               "мельче 0,01 Ом";
+    QTest::newRow("milliohms finer than a hundredth") << "15 мОм"
+                                                      << ","
+                                                      << "0,015 Ом не записать: полосы не дают "
+                                                         "шага мельче 0,01 Ом";
+    QTest::newRow("milliohms below a hundredth")
+        << "4,7 мОм"
+        << ","
+        << "0,0047 Ом не записать: наименьший номинал 0,01 Ом";
     QTest::newRow("two teraohms") << "2 ТОм"
                                   << ","
                                   << "2000 ГОм не записать: наибольший номинал 999 ГОм";
@@ -380,15 +490,41 @@ void TestValueEntry::refused_data()
     QTest::newRow("IEC letter with no digits") << "K5%"
                                                << ","
                                                << "нет номинала";
-    QTest::newRow("negative") << "-47"
-                              << ","
-                              << "нет номинала";
+    QTest::newRow("minus before the number") << "-4k7"
+                                             << ","
+                                             << "мешает «-» перед номиналом — пример: 4,7 кОм ±5%";
+    QTest::newRow("plus before the number") << "+47"
+                                            << ","
+                                            << "мешает «+» перед номиналом";
+    QTest::newRow("quotation marks around the value") << "«4,7 кОм»"
+                                                      << ","
+                                                      << "мешает ««» перед номиналом";
+    QTest::newRow("minus before a separator") << " −.47"
+                                              << "."
+                                              << "мешает «−» перед номиналом — пример: 4.7 кОм ±5%";
+    QTest::newRow("a label before the value, cut") << "Сопротивление: 4,7 кОм"
+                                                   << ","
+                                                   << "мешает «Сопротивлени…» перед номиналом";
+    QTest::newRow("a control character before the number") << "\x01"
+                                                              "47"
+                                                           << ","
+                                                           << "непонятный знак — пример:";
+    QTest::newRow("full-width digits") << "４７ кОм"
+                                       << ","
+                                       << "цифра «４» не читается: пишите 0–9 — пример: 4,7 кОм "
+                                          "±5%";
+    QTest::newRow("Arabic-Indic digits") << "٤٫٧ كΩ"
+                                         << "\u066b"
+                                         << "цифра «٤» не читается: пишите 0–9";
     QTest::newRow("small m is milli") << "4.7m"
                                       << ","
                                       << "«m» — это милли";
-    QTest::newRow("milliohms in Russian") << "4,7 мОм"
+    QTest::newRow("small м with no unit") << "4,7 м"
                                           << ","
                                           << "«м» — это милли: мегаомы пишутся заглавной «М»";
+    QTest::newRow("small m before a tolerance") << "470m ±5%"
+                                                << ","
+                                                << "«m» — это милли";
     QTest::newRow("IEC letter m") << "4m7"
                                   << ","
                                   << "«m» — это милли";
@@ -398,15 +534,37 @@ void TestValueEntry::refused_data()
     QTest::newRow("long rest is cut") << "4,7 кОм ±5% abcdefghijklmnop"
                                       << ","
                                       << "непонятно: «abcdefghijkl…»";
+    QTest::newRow("three digits before a per cent are a tolerance, not a group")
+        << "47 100%"
+        << ","
+        << "допуска ±100% нет в цветовом коде";
     QTest::newRow("two separators") << "4,7,5"
                                     << ","
                                     << "непонятно: «,5»";
     QTest::newRow("exponent") << "4.7e3"
                               << ","
                               << "непонятно: «e3»";
-    QTest::newRow("digit groups") << "4 700"
-                                  << ","
-                                  << "непонятно: «700»";
+    QTest::newRow("digit group of two") << "4 70"
+                                        << ","
+                                        << "непонятно: «70»";
+    QTest::newRow("digit group of four") << "4 7000"
+                                         << ","
+                                         << "непонятно: «7000»";
+    QTest::newRow("first group of four") << "4700 000"
+                                         << ","
+                                         << "непонятно: «000»";
+    QTest::newRow("digit group after the separator") << "0,470 5"
+                                                     << ","
+                                                     << "непонятно: «5»";
+    QTest::newRow("two blanks between groups") << "4  700"
+                                               << ","
+                                               << "непонятно: «700»";
+    QTest::newRow("a tab between groups") << "4\t700"
+                                          << ","
+                                          << "непонятно: «700»";
+    QTest::newRow("groups read, then too many digits") << "10 010"
+                                                       << ","
+                                                       << "10,01 кОм не записать тремя цифрами";
     QTest::newRow("second number without sign or per cent") << "4,7k 5"
                                                             << ","
                                                             << "непонятно: «5»";
@@ -421,7 +579,34 @@ void TestValueEntry::refused_data()
                                                 << "непонятно: «1k»";
     QTest::newRow("sign with no number") << "4,7 кОм ±"
                                          << ","
-                                         << "после «±» нет числа";
+                                         << "после «±» нет числа — пример: 4,7 кОм ±5%";
+    QTest::newRow("+- with no number") << "4,7 кОм +-"
+                                       << ","
+                                       << "после «+-» нет числа";
+    QTest::newRow("+/- with no number") << "4,7 кОм +/- "
+                                        << ","
+                                        << "после «+/-» нет числа";
+
+    QTest::newRow("SMD marking 01C") << "01C"
+                                     << ","
+                                     << "«01C» похоже на маркировку SMD (EIA-96), а не на цветовой "
+                                        "код — пример: 4,7 кОм ±5%";
+    QTest::newRow("SMD-like 047K") << "047K"
+                                   << ","
+                                   << "«047K» похоже на маркировку SMD";
+    QTest::newRow("SMD-like with a fraction, Cyrillic letter")
+        << "047к5 ±5%"
+        << ","
+        << "«047к5» похоже на маркировку SMD";
+
+    QTest::newRow("257 characters") << "4,7" + QString(250, QChar(0x200B)) + " кОм"
+                                    << ","
+                                    << "слишком длинный текст — пример: 4,7 кОм ±5%";
+    QTest::newRow("10 MB") << QString(10'000'000, '4') << "."
+                           << "слишком длинный текст — пример: 4.7 кОм ±5%";
+    QTest::newRow("over 64 KiB, even of blanks") << QString(70'000, ' ') + "4,7k"
+                                                 << ","
+                                                 << "слишком длинный текст";
     QTest::newRow("control character") << "4,7\x01k"
                                        << ","
                                        << "непонятный знак — пример: 4,7 кОм ±5%";
@@ -465,13 +650,13 @@ void TestValueEntry::bandCount_data()
 
     QTest::newRow("three digits: 4 bands to 5")
         << "4,72 кОм ±1%" << four << fiveBands(Yellow, Violet, Red, MBrown, TBrown)
-        << "нужны три значащие цифры — переключено на 5 полос";
+        << "4,72 кОм двумя цифрами не записать — переключено на 5 полос";
     QTest::newRow("three digits: 3 bands to 5, tolerance selector shown as it was")
         << "472" << three << fiveBands(Yellow, Violet, Red, MBlack, TGold)
-        << "нужны три значащие цифры — переключено на 5 полос, допуск ±5%";
+        << "472 Ом двумя цифрами не записать — переключено на 5 полос, допуск ±5%";
     QTest::newRow("three digits and a tolerance: 3 bands to 5")
         << "472 F" << three << fiveBands(Yellow, Violet, Red, MBlack, TBrown)
-        << "нужны три значащие цифры — переключено на 5 полос";
+        << "472 Ом двумя цифрами не записать — переключено на 5 полос";
     QTest::newRow("100 ГОм needs three digit bands")
         << "100 ГОм" << four << fiveBands(Brown, Black, Black, MWhite, TRed)
         << "100 ГОм двумя цифрами не записать — переключено на 5 полос";

@@ -721,10 +721,14 @@ void TMainForm::onDpiChanged(int dpi, const RECT &suggested)
 }
 
 // Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
-void TMainForm::enterValue(const std::wstring &text)
+// No text at all is a clipboard that holds none, an image say. The text goes to the core as it
+// is: what to ignore in it is the core's to say, for both windows alike.
+void TMainForm::enterValue(const std::optional<std::wstring> &text)
 {
     ValueEntry entry;
-    runHandler([&] { entry = MainFormRules::enterValue(*this, narrow(text)); });
+    runHandler([&] {
+        entry = text ? MainFormRules::enterValue(*this, narrow(*text)) : PasteWithoutText();
+    });
     if (entry.accepted)
         m_lineEditor.close();
     m_lineEditor.showMessage(widen(entry.message));
@@ -780,14 +784,20 @@ void TMainForm::copyLine()
     CloseClipboard();
 }
 
-std::wstring TMainForm::clipboardText()
+// The whole block, NULs inside it too, as the Qt window has them; only the NULs that end it
+// are left out. Nothing when the clipboard holds no text.
+std::optional<std::wstring> TMainForm::clipboardText()
 {
-    std::wstring text;
+    std::optional<std::wstring> text;
     if (!OpenClipboard(m_window))
-        return text;
+        return std::wstring(); // held by another program for a moment: as good as empty
     if (const HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        text.emplace();
         if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
-            text.assign(data, wcsnlen(data, GlobalSize(memory) / sizeof(wchar_t)));
+            std::size_t length = GlobalSize(memory) / sizeof(wchar_t);
+            while (length > 0 && data[length - 1] == L'\0')
+                --length;
+            text->assign(data, length);
             GlobalUnlock(memory);
         }
     }

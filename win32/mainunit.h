@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,11 +74,11 @@ private:
     HWND focusTarget(std::size_t index) const;
     HWND list(Selector selector) const;
     TOOLINFOW toolInfo();
-    void enterValue(const std::wstring &text);
+    void enterValue(const std::optional<std::wstring> &text);
     void copyKey();
     void pasteKey();
     void copyLine();
-    std::wstring clipboardText();
+    std::optional<std::wstring> clipboardText();
     HWND focusedEdit() const;
     void readLocale();
     void accessibleAsked();

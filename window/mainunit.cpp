@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -179,8 +180,11 @@ TMainForm::TMainForm(QWidget *parent)
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
     connect(
         new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
-    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
-        [this] { enterValue(QGuiApplication::clipboard()->text()); });
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] {
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        enterValue(
+            clipboard && clipboard->hasText() ? std::optional(clipboard->text()) : std::nullopt);
+    });
     connect(
         new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
 
@@ -274,10 +278,14 @@ void TMainForm::select(Selector selector, int index)
 }
 
 // Enter in the line's field, or a paste: the bands follow the value, or a message says why not.
-void TMainForm::enterValue(const QString &text)
+// No text at all is a clipboard that holds none, an image say. The text goes to the core as it
+// is: what to ignore in it is the core's to say, for both windows alike.
+void TMainForm::enterValue(const std::optional<QString> &text)
 {
     ValueEntry entry;
-    runHandler([&] { entry = MainFormRules::enterValue(*this, text.toStdString()); });
+    runHandler([&] {
+        entry = text ? MainFormRules::enterValue(*this, text->toStdString()) : PasteWithoutText();
+    });
     if (entry.accepted)
         m_lineEditor->close();
     m_lineEditor->showMessage(fromUtf8(entry.message));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class LineEditor;
@@ -41,7 +42,7 @@ protected:
 
 private:
     void runHandler(const std::function<void()> &handler);
-    void enterValue(const QString &text);
+    void enterValue(const std::optional<QString> &text);
     void copyLine();
     QComboBox *list(Selector selector) const;
 

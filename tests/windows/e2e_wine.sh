@@ -436,6 +436,18 @@ key shift+Tab
 expect focus=SpinEdit1
 key Tab
 expect focus=ComboBox1
+# The text reaches the core as it is: a digit group after a no-break space, and a byte-order
+# mark and a zero-width space, which the core ignores. A clipboard with a picture and no text
+# says so and changes nothing.
+read_state "clipboard "$'\xef\xbb\xbf'"2"$'\xc2\xa0'"200"$'\xe2\x80\x8b'" Ом"
+key ctrl+v
+expect focus=ComboBox1 ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4 ComboBox5.index=1 \
+    SpinEdit1.text=4 "Label1.text=2,2 кОм ±5%"
+read_state clipboard-bitmap
+[ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
+key ctrl+v
+expect focus=ComboBox1 "message=в буфере обмена нет текста" "Label1.text=2,2 кОм ±5%" \
+    ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4 ComboBox5.index=1
 read_state "clipboard 2,2 МОм ±10%"
 [ "${state[clipboard]}" = "2,2 МОм ±10%" ] || fail "the clipboard holds \"${state[clipboard]}\""
 key ctrl+v

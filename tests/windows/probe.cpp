@@ -34,7 +34,8 @@
 //   probe --serve    prints it for every line read from standard input, each time followed by
 //                    a line "end", so that a script reads it again and again without starting
 //                    a Windows process each time; a line "clipboard TEXT" (UTF-8) first puts
-//                    TEXT on the clipboard, a line "accessible" first asks every window for
+//                    TEXT on the clipboard, a line "clipboard-bitmap" first leaves only a small
+//                    bitmap there and no text, a line "accessible" first asks every window for
 //                    its accessible object, as a screen reader does, and reports what it
 //                    reads there (children, spoken), and a line "type TEXT"
 //                    first posts TEXT's characters to the focused control (WM_CHAR); a line
@@ -252,12 +253,17 @@ std::string clipboardText()
 }
 
 // The clipboard wants an owner window for its data to be set.
-void setClipboardText(const std::string &utf8Text)
+HWND clipboardOwner()
 {
     static const HWND owner = CreateWindowExW(
         0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return owner;
+}
+
+void setClipboardText(const std::string &utf8Text)
+{
     const std::wstring text = utf16(utf8Text);
-    if (!OpenClipboard(owner))
+    if (!OpenClipboard(clipboardOwner()))
         return;
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -271,6 +277,21 @@ void setClipboardText(const std::string &utf8Text)
             GlobalFree(memory);
         }
     }
+    CloseClipboard();
+}
+
+// As after copying a picture: the clipboard holds an image and no text.
+void setClipboardBitmap()
+{
+    if (!OpenClipboard(clipboardOwner()))
+        return;
+    EmptyClipboard();
+    const HDC screen = GetDC(nullptr);
+    if (const HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4)) {
+        if (!SetClipboardData(CF_BITMAP, bitmap))
+            DeleteObject(bitmap);
+    }
+    ReleaseDC(nullptr, screen);
     CloseClipboard();
 }
 
@@ -551,6 +572,8 @@ int wmain(int argc, wchar_t *argv[])
         const std::string resizeCommand = "resize ";
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
             setClipboardText(command.substr(setClipboard.size()));
+        else if (command == "clipboard-bitmap")
+            setClipboardBitmap();
         else if (command == "accessible")
             askAccessible();
         else if (command == "minimize" || command == "restore" || command == "maximize")
