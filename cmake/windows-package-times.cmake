@@ -1,6 +1,6 @@
 # Run by cpack once the files are staged, before each package is made from them: the packages
 # then hold the same bytes whenever and wherever the same source is packed. The release time is
-# SOURCE_DATE_EPOCH if set, else the last commit's time, else a fixed date.
+# SOURCE_DATE_EPOCH if set, else the last commit's time, else a fixed date, to the even second.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 else()
@@ -9,10 +9,12 @@ else()
     if(NOT epoch MATCHES "^[0-9]+$")
         set(epoch 946684800) # 2000-01-01 00:00 UTC
     endif()
-    # CPack's ZIP writer gives every entry this time, as modified, accessed and changed; it
-    # would otherwise take the change time, which no one can set, from the staged file.
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
+# To the even second: the installer keeps file times as DOS does, to two seconds.
+math(EXPR epoch "${epoch} / 2 * 2")
+# CPack's ZIP writer gives every entry this time, as modified, accessed and changed; it would
+# otherwise take the change time, which no one can set, from the staged file.
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 # A ZIP entry's DOS time is local time: in UTC it is the same in every zone.
 set(ENV{TZ} UTC)
 # makensis keeps each file's modification time.

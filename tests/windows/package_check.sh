@@ -38,6 +38,7 @@ if [ -n "${SOURCE_DATE_EPOCH-}" ]; then
 else
     released=$(git -C "$here/../.." log -1 --format=%ct 2>/dev/null) || released=946684800
 fi
+released=$((released / 2 * 2)) # the installer keeps times to two seconds, so all packages do
 # zipinfo -T: an entry's time as yyyymmdd.hhmmss.
 zip_times() { TZ=UTC zipinfo -T "$1" | awk '$NF ~ /\.(exe|txt)$/ {print $(NF-1)}' | sort -u; }
 date_of() { TZ=UTC date -d "@$1" +%Y%m%d.%H%M%S; }
