@@ -809,11 +809,8 @@ ValueEntry EnterValue(
     const int count = std::clamp(current.count, 3, 5);
 
     ValueEntry entry;
-    if (isTooLong(text)) {
-        entry.message
-            = "слишком длинный текст — пример: 4" + std::string(decimalSeparator) + "7 кОм ±5%";
-        return entry;
-    }
+    if (isTooLong(text))
+        return PasteTooLong(decimalSeparator);
     Reading reading = Reader(text, decimalSeparator).read();
     if (!reading.error.empty()) {
         entry.message = std::move(reading.error);
@@ -896,5 +893,21 @@ ValueEntry PasteWithoutText()
 {
     ValueEntry entry;
     entry.message = "в буфере обмена нет текста";
+    return entry;
+}
+
+ValueEntry PasteTooLong(std::string_view decimalSeparator)
+{
+    ValueEntry entry;
+    entry.message
+        = "слишком длинный текст — пример: 4" + std::string(decimalSeparator) + "7 кОм ±5%";
+    return entry;
+}
+
+ValueEntry PasteWithoutAnswer()
+{
+    ValueEntry entry;
+    entry.message = "буфер обмена не ответил за " + std::to_string(PasteTimeLimitSeconds)
+        + " с: программа, из которой копировали, не отдаёт текст";
     return entry;
 }

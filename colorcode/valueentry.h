@@ -2,6 +2,7 @@
 
 #include "colorcode/bandselection.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,15 @@ struct ValueEntry
 ValueEntry EnterValue(
     std::string_view text, const TBandSelection &current, std::string_view decimalSeparator = ".");
 
+// What a window takes from the clipboard at most, and how long it waits for it: a value is a
+// few dozen characters, and the program the text comes from may hang or hold megabytes.
+constexpr std::size_t MaxPasteCharacters = 4096;
+constexpr int PasteTimeLimitSeconds = 2;
+
 // A paste that found no text on the clipboard, only an image, say: refused, and the message
 // says so rather than calling the text empty.
 ValueEntry PasteWithoutText();
+// A paste of more than MaxPasteCharacters: refused as too long, unread.
+ValueEntry PasteTooLong(std::string_view decimalSeparator = ".");
+// A paste the clipboard did not give within the time limit.
+ValueEntry PasteWithoutAnswer();

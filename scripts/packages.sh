@@ -20,7 +20,7 @@ ensure_packages() {
 }
 
 # What building needs.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
 # Qt's Wayland plugin, for a Wayland session with no X server.
 RUN_PACKAGES=(fonts-liberation qt6-wayland)

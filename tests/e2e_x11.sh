@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display: its window maps with the caption and size it was
 # designed with, shows the start-up bands, and answers the keyboard.
-#   e2e_x11.sh PROGRAM
+#   e2e_x11.sh PROGRAM CLIPBOARD_OWNER
 set -euo pipefail
-program=$1
+program=$1 owner=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
 work=
 pids=()
@@ -86,4 +86,34 @@ for _ in $(seq 40); do
     sleep 0.1
 done
 expect_slots after 763400 000000 000000 c0c0c0 c0c0c0
+
+# Ctrl+V while the clipboard's owner hangs, dies mid-way or holds 50 MB: the window answers the
+# next key at once (Qt's own clipboard would hold it 5 s and more), and takes no more memory
+# than a few kilobytes of text need.
+# The first band's colour on the screen.
+first_slot() { import -window root "$work/now.png"; pixel "$work/now.png" $((left + 376 + 90)) $((top + 108)); }
+for case in "hang ff0000" "die ff6400" "big 50 ffff00"; do
+    colour=${case##* }
+    mode=${case% *}
+    coproc OWNER { exec "$owner" $mode; }
+    owner_pid=$OWNER_PID # bash forgets it once the owner has ended
+    pids+=("$owner_pid")
+    read -r -t 10 -u "${OWNER[0]}" ready || fail "the clipboard owner ($mode) did not start"
+    started=$(date +%s%N)
+    xdotool key --window "$window" ctrl+v Down
+    for _ in $(seq 100); do
+        [ "$(first_slot)" = "$colour" ] && break
+        sleep 0.1
+    done
+    answered=$((($(date +%s%N) - started) / 1000000))
+    [ "$(first_slot)" = "$colour" ] || fail "owner $mode: the key after Ctrl+V was not answered"
+    [ "$answered" -lt 2000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
+    echo "clipboard owner $mode: the next key answered within $answered ms"
+    kill "$owner_pid" 2>/dev/null || true
+    wait "$owner_pid" 2>/dev/null || true
+    sleep 2.5 # the read given up, so that the next Ctrl+V starts one of its own
+done
+peak=$(awk '/^VmHWM:/ {print $2}' "/proc/${pids[0]}/status")
+[ "$peak" -lt 200000 ] || fail "the window's memory peaked at $peak kB"
+echo "memory peak after a 50 MB clipboard: $peak kB"
 echo "1 passed, 0 failed"

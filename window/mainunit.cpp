@@ -15,13 +15,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -180,11 +183,8 @@ TMainForm::TMainForm(QWidget *parent)
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
     connect(
         new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
-    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] {
-        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-        enterValue(
-            clipboard && clipboard->hasText() ? std::optional(clipboard->text()) : std::nullopt);
-    });
+    connect(
+        new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, &TMainForm::paste);
     connect(
         new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
 
@@ -289,6 +289,68 @@ void TMainForm::enterValue(const std::optional<QString> &text)
     if (entry.accepted)
         m_lineEditor->close();
     m_lineEditor->showMessage(fromUtf8(entry.message));
+}
+
+// Ctrl+V: the bands from the clipboard's text. On X it is read on a thread of its own, as the
+// program that holds it may hang, die or hold megabytes; the window goes on meanwhile.
+void TMainForm::paste()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (m_pasting)
+            return; // one read at a time
+        m_pasting = true;
+        auto *reply = new QObject; // here until the read is handed on, the window or no window
+        const QPointer<TMainForm> form(this);
+        const std::string display = qgetenv("DISPLAY").toStdString();
+        std::thread([reply, form, display] {
+            ClipboardRead read = readX11Clipboard(
+                display, MaxPasteCharacters * 4, std::chrono::seconds(PasteTimeLimitSeconds));
+            QMetaObject::invokeMethod(
+                reply,
+                [reply, form, read = std::move(read)] {
+                    delete reply;
+                    if (form)
+                        form->pasted(read);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+        return;
+    }
+    // Elsewhere Qt's clipboard answers from its own copy.
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    ClipboardRead read;
+    read.status = clipboard && clipboard->hasText() ? ClipboardRead::Text : ClipboardRead::NoText;
+    if (read.status == ClipboardRead::Text)
+        read.text = clipboard->text().toStdString();
+    pasted(read);
+}
+
+void TMainForm::pasted(const ClipboardRead &read)
+{
+    m_pasting = false;
+    switch (read.status) {
+    case ClipboardRead::Text:
+        if (QString::fromStdString(read.text).size() <= qsizetype(MaxPasteCharacters))
+            enterValue(QString::fromStdString(read.text));
+        else
+            refusePaste(PasteTooLong(m_decimalSeparator));
+        break;
+    case ClipboardRead::TooLong:
+        refusePaste(PasteTooLong(m_decimalSeparator));
+        break;
+    case ClipboardRead::NoAnswer:
+        refusePaste(PasteWithoutAnswer());
+        break;
+    case ClipboardRead::NoText:
+    case ClipboardRead::NoDisplay:
+        enterValue(std::nullopt);
+        break;
+    }
+}
+
+void TMainForm::refusePaste(const ValueEntry &refusal)
+{
+    m_lineEditor->showMessage(fromUtf8(refusal.message));
 }
 
 void TMainForm::copyLine()

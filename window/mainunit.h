@@ -2,6 +2,7 @@
 
 #include "form/mainformrules.h"
 #include "form/mainunit_form.h"
+#include "window/x11clipboard.h"
 
 #include <QWidget>
 
@@ -43,6 +44,9 @@ protected:
 private:
     void runHandler(const std::function<void()> &handler);
     void enterValue(const std::optional<QString> &text);
+    void paste();
+    void pasted(const ClipboardRead &read);
+    void refusePaste(const ValueEntry &refusal);
     void copyLine();
     QComboBox *list(Selector selector) const;
 
@@ -62,4 +66,5 @@ private:
     std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
     LineEditor *m_lineEditor;
+    bool m_pasting = false; // the clipboard is being read
 };
