@@ -54,9 +54,16 @@ double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
 
 // The body's own colour is near the body's median in hue and within a wide range of
 // brightness: a cylinder is shaded across and along.
-bool bodyLike(const LinearRgb &c, const LinearRgb &body)
+LinearRgb balance(const LinearRgb &c, const BodySpan &body)
 {
-    return chromaDistance(c, body) < 0.055 && std::fabs(logBrightnessRatio(c, body)) < 1.05;
+    return { c.r * body.gains.r, c.g * body.gains.g, c.b * body.gains.b };
+}
+
+// Hues are compared after white balance: a warm lamp crowds yellow towards beige.
+bool bodyLike(const LinearRgb &c, const BodySpan &body)
+{
+    return chromaDistance(balance(c, body), BodyReference(body.paint)) < body.chromaTolerance
+        && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
 }
 
 const std::vector<Chroma> &lampLocus()
@@ -211,15 +218,29 @@ BodySpan FindBody(const std::vector<ProfileSample> &profile)
     }
     if (!plausible)
         return body;
+    const LinearRgb reference = BodyReference(body.paint);
+    body.gains = { reference.r / std::max(body.measured.r, 1e-5),
+        reference.g / std::max(body.measured.g, 1e-5),
+        reference.b / std::max(body.measured.b, 1e-5) };
+
+    // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
+    std::vector<double> scatter;
+    for (int j = from; j < to; ++j) {
+        const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
+        if (near(body.measured, c))
+            scatter.push_back(chromaDistance(balance(c, body), reference));
+    }
+    std::sort(scatter.begin(), scatter.end());
+    body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.055, 0.085);
 
     // From each end inwards, past the lead, to the first solid stretch of body colour. A lead
     // is thinner than the strip, so its middle must be near the body's hue too; only near, as
     // the highlight runs along the middle of the body.
-    const int solid = std::max(3, n / 50);
+    const int solid = std::max(3, n / 100);
     auto isBody = [&](int i) {
         const ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        return s.inside && bodyLike(s.colour, body.measured)
-            && chromaDistance(s.core, body.measured) < 0.09;
+        return s.inside && bodyLike(s.colour, body)
+            && chromaDistance(balance(s.core, body), reference) < 0.09;
     };
     auto firstStretch = [&](int start, int step) {
         int run = 0;
@@ -253,7 +274,7 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
     // leaving out the two next to a band, whose colour bleeds; interpolated between the sides.
     std::vector<char> isBody(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i)
-        isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body.measured);
+        isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
     const int take = std::max(3, length / 30);
     auto sideColour = [&](int i, int step, int &where) {
         std::vector<float> r, g, b;
@@ -344,6 +365,17 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
     };
     for (const auto &[from, to] : merged)
         split(from, to);
+    // Bands are printed alike: a run much narrower than the others is the blend at an edge.
+    if (spans.size() > 1) {
+        std::vector<int> widths;
+        for (const auto &[from, to] : spans)
+            widths.push_back(to - from);
+        const int typical = medianOf(widths);
+        spans.erase(
+            std::remove_if(spans.begin(), spans.end(),
+                [&](const auto &span) { return span.second - span.first < 0.55 * typical; }),
+            spans.end());
+    }
 
     std::vector<double> bodySheen;
     for (int i = 0; i < length; ++i)

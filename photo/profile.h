@@ -25,6 +25,8 @@ struct BodySpan
     bool found = false;
     BodyPaint paint = BodyPaint::Beige;
     LinearRgb measured; // the body as the photo shows it
+    LinearRgb gains { 1, 1, 1 }; // white balance: measured times gains is the paint's colour
+    double chromaTolerance = 0.055; // how far in rg chromaticity the body's own samples stray
     int begin = 0; // samples [begin, end) lie on the body
     int end = 0;
 };
