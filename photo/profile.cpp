@@ -24,6 +24,28 @@ LinearRgb medianColour(std::vector<float> &r, std::vector<float> &g, std::vector
     return { medianOf(r), medianOf(g), medianOf(b) };
 }
 
+// A lacquered cylinder's highlight only ever adds light, and may cover half the strip: the
+// colour is the mean of the samples from a fifth to half way up in brightness, all of them
+// lit alike across a band as across the body.
+LinearRgb shadedColour(const std::vector<float> &r, const std::vector<float> &g,
+    const std::vector<float> &b, const std::vector<float> &y)
+{
+    std::vector<std::size_t> order(y.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(
+        order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return y[i] < y[j]; });
+    const std::size_t from = order.size() / 5, to = std::max(from + 1, order.size() / 2);
+    LinearRgb sum;
+    for (std::size_t k = from; k < to; ++k) {
+        sum.r += r[order[k]];
+        sum.g += g[order[k]];
+        sum.b += b[order[k]];
+    }
+    const double n = double(to - from);
+    return { sum.r / n, sum.g / n, sum.b / n };
+}
+
 LinearRgb fromPaint(PaintColor p)
 {
     return LinearFromSrgb(p.r, p.g, p.b);
@@ -136,7 +158,7 @@ std::vector<ProfileSample> SampleProfile(const RgbImage &image, PixelPoint first
         if (r.empty())
             continue;
         s.inside = true;
-        s.colour = medianColour(r, g, b);
+        s.colour = shadedColour(r, g, b, y);
         s.core = cr.empty() ? s.colour : medianColour(cr, cg, cb);
         std::sort(y.begin(), y.end());
         const std::size_t n = y.size();
