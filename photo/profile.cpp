@@ -25,17 +25,18 @@ LinearRgb medianColour(std::vector<float> &r, std::vector<float> &g, std::vector
 }
 
 // A lacquered cylinder's highlight only ever adds light, and may cover half the strip: the
-// colour is the mean of the samples from a fifth to half way up in brightness, all of them
-// lit alike across a band as across the body.
+// colour is the mean of the samples from a fifth to half way (or upTo) up in brightness, all
+// of them lit alike across a band as across the body.
 LinearRgb shadedColour(const std::vector<float> &r, const std::vector<float> &g,
-    const std::vector<float> &b, const std::vector<float> &y)
+    const std::vector<float> &b, const std::vector<float> &y, double upTo = 0.5)
 {
     std::vector<std::size_t> order(y.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(
         order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return y[i] < y[j]; });
-    const std::size_t from = order.size() / 5, to = std::max(from + 1, order.size() / 2);
+    const std::size_t from = order.size() / 5;
+    const std::size_t to = std::max(from + 1, std::size_t(double(order.size()) * upTo));
     LinearRgb sum;
     for (std::size_t k = from; k < to; ++k) {
         sum.r += r[order[k]];
@@ -337,7 +338,10 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
         balanced[std::size_t(i)] = { c.r * reference.r / std::max(local.r, 1e-5),
             c.g * reference.g / std::max(local.g, 1e-5),
             c.b * reference.b / std::max(local.b, 1e-5) };
-        difference[std::size_t(i)] = Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
+        // The body's own paint in shade or light is no band, however the shade falls.
+        difference[std::size_t(i)] = isBody[std::size_t(i)]
+            ? 0.0
+            : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
     }
 
     // Runs above a low threshold that reach a high one somewhere; a hole too short for a gap
@@ -410,19 +414,21 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
     for (const auto &[from, to] : spans) {
         // The middle of the band: its edges are blurred into the body.
         const int trim = (to - from) / 4;
-        std::vector<float> r, g, b;
+        std::vector<float> r, g, b, y;
         std::vector<double> sheen;
         double contrast = 0;
         for (int i = from + trim; i < to - trim; ++i) {
             const LinearRgb &c = balanced[std::size_t(i)];
             r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+            y.push_back(float(Luminance(c)));
             sheen.push_back(profile[std::size_t(begin + i)].sheen);
             contrast += difference[std::size_t(i)];
         }
         BandRun run;
         run.begin = begin + from;
         run.end = begin + to;
-        run.colour = medianColour(r, g, b);
+        // A glint along the band, like one across it, only adds light.
+        run.colour = shadedColour(r, g, b, y, 0.6);
         run.sheen = medianOf(sheen) / sheenOfBody;
         run.contrast = contrast / double(r.size());
         runs.push_back(run);

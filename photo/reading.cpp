@@ -15,7 +15,11 @@ constexpr double BlackFirstDigit = 6.0;
 constexpr double OutsideSeries = 4.0;
 constexpr double RareMultiplier = 3.0;
 constexpr double GapWeight = 4.0;
+// Sure: the next reading, either way round, costs this much more, and no band of the reading
+// lies further than PoorFit from its paint. Set on the rendered set, where they flag nine in
+// ten wrong readings and one in five right ones.
 constexpr double SureMargin = 6.0;
+constexpr double PoorFit = 12.0;
 constexpr int CandidatesPerBand = 5;
 
 bool allowed(Role role, BandColor color)
@@ -231,6 +235,12 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
     const double nearest = std::min(other.cost, w.altCost[doubtful]);
     choice.margin = nearest - w.cost;
     choice.confidence = 1.0 - std::exp(-choice.margin / SureMargin);
-    choice.sure = choice.margin >= SureMargin;
+    // A band far from every paint its place allows is doubtful however clear the others are.
+    double worstFit = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const FoundBand &b = bands[winner == 0 ? k : n - 1 - k];
+        worstFit = std::max(worstFit, b.distances[std::size_t(w.colors[k])]);
+    }
+    choice.sure = choice.margin >= SureMargin && worstFit < PoorFit;
     return choice;
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Renders the photo test set: POV-Ray scenes from fixed seeds, then blur, noise and JPEG as
 # each picture's truth line says, and a PPM copy of each JPEG for the benchmark.
-#   tools/photoset/render.sh [output folder, default build/photoset] [count, default 300]
+#   tools/photoset/render.sh [output folder, default build/photoset] [count, default 300] [seed, default 1]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/packages.sh
@@ -10,9 +10,10 @@ ensure_packages "${PHOTOSET_PACKAGES[@]}"
 
 out=${1:-$here/../../build/photoset}
 count=${2:-300}
+seed=${3:-1}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-python3 "$here/photoset.py" "$out" --count "$count"
+python3 "$here/photoset.py" "$out" --count "$count" --seed "$seed"
 
 one() {
     local name=$1 blur=$2 noise=$3 quality=$4 spoil=()
