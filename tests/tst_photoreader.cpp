@@ -284,7 +284,7 @@ void TestPhotoReader::seriesBreaksATie_data()
     // The second digit after a yellow first.
     QTest::newRow("43 (E24), not 42") << C::Red << C::Orange << C::Orange;
     QTest::newRow("47 (E24), not 46") << C::Blue << C::Violet << C::Violet;
-    QTest::newRow("47 (E24), not 48") << C::Grey << C::Violet << C::Violet;
+    QTest::newRow("43 (E24), not 40") << C::Black << C::Orange << C::Orange;
 }
 
 void TestPhotoReader::seriesBreaksATie()
