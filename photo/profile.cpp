@@ -338,10 +338,12 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
         balanced[std::size_t(i)] = { c.r * reference.r / std::max(local.r, 1e-5),
             c.g * reference.g / std::max(local.g, 1e-5),
             c.b * reference.b / std::max(local.b, 1e-5) };
-        // The body's own paint in shade or light is no band, however the shade falls.
-        difference[std::size_t(i)] = isBody[std::size_t(i)]
-            ? 0.0
-            : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
+        // The body's own paint in shade or light is no band, however the shade falls; only
+        // its own hue, though: a grey band blurred into beige comes near it.
+        const bool shade = isBody[std::size_t(i)]
+            && chromaDistance(balance(c, body), reference) < 0.5 * body.chromaTolerance;
+        difference[std::size_t(i)]
+            = shade ? 0.0 : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
     }
 
     // Runs above a low threshold that reach a high one somewhere; a hole too short for a gap

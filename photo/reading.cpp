@@ -15,11 +15,12 @@ constexpr double BlackFirstDigit = 6.0;
 constexpr double OutsideSeries = 4.0;
 constexpr double RareMultiplier = 3.0;
 constexpr double GapWeight = 4.0;
-// Sure: the next reading, either way round, costs this much more, and no band of the reading
-// lies further than PoorFit from its paint. Set on the rendered set, where they flag nine in
-// ten wrong readings and one in five right ones.
+// Sure: the next reading, either way round, costs this much more, no band of the reading lies
+// further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one. Set
+// on the rendered set, where they flag nine in ten wrong readings and one in five right ones.
 constexpr double SureMargin = 6.0;
 constexpr double PoorFit = 12.0;
+constexpr double UnlikeWidths = 1.5;
 constexpr int CandidatesPerBand = 5;
 
 bool allowed(Role role, BandColor color)
@@ -241,6 +242,12 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
         const FoundBand &b = bands[winner == 0 ? k : n - 1 - k];
         worstFit = std::max(worstFit, b.distances[std::size_t(w.colors[k])]);
     }
-    choice.sure = choice.margin >= SureMargin && worstFit < PoorFit;
+    // Bands are printed alike: one much wider than the others is two, or a shadow with one.
+    std::vector<double> widths;
+    for (const FoundBand &b : bands)
+        widths.push_back(b.to - b.from);
+    std::sort(widths.begin(), widths.end());
+    const bool alike = widths.back() < UnlikeWidths * widths[n / 2];
+    choice.sure = choice.margin >= SureMargin && worstFit < PoorFit && alike;
     return choice;
 }
