@@ -165,6 +165,7 @@ private slots:
     void seriesBreaksATie_data();
     void seriesBreaksATie();
     void doubtOffersTheAlternatives();
+    void aBandWiderThanTheOthersIsDoubtful();
     void renderedPhotos_data();
     void renderedPhotos();
     void nothingToRead_data();
@@ -323,6 +324,18 @@ void TestPhotoReader::doubtOffersTheAlternatives()
     QVERIFY(choice.hasOtherDirection);
     QVERIFY(choice.otherDirection.fromFirstPoint);
     QVERIFY(choice.otherDirection.cost > choice.best.cost);
+}
+
+// The same clear colours, but the tolerance band twice as wide as the rest: two bands run
+// together, or a shadow beside one.
+void TestPhotoReader::aBandWiderThanTheOthersIsDoubtful()
+{
+    std::vector<FoundBand> bands = usual({ C::Brown, C::Black, C::Red, C::Gold });
+    QVERIFY(ChooseReading(bands, 0.0, 1.0).sure);
+    bands.back().to += 0.08;
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    QVERIFY(choice.found);
+    QVERIFY(!choice.sure);
 }
 
 // Two pictures of the rendered set (tools/photoset), as JPEG: noise, JPEG artefacts, a warm
