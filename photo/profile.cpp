@@ -208,21 +208,31 @@ BodySpan FindBody(const std::vector<ProfileSample> &profile)
     }
     std::sort(counts.begin(), counts.end(), std::greater<>());
     // The line starts and ends on the leads, whose bare metal under a bluish light can pass
-    // for beige paint.
-    std::vector<float> lr, lg, lb;
-    for (int i = 0; i < n; ++i) {
-        const ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        if (s.inside && (i < n / 20 || i >= n - n / 20))
-            lr.push_back(float(s.core.r)), lg.push_back(float(s.core.g)),
-                lb.push_back(float(s.core.b));
+    // for beige paint, as can the surface beside them where the strip is wider than a lead.
+    std::vector<LinearRgb> ends;
+    for (const bool core : { false, true }) {
+        for (const bool atStart : { true, false }) {
+            std::vector<float> r, g, b;
+            for (int k = 0; k < n / 20; ++k) {
+                const ProfileSample &s = profile[std::size_t(atStart ? k : n - 1 - k)];
+                const LinearRgb &c = core ? s.core : s.colour;
+                if (s.inside)
+                    r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+            }
+            if (!r.empty())
+                ends.push_back(medianColour(r, g, b));
+        }
     }
-    const LinearRgb lead = lr.empty() ? LinearRgb {} : medianColour(lr, lg, lb);
+    auto likeAnEnd = [&](const LinearRgb &c) {
+        return std::any_of(ends.begin(), ends.end(),
+            [&](const LinearRgb &e) { return chromaDistance(c, e) < 0.04; });
+    };
     bool plausible = false;
     for (const auto &[neighbours, index] : counts) {
         if (neighbours < (to - from) / 10)
             break;
         const LinearRgb seed = profile[static_cast<std::size_t>(index)].colour;
-        if (!lr.empty() && chromaDistance(seed, lead) < 0.04)
+        if (likeAnEnd(seed))
             continue;
         std::vector<float> r, g, b;
         for (int j = from; j < to; ++j) {
