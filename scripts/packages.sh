@@ -31,6 +31,8 @@ PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
 # installed files; locales made for the tests, and the font of a machine without the window's.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file
     valgrind locales fonts-dejavu-core)
+# The photo test set: the renderer, and ImageMagick for blur, noise, JPEG and PPM.
+PHOTOSET_PACKAGES=(povray imagemagick python3)
 # The fuzzer: clang and its libFuzzer runtime, of the same version (the fuzz preset names it).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The Windows builds: the mingw-w64 cross compilers, Wine to run the 64-bit programs, makensis

@@ -1,0 +1,225 @@
+// The photo reader over the rendered set (tools/photoset/render.sh): how many bands and
+// resistors it reads right, how often a wrong reading says it is unsure, and how long one
+// photo takes.
+//   bench_photo <set folder> [-v]
+
+#include "photo/bandreader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Binary PPM, 8 bits a channel, as ImageMagick writes it.
+bool readPpm(const std::string &path, Image &image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic;
+    auto skipComments = [&] {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string line;
+            std::getline(in, line);
+            in >> std::ws;
+        }
+    };
+    skipComments();
+    in >> image.width;
+    skipComments();
+    in >> image.height;
+    skipComments();
+    in >> maxValue;
+    in.get();
+    if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    in.read(reinterpret_cast<char *>(image.pixels.data()), std::streamsize(image.pixels.size()));
+    return bool(in);
+}
+
+const std::map<std::string, BandColor> &colourNames()
+{
+    static const std::map<std::string, BandColor> names {
+        { "black", BandColor::Black },
+        { "brown", BandColor::Brown },
+        { "red", BandColor::Red },
+        { "orange", BandColor::Orange },
+        { "yellow", BandColor::Yellow },
+        { "green", BandColor::Green },
+        { "blue", BandColor::Blue },
+        { "violet", BandColor::Violet },
+        { "grey", BandColor::Grey },
+        { "white", BandColor::White },
+        { "gold", BandColor::Gold },
+        { "silver", BandColor::Silver },
+    };
+    return names;
+}
+
+std::string nameOf(BandColor c)
+{
+    for (const auto &[name, colour] : colourNames())
+        if (colour == c)
+            return name;
+    return "?";
+}
+
+std::string join(const std::vector<BandColor> &colors)
+{
+    std::string s;
+    for (BandColor c : colors)
+        s += (s.empty() ? "" : ",") + nameOf(c);
+    return s;
+}
+
+std::vector<std::string> split(const std::string &s, char sep)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, sep))
+        parts.push_back(part);
+    return parts;
+}
+
+double percent(int part, int whole)
+{
+    return whole ? 100.0 * part / whole : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: bench_photo <set folder> [-v]\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    std::ifstream truthFile(folder + "/truth.tsv");
+    std::string line;
+    std::getline(truthFile, line);
+    const std::vector<std::string> columns = split(line, '\t');
+    auto column = [&](const std::string &name) {
+        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+
+    int photos = 0, resistorsRight = 0, bandsTotal = 0, bandsRight = 0, wrong = 0, wrongFlagged = 0,
+        rightUnsure = 0, notFound = 0, countWrong = 0, directionWrong = 0, bodyWrong = 0;
+    std::vector<double> times;
+    while (std::getline(truthFile, line)) {
+        const std::vector<std::string> f = split(line, '\t');
+        if (f.size() < columns.size())
+            continue;
+        Image image;
+        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image)) {
+            std::cerr << "cannot read " << f[column("name")] << ".ppm\n";
+            return 1;
+        }
+        std::vector<BandColor> truth;
+        for (const std::string &name : split(f[column("bands")], ','))
+            truth.push_back(colourNames().at(name));
+        const bool truthFromFirst = f[column("fromA")] == "1";
+        const PixelPoint a { std::stod(f[column("ax")]), std::stod(f[column("ay")]) };
+        const PixelPoint b { std::stod(f[column("bx")]), std::stod(f[column("by")]) };
+        const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+
+        // Each photo five times; its median time counts, so that a busy machine spoils less.
+        PhotoResult result;
+        std::vector<double> runs;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            result = ReadBandsFromPhoto(rgb, a, b);
+            runs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+        std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+        times.push_back(runs[2]);
+
+        ++photos;
+        bandsTotal += int(truth.size());
+        const std::vector<BandColor> &got = result.reading.colors;
+        bool right = result.found && got.size() == truth.size();
+        if (!result.found)
+            ++notFound;
+        else if (got.size() != truth.size())
+            ++countWrong;
+        else {
+            // Bands are compared in the line's order, so that a wrong direction does not
+            // also count as wrong colours.
+            std::vector<BandColor> gotAlong = got, truthAlong = truth;
+            if (!result.reading.fromFirstPoint)
+                std::reverse(gotAlong.begin(), gotAlong.end());
+            if (!truthFromFirst)
+                std::reverse(truthAlong.begin(), truthAlong.end());
+            for (std::size_t i = 0; i < truth.size(); ++i)
+                bandsRight += gotAlong[i] == truthAlong[i];
+            right = got == truth && result.reading.fromFirstPoint == truthFromFirst;
+            if (result.reading.fromFirstPoint != truthFromFirst && gotAlong == truthAlong)
+                ++directionWrong;
+        }
+        const std::string body = result.body == BodyPaint::Blue ? "blue" : "beige";
+        if (result.found && body != f[column("body")])
+            ++bodyWrong;
+        if (right) {
+            ++resistorsRight;
+            rightUnsure += !result.sure;
+        } else {
+            ++wrong;
+            wrongFlagged += !result.sure;
+        }
+        if (verbose && !right) {
+            std::printf("%s %s truth %s%s  got %s%s%s  %s  bands %zu conf %.2f  [%s K %s exp %s "
+                        "blur %s noise %s q %s]\n",
+                f[column("name")].c_str(), f[column("body")].c_str(), join(truth).c_str(),
+                truthFromFirst ? "" : " (from b)", result.found ? join(got).c_str() : "nothing",
+                result.reading.fromFirstPoint ? "" : " (from b)",
+                body == f[column("body")] ? "" : " body wrong", result.sure ? "SURE" : "unsure",
+                result.bands.size(), result.confidence, f[column("kelvin")].c_str(), "",
+                f[column("exposure")].c_str(), f[column("blur")].c_str(),
+                f[column("noise")].c_str(), f[column("quality")].c_str());
+            std::vector<BandColor> nearest;
+            for (const PhotoBand &band : result.bands)
+                std::printf("    %.3f-%.3f %s (%s) %.2f\n", band.from, band.to,
+                    nameOf(band.color).c_str(), nameOf(band.nextBest).c_str(), band.confidence);
+        }
+    }
+    if (!photos) {
+        std::cerr << "no photos in " << folder << "\n";
+        return 1;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("photos %d\n", photos);
+    std::printf("bands right        %5.1f %% (%d of %d)\n", percent(bandsRight, bandsTotal),
+        bandsRight, bandsTotal);
+    std::printf(
+        "resistors right    %5.1f %% (%d)\n", percent(resistorsRight, photos), resistorsRight);
+    std::printf("wrong, flagged     %5.1f %% (%d of %d wrong)\n", percent(wrongFlagged, wrong),
+        wrongFlagged, wrong);
+    std::printf(
+        "right, but unsure  %5.1f %% (%d)\n", percent(rightUnsure, resistorsRight), rightUnsure);
+    std::printf("  of the wrong: %d found nothing, %d wrong band count, %d only the direction\n",
+        notFound, countWrong, directionWrong);
+    std::printf("body paint wrong   %d\n", bodyWrong);
+    std::printf(
+        "ms a photo         median %.2f, max %.2f\n", times[times.size() / 2], times.back());
+    return 0;
+}

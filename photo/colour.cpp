@@ -1,0 +1,122 @@
+#include "photo/colour.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+double radians(double degrees)
+{
+    return degrees * Pi / 180.0;
+}
+
+double labF(double t)
+{
+    constexpr double e = 216.0 / 24389.0;
+    constexpr double k = 24389.0 / 27.0;
+    return t > e ? std::cbrt(t) : (k * t + 16.0) / 116.0;
+}
+
+// Hue angle in degrees, 0 to 360; 0 for a neutral colour.
+double hueDegrees(double b, double a)
+{
+    if (a == 0 && b == 0)
+        return 0;
+    const double h = std::atan2(b, a) * 180.0 / Pi;
+    return h < 0 ? h + 360.0 : h;
+}
+
+} // namespace
+
+double SrgbToLinear(std::uint8_t value)
+{
+    const double v = value / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+const float *SrgbToLinearTable()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t {};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<float>(SrgbToLinear(std::uint8_t(i)));
+        return t;
+    }();
+    return table.data();
+}
+
+LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return { SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b) };
+}
+
+double Luminance(const LinearRgb &c)
+{
+    return 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
+}
+
+Lab ToLab(const LinearRgb &c)
+{
+    // sRGB to XYZ, then relative to the D65 white point.
+    const double x = (0.4124564 * c.r + 0.3575761 * c.g + 0.1804375 * c.b) / 0.95047;
+    const double y = Luminance(c);
+    const double z = (0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b) / 1.08883;
+    const double fx = labF(x), fy = labF(y), fz = labF(z);
+    return { 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz) };
+}
+
+double Ciede2000(const Lab &x, const Lab &y)
+{
+    const double pow25to7 = 6103515625.0;
+    const double c1 = std::hypot(x.a, x.b);
+    const double c2 = std::hypot(y.a, y.b);
+    const double cMean7 = std::pow((c1 + c2) / 2.0, 7.0);
+    const double g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + pow25to7)));
+    const double a1 = (1.0 + g) * x.a;
+    const double a2 = (1.0 + g) * y.a;
+    const double c1p = std::hypot(a1, x.b);
+    const double c2p = std::hypot(a2, y.b);
+    const double h1 = hueDegrees(x.b, a1);
+    const double h2 = hueDegrees(y.b, a2);
+    const bool neutral = c1p * c2p == 0;
+
+    const double dL = y.L - x.L;
+    const double dC = c2p - c1p;
+    double dh = 0;
+    if (!neutral) {
+        dh = h2 - h1;
+        if (dh > 180.0)
+            dh -= 360.0;
+        else if (dh < -180.0)
+            dh += 360.0;
+    }
+    const double dH = 2.0 * std::sqrt(c1p * c2p) * std::sin(radians(dh / 2.0));
+
+    const double lMean = (x.L + y.L) / 2.0;
+    const double cpMean = (c1p + c2p) / 2.0;
+    double hMean = h1 + h2;
+    if (!neutral) {
+        if (std::fabs(h1 - h2) <= 180.0)
+            hMean = (h1 + h2) / 2.0;
+        else if (h1 + h2 < 360.0)
+            hMean = (h1 + h2 + 360.0) / 2.0;
+        else
+            hMean = (h1 + h2 - 360.0) / 2.0;
+    }
+    const double t = 1.0 - 0.17 * std::cos(radians(hMean - 30.0))
+        + 0.24 * std::cos(radians(2.0 * hMean)) + 0.32 * std::cos(radians(3.0 * hMean + 6.0))
+        - 0.20 * std::cos(radians(4.0 * hMean - 63.0));
+    const double dTheta = 30.0 * std::exp(-std::pow((hMean - 275.0) / 25.0, 2.0));
+    const double cpMean7 = std::pow(cpMean, 7.0);
+    const double rC = 2.0 * std::sqrt(cpMean7 / (cpMean7 + pow25to7));
+    const double lOff2 = (lMean - 50.0) * (lMean - 50.0);
+    const double sL = 1.0 + 0.015 * lOff2 / std::sqrt(20.0 + lOff2);
+    const double sC = 1.0 + 0.045 * cpMean;
+    const double sH = 1.0 + 0.015 * cpMean * t;
+    const double rT = -std::sin(radians(2.0 * dTheta)) * rC;
+
+    const double l = dL / sL, c = dC / sC, h = dH / sH;
+    return std::sqrt(l * l + c * c + h * h + rT * c * h);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// Colour arithmetic of the photo reader: linear RGB (sRGB primaries, D65), CIELAB and the
+// CIEDE2000 difference.
+
+struct LinearRgb
+{
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+
+struct Lab
+{
+    double L = 0;
+    double a = 0;
+    double b = 0;
+};
+
+// The light an 8-bit sRGB value stands for, 0 to 1.
+double SrgbToLinear(std::uint8_t value);
+// Table-driven SrgbToLinear for the hot loops.
+const float *SrgbToLinearTable();
+
+LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// Relative luminance Y, 1 for white.
+double Luminance(const LinearRgb &c);
+
+// CIELAB against D65 white of luminance 1: a colour brighter than white gets L above 100.
+Lab ToLab(const LinearRgb &c);
+
+// CIEDE2000 colour difference with the parametric factors kL = kC = kH = 1 (Sharma, Wu and
+// Dalal's formulation, mean hue taken as they do where the hues are 180 degrees apart).
+double Ciede2000(const Lab &x, const Lab &y);

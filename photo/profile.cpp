@@ -1,0 +1,449 @@
+#include "photo/profile.h"
+
+#include "photo/paints.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// How far from the lamp locus the light a body implies may lie: paints vary, cameras tint.
+constexpr double PlausibleLampDistance = 0.07;
+
+template <typename T> T medianOf(std::vector<T> &values)
+{
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
+
+LinearRgb medianColour(std::vector<float> &r, std::vector<float> &g, std::vector<float> &b)
+{
+    return { medianOf(r), medianOf(g), medianOf(b) };
+}
+
+// A lacquered cylinder's highlight only ever adds light, and may cover half the strip: the
+// colour is the mean of the samples from a fifth to half way (or upTo) up in brightness, all
+// of them lit alike across a band as across the body.
+LinearRgb shadedColour(const std::vector<float> &r, const std::vector<float> &g,
+    const std::vector<float> &b, const std::vector<float> &y, double upTo = 0.5)
+{
+    std::vector<std::size_t> order(y.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(
+        order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return y[i] < y[j]; });
+    const std::size_t from = order.size() / 5;
+    const std::size_t to = std::max(from + 1, std::size_t(double(order.size()) * upTo));
+    LinearRgb sum;
+    for (std::size_t k = from; k < to; ++k) {
+        sum.r += r[order[k]];
+        sum.g += g[order[k]];
+        sum.b += b[order[k]];
+    }
+    const double n = double(to - from);
+    return { sum.r / n, sum.g / n, sum.b / n };
+}
+
+LinearRgb fromPaint(PaintColor p)
+{
+    return LinearFromSrgb(p.r, p.g, p.b);
+}
+
+struct Chroma
+{
+    double r = 0;
+    double g = 0;
+};
+
+Chroma chromaOf(const LinearRgb &c)
+{
+    const double s = std::max(c.r + c.g + c.b, 1e-6);
+    return { c.r / s, c.g / s };
+}
+
+double chromaDistance(const LinearRgb &x, const LinearRgb &y)
+{
+    const Chroma a = chromaOf(x), b = chromaOf(y);
+    return std::hypot(a.r - b.r, a.g - b.g);
+}
+
+double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
+{
+    return std::log(std::max(Luminance(x), 1e-5) / std::max(Luminance(y), 1e-5));
+}
+
+// The body's own colour is near the body's median in hue and within a wide range of
+// brightness: a cylinder is shaded across and along.
+LinearRgb balance(const LinearRgb &c, const BodySpan &body)
+{
+    return { c.r * body.gains.r, c.g * body.gains.g, c.b * body.gains.b };
+}
+
+// Hues are compared after white balance: a warm lamp crowds yellow towards beige.
+bool bodyLike(const LinearRgb &c, const BodySpan &body)
+{
+    return chromaDistance(balance(c, body), BodyReference(body.paint)) < body.chromaTolerance
+        && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
+}
+
+const std::vector<Chroma> &lampLocus()
+{
+    static const std::vector<Chroma> locus = [] {
+        std::vector<Chroma> points;
+        for (double t = 2400; t <= 10000; t += 100) {
+            // Kim et al.'s fit of the Planckian locus in CIE xy.
+            const double x = t <= 4000
+                ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t) + 0.8776956e3 / t + 0.179910
+                : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t) + 0.2226347e3 / t + 0.240390;
+            const double y = t <= 2222
+                ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+                : t <= 4000
+                ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
+                : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
+            const double X = x / y, Y = 1.0, Z = (1 - x - y) / y;
+            const LinearRgb rgb { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
+                std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
+                std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
+            points.push_back(chromaOf(rgb));
+        }
+        return points;
+    }();
+    return locus;
+}
+
+} // namespace
+
+std::vector<ProfileSample> SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second)
+{
+    const double dx = second.x - first.x, dy = second.y - first.y;
+    const double length = std::hypot(dx, dy);
+    const int count = std::max(2, static_cast<int>(length) + 1);
+    std::vector<ProfileSample> profile(static_cast<std::size_t>(count));
+    if (!image.pixels || image.width < 2 || image.height < 2 || length < 1)
+        return profile;
+
+    const double ux = dx / length, uy = dy / length;
+    const int half = std::max(1, static_cast<int>(std::lround(length / 40.0)));
+    const int coreHalf = std::min(half, 2);
+    const float *lut = SrgbToLinearTable();
+    std::vector<float> r, g, b, y, cr, cg, cb;
+
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / (count - 1);
+        const double cx = first.x + dx * t, cy = first.y + dy * t;
+        r.clear(), g.clear(), b.clear(), y.clear(), cr.clear(), cg.clear(), cb.clear();
+        for (int k = -half; k <= half; ++k) {
+            // Pixel centres sit at .5: sample bilinearly between the four around the point.
+            const double px = cx - uy * k - 0.5, py = cy + ux * k - 0.5;
+            const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+            if (x0 < 0 || y0 < 0 || x0 + 1 >= image.width || y0 + 1 >= image.height)
+                continue;
+            const float fx = static_cast<float>(px - x0), fy = static_cast<float>(py - y0);
+            const std::uint8_t *row0 = image.pixels + y0 * image.bytesPerLine + x0 * 3;
+            const std::uint8_t *row1 = row0 + image.bytesPerLine;
+            std::array<float, 3> c {};
+            for (int ch = 0; ch < 3; ++ch) {
+                const float top = lut[row0[ch]] * (1 - fx) + lut[row0[3 + ch]] * fx;
+                const float bottom = lut[row1[ch]] * (1 - fx) + lut[row1[3 + ch]] * fx;
+                c[static_cast<std::size_t>(ch)] = top * (1 - fy) + bottom * fy;
+            }
+            r.push_back(c[0]), g.push_back(c[1]), b.push_back(c[2]);
+            y.push_back(static_cast<float>(Luminance({ c[0], c[1], c[2] })));
+            if (std::abs(k) <= coreHalf)
+                cr.push_back(c[0]), cg.push_back(c[1]), cb.push_back(c[2]);
+        }
+        ProfileSample &s = profile[static_cast<std::size_t>(i)];
+        if (r.empty())
+            continue;
+        s.inside = true;
+        s.colour = shadedColour(r, g, b, y);
+        s.core = cr.empty() ? s.colour : medianColour(cr, cg, cb);
+        std::sort(y.begin(), y.end());
+        const std::size_t n = y.size();
+        s.sheen = y[n - 1 - n / 10] - y[n / 10];
+    }
+    return profile;
+}
+
+LinearRgb BodyReference(BodyPaint paint)
+{
+    return fromPaint(paint == BodyPaint::Blue ? BlueBodyPaint : BeigeBodyPaint);
+}
+
+double DistanceFromLampLight(const LinearRgb &paint, const LinearRgb &measured)
+{
+    const LinearRgb light { measured.r / std::max(paint.r, 1e-6),
+        measured.g / std::max(paint.g, 1e-6), measured.b / std::max(paint.b, 1e-6) };
+    const Chroma c = chromaOf(light);
+    double best = 1e9;
+    for (const Chroma &p : lampLocus())
+        best = std::min(best, std::hypot(c.r - p.r, c.g - p.g));
+    return best;
+}
+
+BodySpan FindBody(const std::vector<ProfileSample> &profile)
+{
+    BodySpan body;
+    const int n = static_cast<int>(profile.size());
+    // The commonest colour of the middle in hue and brightness that some lamp would give one
+    // of the body paints: the bands may cover much of the middle, the leads some of it.
+    const int from = n / 5, to = n * 4 / 5;
+    auto near = [](const LinearRgb &x, const LinearRgb &y) {
+        return chromaDistance(x, y) < 0.03 && std::fabs(logBrightnessRatio(x, y)) < 0.3;
+    };
+    std::vector<std::pair<int, int>> counts; // neighbours, index
+    for (int i = from; i < to; ++i) {
+        const ProfileSample &s = profile[static_cast<std::size_t>(i)];
+        if (!s.inside)
+            continue;
+        int neighbours = 0;
+        for (int j = from; j < to; ++j) {
+            const ProfileSample &o = profile[static_cast<std::size_t>(j)];
+            neighbours += o.inside && near(s.colour, o.colour);
+        }
+        counts.emplace_back(neighbours, i);
+    }
+    std::sort(counts.begin(), counts.end(), std::greater<>());
+    // The line starts and ends on the leads, whose bare metal under a bluish light can pass
+    // for beige paint, as can the surface beside them where the strip is wider than a lead.
+    std::vector<LinearRgb> ends;
+    for (const bool core : { false, true }) {
+        for (const bool atStart : { true, false }) {
+            std::vector<float> r, g, b;
+            for (int k = 0; k < n / 20; ++k) {
+                const ProfileSample &s = profile[std::size_t(atStart ? k : n - 1 - k)];
+                const LinearRgb &c = core ? s.core : s.colour;
+                if (s.inside)
+                    r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+            }
+            if (!r.empty())
+                ends.push_back(medianColour(r, g, b));
+        }
+    }
+    auto likeAnEnd = [&](const LinearRgb &c) {
+        return std::any_of(ends.begin(), ends.end(),
+            [&](const LinearRgb &e) { return chromaDistance(c, e) < 0.04; });
+    };
+    bool plausible = false;
+    for (const auto &[neighbours, index] : counts) {
+        if (neighbours < (to - from) / 10)
+            break;
+        const LinearRgb seed = profile[static_cast<std::size_t>(index)].colour;
+        if (likeAnEnd(seed))
+            continue;
+        std::vector<float> r, g, b;
+        for (int j = from; j < to; ++j) {
+            const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
+            if (near(seed, c))
+                r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+        }
+        body.measured = medianColour(r, g, b);
+        const double blue = DistanceFromLampLight(BodyReference(BodyPaint::Blue), body.measured);
+        const double beige = DistanceFromLampLight(BodyReference(BodyPaint::Beige), body.measured);
+        body.paint = blue < beige ? BodyPaint::Blue : BodyPaint::Beige;
+        if (std::min(blue, beige) < PlausibleLampDistance) {
+            plausible = true;
+            break;
+        }
+    }
+    if (!plausible)
+        return body;
+    const LinearRgb reference = BodyReference(body.paint);
+    body.gains = { reference.r / std::max(body.measured.r, 1e-5),
+        reference.g / std::max(body.measured.g, 1e-5),
+        reference.b / std::max(body.measured.b, 1e-5) };
+
+    // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
+    std::vector<double> scatter;
+    for (int j = from; j < to; ++j) {
+        const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
+        if (near(body.measured, c))
+            scatter.push_back(chromaDistance(balance(c, body), reference));
+    }
+    std::sort(scatter.begin(), scatter.end());
+    body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.055, 0.085);
+
+    // From each end inwards, past the lead, to the first solid stretch of body colour. A lead
+    // is thinner than the strip, so its middle must be near the body's hue too; only near, as
+    // the highlight runs along the middle of the body.
+    const int solid = std::max(3, n / 100);
+    auto isBody = [&](int i) {
+        const ProfileSample &s = profile[static_cast<std::size_t>(i)];
+        return s.inside && bodyLike(s.colour, body)
+            && chromaDistance(balance(s.core, body), reference) < 0.09;
+    };
+    auto firstStretch = [&](int start, int step) {
+        int run = 0;
+        for (int i = start; i >= 0 && i < n; i += step) {
+            run = isBody(i) ? run + 1 : 0;
+            if (run == solid)
+                return i - step * (solid - 1);
+        }
+        return -1;
+    };
+    const int begin = firstStretch(0, 1);
+    const int last = firstStretch(n - 1, -1);
+    if (begin < 0 || last < 0 || last - begin < n / 8)
+        return body;
+    body.begin = begin;
+    body.end = last + 1;
+    body.found = true;
+    return body;
+}
+
+std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const BodySpan &body)
+{
+    std::vector<BandRun> runs;
+    if (!body.found)
+        return runs;
+    const int begin = body.begin, end = body.end, length = end - begin;
+    const LinearRgb reference = BodyReference(body.paint);
+    const Lab referenceLab = ToLab(reference);
+
+    // The body beside each sample: the median of the nearest body samples on either side,
+    // leaving out the two next to a band, whose colour bleeds; interpolated between the sides.
+    std::vector<char> isBody(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
+    const int take = std::max(3, length / 30);
+    auto sideColour = [&](int i, int step, int &where) {
+        std::vector<float> r, g, b;
+        int j = i;
+        int skipped = 0;
+        while (j >= 0 && j < length && int(r.size()) < take) {
+            if (isBody[std::size_t(j)]) {
+                if (skipped >= 2 || (j != i && isBody[std::size_t(j - step)])) {
+                    const LinearRgb &c = profile[std::size_t(begin + j)].colour;
+                    r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+                    if (r.size() == 1)
+                        where = j;
+                } else {
+                    ++skipped;
+                }
+            }
+            j += step;
+        }
+        return r.empty() ? body.measured : medianColour(r, g, b);
+    };
+
+    std::vector<LinearRgb> balanced(std::size_t(length), LinearRgb {});
+    std::vector<double> difference(std::size_t(length), 0.0);
+    for (int i = 0; i < length; ++i) {
+        int left = -1, right = -1;
+        const LinearRgb l = sideColour(i, -1, left);
+        const LinearRgb r = sideColour(i, 1, right);
+        double w = 0.5;
+        if (left < 0 && right >= 0)
+            w = 0;
+        else if (right < 0 && left >= 0)
+            w = 1;
+        else if (left >= 0 && right > left)
+            w = double(right - i) / (right - left);
+        const LinearRgb local { l.r * w + r.r * (1 - w), l.g * w + r.g * (1 - w),
+            l.b * w + r.b * (1 - w) };
+        const LinearRgb &c = profile[std::size_t(begin + i)].colour;
+        balanced[std::size_t(i)] = { c.r * reference.r / std::max(local.r, 1e-5),
+            c.g * reference.g / std::max(local.g, 1e-5),
+            c.b * reference.b / std::max(local.b, 1e-5) };
+        // The body's own paint in shade or light is no band, however the shade falls; only
+        // its own hue, though: a grey band blurred into beige comes near it.
+        const bool shade = isBody[std::size_t(i)]
+            && chromaDistance(balance(c, body), reference) < 0.5 * body.chromaTolerance;
+        difference[std::size_t(i)]
+            = shade ? 0.0 : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
+    }
+
+    // Runs above a low threshold that reach a high one somewhere; a hole too short for a gap
+    // between bands, such as a glint, is bridged. A run longer than any band is bands whose
+    // gaps the blur filled: it is split at its deepest valley.
+    const double low = 7.0, high = 12.0;
+    const double expected = 0.085 * length;
+    const int shortest = std::max(2, length / 33);
+    const int bridge = std::max(1, length / 60);
+    std::vector<double> smooth(difference);
+    for (int i = 1; i + 1 < length; ++i)
+        smooth[std::size_t(i)] = (difference[std::size_t(i - 1)] + 2 * difference[std::size_t(i)]
+                                     + difference[std::size_t(i + 1)])
+            / 4;
+    std::vector<std::pair<int, int>> merged;
+    for (int i = 0; i < length;) {
+        if (difference[std::size_t(i)] <= low) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        double peak = 0;
+        while (j < length && difference[std::size_t(j)] > low)
+            peak = std::max(peak, difference[std::size_t(j)]), ++j;
+        if (peak > high) {
+            if (!merged.empty() && i - merged.back().second <= bridge)
+                merged.back().second = j;
+            else
+                merged.emplace_back(i, j);
+        }
+        i = j;
+    }
+    std::vector<std::pair<int, int>> spans;
+    std::function<void(int, int)> split = [&](int from, int to) {
+        const int margin = static_cast<int>(0.45 * expected);
+        if (to - from > 1.6 * expected && to - from > 2 * margin + 2) {
+            int valley = from + margin;
+            for (int i = valley; i < to - margin; ++i)
+                if (smooth[std::size_t(i)] < smooth[std::size_t(valley)])
+                    valley = i;
+            split(from, valley);
+            split(valley + 1, to);
+            return;
+        }
+        if (to - from >= shortest)
+            spans.emplace_back(from, to);
+    };
+    for (const auto &[from, to] : merged)
+        split(from, to);
+    // Bands are printed alike: a run much narrower than the others is the blend at an edge.
+    if (spans.size() > 1) {
+        std::vector<int> widths;
+        for (const auto &[from, to] : spans)
+            widths.push_back(to - from);
+        const int typical = medianOf(widths);
+        spans.erase(
+            std::remove_if(spans.begin(), spans.end(),
+                [&](const auto &span) { return span.second - span.first < 0.55 * typical; }),
+            spans.end());
+    }
+
+    std::vector<double> bodySheen;
+    for (int i = 0; i < length; ++i)
+        if (isBody[std::size_t(i)])
+            bodySheen.push_back(profile[std::size_t(begin + i)].sheen);
+    const double sheenFloor = 0.05 * Luminance(body.measured);
+    const double sheenOfBody
+        = bodySheen.empty() ? sheenFloor : std::max(sheenFloor, medianOf(bodySheen));
+
+    for (const auto &[from, to] : spans) {
+        // The middle of the band: its edges are blurred into the body.
+        const int trim = (to - from) / 4;
+        std::vector<float> r, g, b, y;
+        std::vector<double> sheen;
+        double contrast = 0;
+        for (int i = from + trim; i < to - trim; ++i) {
+            const LinearRgb &c = balanced[std::size_t(i)];
+            r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
+            y.push_back(float(Luminance(c)));
+            sheen.push_back(profile[std::size_t(begin + i)].sheen);
+            contrast += difference[std::size_t(i)];
+        }
+        BandRun run;
+        run.begin = begin + from;
+        run.end = begin + to;
+        // A glint along the band, like one across it, only adds light.
+        run.colour = shadedColour(r, g, b, y, 0.6);
+        run.sheen = medianOf(sheen) / sheenOfBody;
+        run.contrast = contrast / double(r.size());
+        runs.push_back(run);
+    }
+    return runs;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "photo/bandreader.h"
+#include "photo/colour.h"
+
+#include <array>
+#include <vector>
+
+// From the bands found along the line to the likeliest reading of them.
+
+// How far a band's colour, balanced to daylight, lies from each real paint (CIEDE2000), with
+// a penalty where its sheen (over the body's) does not fit a metallic or a lacquered paint.
+std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen);
+
+struct FoundBand
+{
+    double from = 0; // along the line, as fractions
+    double to = 0;
+    std::array<double, BandColorCount> distances {}; // indexed by BandColor
+};
+
+struct ReadingChoice
+{
+    bool found = false;
+    PhotoReading best;
+    double margin = 0; // how much costlier the nearest other reading is
+    double confidence = 0;
+    bool sure = false;
+    bool hasOtherDirection = false;
+    PhotoReading otherDirection;
+    int doubtfulBand = -1; // in the line's order
+    bool hasNextBest = false;
+    PhotoReading nextBest;
+};
+
+// Every reading the code allows for 3 to 5 bands in both directions, costed by how far each
+// band is from its paint, plus what the code makes likely: the wider gap before the tolerance
+// band, the bands bunched towards the reading's start when there are three, a value in its
+// E series, a first digit that is not black, a common tolerance and multiplier.
+ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo);

@@ -1,0 +1,421 @@
+#include "colorcode/bandtables.h"
+#include "photo/bandreader.h"
+#include "photo/paints.h"
+#include "photo/profile.h"
+#include "photo/reading.h"
+
+#include "bandselections.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+using namespace bands;
+
+Q_DECLARE_METATYPE(BandColor)
+Q_DECLARE_METATYPE(std::vector<BandColor>)
+Q_DECLARE_METATYPE(PixelPoint)
+Q_DECLARE_METATYPE(BodyPaint)
+Q_DECLARE_METATYPE(FoundBand)
+Q_DECLARE_METATYPE(std::vector<FoundBand>)
+
+namespace {
+
+using C = BandColor;
+
+LinearRgb linear(BandColor c)
+{
+    const PaintColor p = RealPaints[std::size_t(c)].srgb;
+    return LinearFromSrgb(p.r, p.g, p.b);
+}
+
+LinearRgb scaled(const LinearRgb &c, double k)
+{
+    return { c.r * k, c.g * k, c.b * k };
+}
+
+// A line over a beige resistor under a warm lamp, a sample a pixel: lead to 50, a rounded
+// end darkening for four samples, the body to 200, the other end and lead. Bands are given
+// by their first sample and colour, eight samples wide.
+struct SyntheticLine
+{
+    std::vector<ProfileSample> samples;
+
+    explicit SyntheticLine(const std::vector<std::pair<int, BandColor>> &bands)
+        : samples(250)
+    {
+        const LinearRgb lamp { 0.9, 0.6, 0.3 };
+        for (int i = 0; i < 250; ++i) {
+            LinearRgb c = BodyReference(BodyPaint::Beige);
+            if (i < 50 || i >= 200)
+                c = { 0.55, 0.55, 0.55 }; // the bare lead
+            else if (i < 54 || i >= 196)
+                c = scaled(c, 0.12); // the rounded end, turned from the light
+            for (const auto &[from, colour] : bands)
+                if (i >= from && i < from + 8)
+                    c = linear(colour);
+            set(i, { c.r * lamp.r, c.g * lamp.g, c.b * lamp.b });
+        }
+    }
+
+    void set(int i, const LinearRgb &c)
+    {
+        ProfileSample &s = samples[std::size_t(i)];
+        s.colour = s.core = c;
+        s.sheen = 0.02;
+        s.inside = true;
+    }
+
+    void multiply(int from, int to, double k)
+    {
+        for (int i = from; i < to; ++i)
+            set(i, scaled(samples[std::size_t(i)].colour, k));
+    }
+
+    // A glint: the lamp's own light mirrored by the lacquer.
+    void glint(int from, int to)
+    {
+        for (int i = from; i < to; ++i) {
+            const LinearRgb &c = samples[std::size_t(i)].colour;
+            set(i, { c.r * 0.3 + 0.85, c.g * 0.3 + 0.6, c.b * 0.3 + 0.3 });
+        }
+    }
+};
+
+BandColor nearestPaint(const BandRun &run)
+{
+    const auto d = PaintDistances(run.colour, run.sheen);
+    return BandColor(std::min_element(d.begin(), d.end()) - d.begin());
+}
+
+// A band found where it is and looking like its paint, with a metallic sheen for gold and
+// silver; placed by its centre along the body (0 to 1), a tenth of it wide.
+FoundBand band(BandColor c, double centre)
+{
+    FoundBand b;
+    b.from = centre - 0.04;
+    b.to = centre + 0.04;
+    b.distances = PaintDistances(linear(c), RealPaints[std::size_t(c)].metallic ? 4.0 : 1.0);
+    return b;
+}
+
+// A band that looks as much like one paint as another.
+FoundBand doubtful(BandColor a, BandColor b, double centre)
+{
+    FoundBand found = band(a, centre);
+    found.distances[std::size_t(b)] = found.distances[std::size_t(a)];
+    return found;
+}
+
+std::vector<FoundBand> reversed(std::vector<FoundBand> bands)
+{
+    std::reverse(bands.begin(), bands.end());
+    for (FoundBand &b : bands)
+        b = { 1.0 - b.to, 1.0 - b.from, b.distances };
+    return bands;
+}
+
+// Evenly spaced bands, from 0.15 of the body: no gap tells the direction.
+std::vector<FoundBand> even(const std::vector<BandColor> &colors)
+{
+    std::vector<FoundBand> bands;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        bands.push_back(band(colors[i], 0.15 + 0.7 * double(i) / double(colors.size() - 1)));
+    return bands;
+}
+
+// Digits and multiplier close together from 0.15, the tolerance apart at 0.82.
+std::vector<FoundBand> usual(const std::vector<BandColor> &colors)
+{
+    std::vector<FoundBand> bands;
+    for (std::size_t i = 0; i + 1 < colors.size(); ++i)
+        bands.push_back(band(colors[i], 0.15 + 0.13 * double(i)));
+    bands.push_back(band(colors.back(), 0.82));
+    return bands;
+}
+
+// Every field, so that a failure shows what differs.
+QString text(const TBandSelection &s)
+{
+    return QString("%1 bands: %2 %3 %4 x%5 t%6 %7%8")
+        .arg(s.count)
+        .arg(s.d1)
+        .arg(s.d2)
+        .arg(s.d3)
+        .arg(s.m)
+        .arg(s.t)
+        .arg(s.thirdDigitShown)
+        .arg(s.toleranceShown);
+}
+
+} // namespace
+
+class TestPhotoReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bandsAlongTheBody_data();
+    void bandsAlongTheBody();
+    void direction_data();
+    void direction();
+    void eachPlaceTakesOnlyItsColours();
+    void seriesBreaksATie_data();
+    void seriesBreaksATie();
+    void doubtOffersTheAlternatives();
+    void aBandWiderThanTheOthersIsDoubtful();
+    void renderedPhotos_data();
+    void renderedPhotos();
+    void nothingToRead_data();
+    void nothingToRead();
+};
+
+// Bands at 70, 90, 110 and the tolerance at 160; what a photo does to the profile must not
+// add, drop or misplace one.
+void TestPhotoReader::bandsAlongTheBody_data()
+{
+    QTest::addColumn<QString>("spoil");
+
+    QTest::newRow("clean") << "clean";
+    QTest::newRow("glint on the body") << "glint on the body";
+    QTest::newRow("glint across a band") << "glint across a band";
+    QTest::newRow("shadow over the far half") << "shadow";
+    QTest::newRow("whole line underexposed") << "dark";
+}
+
+void TestPhotoReader::bandsAlongTheBody()
+{
+    QFETCH(QString, spoil);
+
+    const std::vector<std::pair<int, BandColor>> truth { { 70, C::Yellow }, { 90, C::Violet },
+        { 110, C::Red }, { 160, C::Green } };
+    SyntheticLine line(truth);
+    if (spoil == "glint on the body")
+        line.glint(130, 133);
+    else if (spoil == "glint across a band")
+        line.glint(93, 95);
+    else if (spoil == "shadow")
+        line.multiply(125, 250, 0.4);
+    else if (spoil == "dark")
+        line.multiply(0, 250, 0.2);
+
+    const BodySpan body = FindBody(line.samples);
+    QVERIFY(body.found);
+    QCOMPARE(body.paint, BodyPaint::Beige);
+    // The body ends where its paint does, past the dark ends and short of the leads.
+    QVERIFY2(body.begin >= 50 && body.begin <= 55 && body.end >= 195 && body.end <= 200,
+        qPrintable(QString("%1 to %2").arg(body.begin).arg(body.end)));
+
+    const std::vector<BandRun> runs = FindBands(line.samples, body);
+    QCOMPARE(runs.size(), truth.size());
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        QVERIFY2(std::abs(runs[i].begin - truth[i].first) <= 1
+                && std::abs(runs[i].end - (truth[i].first + 8)) <= 1,
+            qPrintable(QString("band %1 at %2 to %3").arg(i).arg(runs[i].begin).arg(runs[i].end)));
+        QCOMPARE(nearestPaint(runs[i]), truth[i].second);
+    }
+}
+
+void TestPhotoReader::direction_data()
+{
+    QTest::addColumn<std::vector<FoundBand>>("bands");
+    QTest::addColumn<bool>("fromFirst");
+    QTest::addColumn<std::vector<BandColor>>("expected");
+
+    // Either way a valid E24 value with a valid tolerance: only the places tell.
+    const std::vector<BandColor> fourBands { C::Brown, C::Green, C::Red, C::Red };
+    QTest::newRow("tolerance apart at the second end") << usual(fourBands) << true << fourBands;
+    QTest::newRow("tolerance apart at the first end")
+        << reversed(usual(fourBands)) << false << fourBands;
+
+    // Gold cannot be a digit, even with nothing else to go by.
+    const std::vector<BandColor> withGold { C::Red, C::Red, C::Brown, C::Gold };
+    QTest::newRow("gold at the second end, even spacing") << even(withGold) << true << withGold;
+    QTest::newRow("gold at the first end, even spacing")
+        << reversed(even(withGold)) << false << withGold;
+
+    // Three bands (47 and 27 both in E24) start near the end they are read from.
+    const std::vector<BandColor> threeBands { C::Yellow, C::Violet, C::Red };
+    std::vector<FoundBand> crowded { band(C::Yellow, 0.18), band(C::Violet, 0.32),
+        band(C::Red, 0.46) };
+    QTest::newRow("three bands near the first end") << crowded << true << threeBands;
+    QTest::newRow("three bands near the second end") << reversed(crowded) << false << threeBands;
+
+    const std::vector<BandColor> fiveBands { C::Orange, C::Blue, C::Green, C::Green, C::Red };
+    QTest::newRow("five bands, tolerance apart at the first end")
+        << reversed(usual(fiveBands)) << false << fiveBands;
+}
+
+void TestPhotoReader::direction()
+{
+    QFETCH(std::vector<FoundBand>, bands);
+    QFETCH(bool, fromFirst);
+    QFETCH(std::vector<BandColor>, expected);
+
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    QVERIFY(choice.found);
+    QCOMPARE(choice.best.fromFirstPoint, fromFirst);
+    QVERIFY(choice.best.colors == expected);
+    QVERIFY(choice.sure);
+}
+
+// An orange-looking last band of four is a tolerance band, and orange has no tolerance: it
+// reads as one that has, and yellow, with none either, keeps the other direction out.
+void TestPhotoReader::eachPlaceTakesOnlyItsColours()
+{
+    const ReadingChoice choice
+        = ChooseReading(usual({ C::Yellow, C::Violet, C::Red, C::Orange }), 0.0, 1.0);
+    QVERIFY(choice.found);
+    QVERIFY(choice.best.fromFirstPoint);
+    const std::vector<BandColor> digits(choice.best.colors.begin(), choice.best.colors.begin() + 3);
+    QVERIFY(digits == (std::vector<BandColor> { C::Yellow, C::Violet, C::Red }));
+    QVERIFY(choice.best.colors[3] != C::Orange);
+    QVERIFY(choice.best.selection.t >= 0);
+    QVERIFY(!choice.sure);
+}
+
+void TestPhotoReader::seriesBreaksATie_data()
+{
+    QTest::addColumn<BandColor>("looks");
+    QTest::addColumn<BandColor>("orLooks");
+    QTest::addColumn<BandColor>("expected");
+
+    // The second digit after a yellow first.
+    QTest::newRow("43 (E24), not 42") << C::Red << C::Orange << C::Orange;
+    QTest::newRow("47 (E24), not 46") << C::Blue << C::Violet << C::Violet;
+    QTest::newRow("43 (E24), not 40") << C::Black << C::Orange << C::Orange;
+}
+
+void TestPhotoReader::seriesBreaksATie()
+{
+    QFETCH(BandColor, looks);
+    QFETCH(BandColor, orLooks);
+    QFETCH(BandColor, expected);
+
+    std::vector<FoundBand> bands = usual({ C::Yellow, looks, C::Red, C::Gold });
+    bands[1] = doubtful(looks, orLooks, 0.28);
+
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    QVERIFY(choice.found);
+    QCOMPARE(choice.best.colors[1], expected);
+}
+
+// 22 or 24 kΩ, both standard: the reader says it is unsure, which band is in doubt, what it
+// would read with the other colour there, and what the other direction would give.
+void TestPhotoReader::doubtOffersTheAlternatives()
+{
+    std::vector<FoundBand> bands = usual({ C::Red, C::Red, C::Orange, C::Gold });
+    bands[1] = doubtful(C::Red, C::Yellow, 0.28);
+    bands = reversed(bands);
+
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    QVERIFY(choice.found);
+    QVERIFY(!choice.sure);
+    QVERIFY(!choice.best.fromFirstPoint);
+    QCOMPARE(choice.doubtfulBand, 2); // the second band read is the third along the line
+    QVERIFY(choice.hasNextBest);
+    const std::vector<BandColor> digits { choice.best.colors[1], choice.nextBest.colors[1] };
+    QVERIFY(std::is_permutation(
+        digits.begin(), digits.end(), std::vector<BandColor> { C::Red, C::Yellow }.begin()));
+    QCOMPARE(choice.nextBest.colors[0], C::Red);
+    QCOMPARE(choice.nextBest.colors[3], C::Gold);
+    QVERIFY(choice.hasOtherDirection);
+    QVERIFY(choice.otherDirection.fromFirstPoint);
+    QVERIFY(choice.otherDirection.cost > choice.best.cost);
+}
+
+// The same clear colours, but the tolerance band twice as wide as the rest: two bands run
+// together, or a shadow beside one.
+void TestPhotoReader::aBandWiderThanTheOthersIsDoubtful()
+{
+    std::vector<FoundBand> bands = usual({ C::Brown, C::Black, C::Red, C::Gold });
+    QVERIFY(ChooseReading(bands, 0.0, 1.0).sure);
+    bands.back().to += 0.08;
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    QVERIFY(choice.found);
+    QVERIFY(!choice.sure);
+}
+
+// Two pictures of the rendered set (tools/photoset), as JPEG: noise, JPEG artefacts, a warm
+// lamp, one read from the line's second point.
+void TestPhotoReader::renderedPhotos_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<PixelPoint>("first");
+    QTest::addColumn<PixelPoint>("second");
+    QTest::addColumn<BodyPaint>("body");
+    QTest::addColumn<bool>("fromFirst");
+    QTest::addColumn<TBandSelection>("expected");
+
+    QTest::newRow("beige, 4 bands: 1 MΩ ±5%")
+        << "data/photo-beige-4-bands.jpg" << PixelPoint { 252.2, 35.7 }
+        << PixelPoint { 224.7, 277.7 } << BodyPaint::Beige << true
+        << fourBands(Red, Black, MGreen, TGold);
+    QTest::newRow("blue, 5 bands: 1,74 kΩ ±0,5%, from the second point")
+        << "data/photo-blue-5-bands.jpg" << PixelPoint { 141.4, 54.8 }
+        << PixelPoint { 348.3, 257.5 } << BodyPaint::Blue << false
+        << fiveBands(Brown, Violet, Yellow, MBrown, TGreen);
+}
+
+void TestPhotoReader::renderedPhotos()
+{
+    QFETCH(QString, file);
+    QFETCH(PixelPoint, first);
+    QFETCH(PixelPoint, second);
+    QFETCH(BodyPaint, body);
+    QFETCH(bool, fromFirst);
+    QFETCH(TBandSelection, expected);
+
+    const QString path = QFINDTESTDATA(file);
+    QVERIFY2(!path.isEmpty(), qPrintable(file));
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QVERIFY(!image.isNull());
+
+    const RgbImage rgb { image.constBits(), image.width(), image.height(), image.bytesPerLine() };
+    const PhotoResult result = ReadBandsFromPhoto(rgb, first, second);
+    QVERIFY(result.found);
+    QCOMPARE(result.body, body);
+    QCOMPARE(result.reading.fromFirstPoint, fromFirst);
+    QCOMPARE(text(result.reading.selection), text(expected));
+    QCOMPARE(int(result.bands.size()), expected.count);
+    // The bands lie on the body, in the line's order.
+    for (std::size_t i = 0; i < result.bands.size(); ++i) {
+        QVERIFY(result.bands[i].from > result.bodyFrom && result.bands[i].to < result.bodyTo);
+        if (i > 0)
+            QVERIFY(result.bands[i].from > result.bands[i - 1].to);
+    }
+}
+
+void TestPhotoReader::nothingToRead_data()
+{
+    QTest::addColumn<QString>("what");
+
+    QTest::newRow("no pixels") << "no pixels";
+    QTest::newRow("a line of no length") << "no length";
+    QTest::newRow("a line outside the picture") << "outside";
+    QTest::newRow("a picture of one colour") << "plain";
+}
+
+void TestPhotoReader::nothingToRead()
+{
+    QFETCH(QString, what);
+
+    std::vector<std::uint8_t> pixels(64 * 48 * 3, 128);
+    RgbImage image { pixels.data(), 64, 48, 64 * 3 };
+    PixelPoint first { 4, 24 }, second { 60, 24 };
+    if (what == "no pixels")
+        image = RgbImage {};
+    else if (what == "no length")
+        second = first;
+    else if (what == "outside")
+        first = { -100, -50 }, second = { -10, -80 };
+
+    const PhotoResult result = ReadBandsFromPhoto(image, first, second);
+    QVERIFY(!result.found);
+    QVERIFY(result.bands.empty() || result.bands.size() < 3);
+}
+
+QTEST_GUILESS_MAIN(TestPhotoReader)
+#include "tst_photoreader.moc"
