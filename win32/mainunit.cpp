@@ -21,6 +21,7 @@ constexpr DWORD WindowStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
+constexpr UINT_PTR PasteTimer = 1;
 constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
 // What a closed list usually adds to its field's height: more for the field it is given when
@@ -760,10 +761,41 @@ void TMainForm::copyKey()
 // Ctrl+V sets the bands from the clipboard's value, except in a text field, which pastes.
 void TMainForm::pasteKey()
 {
-    if (const HWND edit = focusedEdit())
+    if (const HWND edit = focusedEdit()) {
         SendMessageW(edit, WM_PASTE, 0, 0);
-    else
-        enterValue(clipboardText());
+    } else if (!m_clipboard.reading()) {
+        // The program the text comes from may hang or hold megabytes: the clipboard is read on a
+        // thread of its own, and waited for no longer than the limit.
+        if (m_clipboard.start(m_window, MaxPasteCharacters))
+            SetTimer(m_window, PasteTimer, PasteTimeLimitSeconds * 1000, nullptr);
+    }
+}
+
+void TMainForm::pasted(const ClipboardText &read)
+{
+    KillTimer(m_window, PasteTimer);
+    switch (read.status) {
+    case ClipboardText::Text:
+        enterValue(read.text);
+        break;
+    case ClipboardText::NoText:
+        enterValue(std::nullopt);
+        break;
+    case ClipboardText::TooLong:
+        m_lineEditor.showMessage(widen(PasteTooLong(m_decimalSeparator).message));
+        break;
+    case ClipboardText::Busy: // held by another program for a moment: as good as empty
+        enterValue(std::wstring());
+        break;
+    }
+}
+
+// The clipboard's owner did not give its text in time.
+void TMainForm::pasteTimedOut()
+{
+    KillTimer(m_window, PasteTimer);
+    m_clipboard.giveUp();
+    m_lineEditor.showMessage(widen(PasteWithoutAnswer().message));
 }
 
 void TMainForm::copyLine()
@@ -782,27 +814,6 @@ void TMainForm::copyLine()
             GlobalFree(memory);
     }
     CloseClipboard();
-}
-
-// The whole block, NULs inside it too, as the Qt window has them; only the NULs that end it
-// are left out. Nothing when the clipboard holds no text.
-std::optional<std::wstring> TMainForm::clipboardText()
-{
-    std::optional<std::wstring> text;
-    if (!OpenClipboard(m_window))
-        return std::wstring(); // held by another program for a moment: as good as empty
-    if (const HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
-        text.emplace();
-        if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
-            std::size_t length = GlobalSize(memory) / sizeof(wchar_t);
-            while (length > 0 && data[length - 1] == L'\0')
-                --length;
-            text->assign(data, length);
-            GlobalUnlock(memory);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 void TMainForm::readLocale()
@@ -946,6 +957,16 @@ LRESULT CALLBACK TMainForm::windowProc(
         }
         break;
     }
+    case ClipboardReader::Done:
+        if (const auto read = self->m_clipboard.take(wParam, lParam))
+            self->pasted(*read);
+        return 0;
+    case WM_TIMER:
+        if (wParam == PasteTimer) {
+            self->pasteTimedOut();
+            return 0;
+        }
+        break;
     case WM_SETTINGCHANGE:
         self->onSettingChange(reinterpret_cast<const wchar_t *>(lParam));
         break;

@@ -3,6 +3,7 @@
 #include "form/mainformrules.h"
 #include "form/mainunit_form.h"
 #include "win32/accessibility.h"
+#include "win32/clipboardreader.h"
 #include "win32/dpi.h"
 #include "win32/lineeditor.h"
 #include "win32/timage.h"
@@ -78,7 +79,8 @@ private:
     void copyKey();
     void pasteKey();
     void copyLine();
-    std::optional<std::wstring> clipboardText();
+    void pasted(const ClipboardText &read);
+    void pasteTimedOut();
     HWND focusedEdit() const;
     void readLocale();
     void accessibleAsked();
@@ -116,4 +118,5 @@ private:
     std::wstring m_details; // the tooltip's text
     std::string m_decimalSeparator;
     Accessibility m_accessibility;
+    ClipboardReader m_clipboard;
 };

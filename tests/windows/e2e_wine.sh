@@ -5,10 +5,10 @@
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
 # then the value field in place of the line, Ctrl+V and the line's menu.
 # The probe, a Windows program in the same prefix and display, reads the controls.
-#   e2e_wine.sh PROGRAM.exe PROBE.exe
+#   e2e_wine.sh PROGRAM.exe PROBE.exe CLIPBOARD_OWNER.exe
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
 set -euo pipefail
-program=$1 probe=$2
+program=$1 probe=$2 owner=$3
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
@@ -64,7 +64,8 @@ echo "window $window: ${width}x$height at $left,$top"
 # The probe's report, "KEY VALUE" lines, read into state[KEY]. One probe runs all along and
 # reports whenever asked: starting a Windows process takes a while.
 coproc PROBE { wine "$probe" --serve 2>/dev/null; }
-pids+=("$PROBE_PID")
+probe_pid=$PROBE_PID # bash forgets it when any other child ends
+pids+=("$probe_pid")
 declare -A state
 # read_state [COMMAND]: the probe's command line, such as "clipboard TEXT", is run first.
 read_state() {
@@ -514,13 +515,50 @@ expect focus=ComboBox1 "${field_closed[@]}"
 echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes its text;" \
     "the line's menu copies and opens the field ($((SECONDS - started)) s)"
 
+# Ctrl+V while the clipboard's owner hangs, ends when asked for its text, or holds 50 MB: the
+# window answers the next key at once, says what became of the paste, and holds no more than
+# the clipboard's one block of memory for a moment.
+# The program's own process: Wine gives it the program's path as its command line.
+process=
+for pid in $(pgrep -f 'resistor-code\.exe'); do
+    [ "$(head -z -n 1 "/proc/$pid/cmdline" 2>/dev/null | tr -d '\0')" = "$program" ] && process=$pid
+done
+[ -n "$process" ] || fail "no process of the program found"
+for case in "hang|буфер обмена не ответил за 2 с: программа, из которой копировали, не отдаёт текст" \
+    "die|в буфере обмена нет текста" "big 50|слишком длинный текст — пример: 4,7 кОм ±5%"; do
+    mode=${case%%|*}
+    env LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$owner" $mode >"$work/owner.log" 2>/dev/null &
+    owner_pid=$!
+    pids+=("$owner_pid")
+    for _ in $(seq 300); do
+        grep -q ready "$work/owner.log" && break
+        sleep 0.1
+    done
+    grep -q ready "$work/owner.log" || fail "the clipboard owner ($mode) did not start"
+    read_state
+    index=${state[ComboBox1.index]}
+    if [ "$index" -lt 9 ]; then step=Down next=$((index + 1)); else step=Up next=$((index - 1)); fi
+    started=$(date +%s%N)
+    key ctrl+v $step
+    expect focus=ComboBox1 ComboBox1.index=$next
+    answered=$((($(date +%s%N) - started) / 1000000))
+    [ "$answered" -lt 2000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
+    expect "message=${case#*|}"
+    echo "clipboard owner $mode: the next key answered within $answered ms; the note says why"
+    kill "$owner_pid" 2>/dev/null || true
+    wait "$owner_pid" 2>/dev/null || true
+done
+peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
+[ "$peak" -lt 300000 ] || fail "the window's memory peaked at $peak kB"
+echo "memory peak after a 50 MB clipboard: $peak kB"
+
 # Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
 # Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the
 # window opens whole on the screen, and keeps its focused control across minimising. A new
 # prefix start: the desktop and the DPI are read when Wine starts. The user's settings give a
 # letter as the decimal symbol, which the window does not take.
-kill "$program_pid" "$PROBE_PID" 2>/dev/null || true
-wait "$program_pid" "$PROBE_PID" 2>/dev/null || true
+kill "$program_pid" "$probe_pid" 2>/dev/null || true
+wait "$program_pid" "$probe_pid" 2>/dev/null || true
 { /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
@@ -532,7 +570,8 @@ pids+=("$program_pid")
 desktop=$(timeout 30 xdotool search --sync --onlyvisible --name 'Wine desktop' | head -n 1) \
     || fail "no Wine desktop appeared"
 coproc PROBE { wine "$probe" --serve 2>/dev/null; }
-pids+=("${PROBE_PID-}")
+probe_pid=${PROBE_PID-}
+pids+=("$probe_pid")
 # 683 × 231 at 120 dpi; the place it was designed for would take its right edge off the screen.
 expect focus=ComboBox1 "ComboBox1.place=260 70 181 35" minimized=0
 read -r frame_left frame_top frame_right frame_bottom <<<"${state[frame]}"

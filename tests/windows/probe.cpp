@@ -25,7 +25,8 @@
 //                         found, visible, text, selection, place
 //   message TEXT          the program's message balloon, while one shows; else empty
 //   tip TEXT              the line's tooltip, while it shows, its lines joined by "|"
-//   clipboard TEXT        the clipboard's text
+//   clipboard TEXT        the clipboard's text, its first 200 characters; "(no answer)" if its
+//                         owner did not give it within half a second
 //   boxes N               visible message boxes of the program (an error box shows here)
 //   menus N               visible pop-up menus of the program
 // Each control is found by its ID, 100 + its index in the form table; the value field is the
@@ -237,19 +238,39 @@ BOOL CALLBACK findBalloon(HWND window, LPARAM parameter)
     return TRUE;
 }
 
-std::string clipboardText()
+DWORD WINAPI readClipboard(void *parameter)
 {
-    std::wstring text;
+    auto *text = static_cast<std::wstring *>(parameter);
     if (!OpenClipboard(nullptr))
-        return {};
+        return 0;
     if (const HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
-            text = data;
+            // No more than a report line needs: the clipboard may hold megabytes.
+            *text = std::wstring(data, wcsnlen(data, 200));
             GlobalUnlock(memory);
         }
     }
     CloseClipboard();
-    return utf8(text);
+    return 0;
+}
+
+// The clipboard's text, read on a thread of its own: an owner that hangs when asked for its
+// text would hang the probe. Such a read is left to itself, and says "(no answer)".
+std::string clipboardText()
+{
+    auto *text = new std::wstring; // the thread's, if it is left to itself
+    const HANDLE thread = CreateThread(nullptr, 0, readClipboard, text, 0, nullptr);
+    if (!thread) {
+        delete text;
+        return {};
+    }
+    const bool done = WaitForSingleObject(thread, Timeout / 4) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    if (!done)
+        return "(no answer)";
+    const std::string read = utf8(*text);
+    delete text;
+    return read;
 }
 
 // The clipboard wants an owner window for its data to be set.
