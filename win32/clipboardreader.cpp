@@ -17,7 +17,8 @@ ClipboardText readClipboard(std::size_t maxCharacters)
         if (const auto *data = static_cast<const wchar_t *>(GlobalLock(memory))) {
             // One character past the limit tells a text too long; the NULs that end the block
             // are no part of it.
-            std::size_t length = std::min(GlobalSize(memory) / sizeof(wchar_t), maxCharacters + 1);
+            std::size_t length
+                = std::min<std::size_t>(GlobalSize(memory) / sizeof(wchar_t), maxCharacters + 1);
             while (length > 0 && data[length - 1] == L'\0')
                 --length;
             result.status = ClipboardText::Text;
