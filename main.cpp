@@ -1,4 +1,4 @@
-#include "window/mainunit.h"
+#include "qt/mainunit.h"
 
 #include <QApplication>
 #include <QIcon>

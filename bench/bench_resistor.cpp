@@ -1,7 +1,7 @@
 #include "colorcode/resistance.h"
 #include "colorcode/valueentry.h"
 #include "picture/resistorpicture.h"
-#include "window/mainunit.h"
+#include "qt/mainunit.h"
 
 #include "tests/bandselections.h"
 

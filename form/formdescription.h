@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's form as data: every control with its parent, place, size and texts. The
-// table is generated at build time from window/mainunit.ui, the form's one description, for
+// table is generated at build time from qt/mainunit.ui, the form's one description, for
 // the windows that cannot load it themselves.
 
 enum class ControlKind { Image, Panel, List, StaticText, SpinEdit, Label };

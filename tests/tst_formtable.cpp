@@ -3,8 +3,8 @@
 
 #include "colorcode/bandtables.h"
 #include "form/mainunit_form.h"
-#include "window/mainunit.h"
-#include "window/tspinedit.h"
+#include "qt/mainunit.h"
+#include "qt/tspinedit.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 // Typing or pasting a value: the result line's edit field, its context menu, F2 and Ctrl+V,
 // through real key and mouse events in the window.
 
-#include "window/mainunit.h"
-#include "window/tspinedit.h"
+#include "qt/mainunit.h"
+#include "qt/tspinedit.h"
 
 #include "bandselections.h"
 

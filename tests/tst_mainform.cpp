@@ -1,6 +1,6 @@
 #include "colorcode/bandtables.h"
-#include "window/mainunit.h"
-#include "window/tspinedit.h"
+#include "qt/mainunit.h"
+#include "qt/tspinedit.h"
 
 #include "bandselections.h"
 #include "paintpixels.h"

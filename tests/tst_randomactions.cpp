@@ -6,9 +6,9 @@
 #include "colorcode/bandtables.h"
 #include "colorcode/resistance.h"
 #include "colorcode/valueentry.h"
-#include "window/mainunit.h"
-#include "window/timage.h"
-#include "window/tspinedit.h"
+#include "qt/mainunit.h"
+#include "qt/timage.h"
+#include "qt/tspinedit.h"
 
 #include "paintpixels.h"
 #include "testlocales.h"

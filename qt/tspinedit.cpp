@@ -1,4 +1,4 @@
-#include "window/tspinedit.h"
+#include "qt/tspinedit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

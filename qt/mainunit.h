@@ -2,7 +2,7 @@
 
 #include "form/mainformrules.h"
 #include "form/mainunit_form.h"
-#include "window/x11clipboard.h"
+#include "qt/x11clipboard.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "window/x11clipboard.h"
+#include "qt/x11clipboard.h"
 
 #include <xcb/xcb.h>
 

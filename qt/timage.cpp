@@ -1,4 +1,4 @@
-#include "window/timage.h"
+#include "qt/timage.h"
 
 #include <QImage>
 #include <QPaintEvent>

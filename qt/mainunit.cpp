@@ -1,9 +1,9 @@
-#include "window/mainunit.h"
+#include "qt/mainunit.h"
 
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
 #include "ui_mainunit.h"
-#include "window/lineeditor.h"
+#include "qt/lineeditor.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "window/lineeditor.h"
+#include "qt/lineeditor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
