@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <array>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -43,42 +44,96 @@ QImage pictureOf(QWidget *form)
     return image;
 }
 
+// The box of the pixels in `area` that are much darker than a light background: the ink of
+// the text drawn there, in device pixels.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 96) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage rendered(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect scaled(const QRect &rect, qreal ratio)
+{
+    return QRect(QPointF(rect.topLeft() * ratio).toPoint(), QSizeF(rect.size() * ratio).toSize());
+}
+
 // Every text of the window that its control cuts off, as "text in control": the captions and
 // the line, each colour name in the list's text area beside the swatch, the band count's digits.
+// Each text is drawn once more by a twin of its control with room to spare, and the extent of
+// its ink there must fit where the control has it: what the form's own check decides is not
+// taken on trust.
 QStringList clippedTexts(const QWidget *form)
 {
     QStringList clipped;
-    const auto check = [&clipped](const QWidget *control, const QString &text, const QRect &area) {
-        const QFontMetrics metrics = control->fontMetrics();
-        if (metrics.horizontalAdvance(text) > area.width() || metrics.height() > area.height())
-            clipped << QStringLiteral("\"%1\" in %2").arg(text, control->objectName());
+    const auto report = [&clipped](const QWidget *control, const QString &text) {
+        clipped << QStringLiteral("\"%1\" in %2").arg(text, control->objectName());
     };
-    for (const QLabel *label : form->findChildren<QLabel *>())
-        check(label, label->text(), label->contentsRect());
+
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        QLabel twin(label->text());
+        twin.setFont(label->font());
+        twin.resize(label->width() * 4, label->height() * 4);
+        const QImage image = rendered(&twin);
+        const QRect ink = inkIn(image, image.rect());
+        const QRect room = scaled(label->contentsRect(), image.devicePixelRatio());
+        if (ink.width() > room.width() || ink.height() > room.height())
+            report(label, label->text());
+    }
 
     for (const QComboBox *list : form->findChildren<QComboBox *>()) {
+        QComboBox twin;
+        twin.setFont(list->font());
+        twin.setIconSize(list->iconSize());
+        for (int i = 0; i < list->count(); ++i)
+            twin.addItem(list->itemIcon(i), list->itemText(i));
+        twin.resize(list->width() * 4, list->height());
         QStyleOptionComboBox option;
         option.initFrom(list);
         const QRect field = list->style()->subControlRect(
             QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-        // Qt's styles draw the text 1 pixel past the swatch and a gap of 4.
-        const QRect textArea = field.adjusted(list->iconSize().width() + 5, 0, 0, 0);
-        for (int i = 0; i < list->count(); ++i)
-            check(list, list->itemText(i), textArea);
+        for (int i = 0; i < list->count(); ++i) {
+            twin.setCurrentIndex(i);
+            const QImage image = rendered(&twin);
+            const qreal ratio = image.devicePixelRatio();
+            // The name, right of the swatch, left of where the list's own field ends.
+            const QRect afterSwatch = scaled(QRect(field.left() + list->iconSize().width() + 1, 0,
+                                                 twin.width() / 2, twin.height()),
+                ratio);
+            const QRect ink = inkIn(image, afterSwatch);
+            if (ink.isNull() || ink.right() > scaled(field, ratio).right())
+                report(list, list->itemText(i));
+        }
     }
 
     const auto *bandCount = form->findChild<TSpinEdit *>();
     const QLineEdit *edit = bandCount->lineEdit();
-    QStyleOptionFrame frame;
-    frame.initFrom(edit);
-    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
-    // QLineEdit keeps 2 pixels beside its text and 1 above and below.
-    const QRect textArea = edit->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
-                               .marginsRemoved(edit->textMargins())
-                               .adjusted(2, 1, -2, -1);
-    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value)
-        check(bandCount, QString::number(value), textArea);
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    for (int value = bandCount->minValue(); value <= bandCount->maxValue(); ++value) {
+        QLineEdit twin(QString::number(value));
+        twin.setFont(edit->font());
+        twin.resize(edit->width() * 4, edit->height() * 4);
+        const QImage image = rendered(&twin);
+        const QRect ink
+            = inkIn(image, image.rect().adjusted(2 * frame, 2 * frame, -2 * frame, -2 * frame));
+        const QRect room
+            = scaled(edit->rect().adjusted(frame, frame, -frame, -frame), image.devicePixelRatio());
+        if (ink.isNull() || ink.width() > room.width() || ink.height() > room.height())
+            report(bandCount, QString::number(value));
+    }
     return clipped;
 }
 
