@@ -44,10 +44,11 @@ constexpr std::size_t indexOf(std::string_view name)
 
 constexpr std::size_t Label1 = indexOf("Label1");
 constexpr std::size_t Image1 = indexOf("Image1");
-static_assert(
-    std::max({ indexOf(listName(Selector::FirstDigit)), indexOf(listName(Selector::SecondDigit)),
-        indexOf(listName(Selector::ThirdDigit)), indexOf(listName(Selector::Multiplier)),
-        indexOf(listName(Selector::Tolerance)), Label1, Image1 })
+// Each selector's list, found in the form once, when the program is built.
+constexpr std::array<std::size_t, 5> Lists { indexOf(listName(Selector::FirstDigit)),
+    indexOf(listName(Selector::SecondDigit)), indexOf(listName(Selector::ThirdDigit)),
+    indexOf(listName(Selector::Multiplier)), indexOf(listName(Selector::Tolerance)) };
+static_assert(std::max({ Lists[0], Lists[1], Lists[2], Lists[3], Lists[4], Label1, Image1 })
         < std::size(MainFormControls),
     "the form has lost a control the window needs");
 
@@ -227,8 +228,7 @@ bool TMainForm::onCreate()
     readLocale();
     m_fontFace = formFontFace(m_scale.dpi);
     createFont();
-    m_listField = m_scale(MainFormControls[indexOf(listName(Selector::FirstDigit))].height)
-        - m_scale(MadeListBorder);
+    m_listField = m_scale(MainFormControls[Lists[0]].height) - m_scale(MadeListBorder);
     for (const std::size_t index : creationOrder()) {
         if (!hasWindow(MainFormControls[index].kind))
             continue;
@@ -559,7 +559,7 @@ HWND TMainForm::focusTarget(std::size_t index) const
 
 HWND TMainForm::list(Selector selector) const
 {
-    return m_controls[indexOf(listName(selector))];
+    return m_controls[Lists[std::size_t(selector)]];
 }
 
 void TMainForm::setBandCount(int count)
