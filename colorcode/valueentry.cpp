@@ -3,52 +3,13 @@
 #include "colorcode/bandtables.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/units.h"
+#include "colorcode/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
 namespace {
-
-// A byte that is not part of well-formed UTF-8.
-constexpr char32_t NotUtf8 = 0xFFFFFFFF;
-
-struct Decoded
-{
-    char32_t c;
-    std::size_t length;
-};
-
-// The character that starts at i, or NotUtf8 for a byte that starts none.
-Decoded decodeAt(std::string_view text, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        length = 1;
-        c = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    }
-    bool ok = length > 0 && i + std::size_t(length) <= text.size();
-    for (int k = 1; ok && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-        ok = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters either.
-    ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF))
-        && !(c >= 0xD800 && c <= 0xDFFF);
-    return ok ? Decoded { c, std::size_t(length) } : Decoded { NotUtf8, 1 };
-}
 
 // What web pages and documents carry unseen: zero-width spaces and joiners, the soft hyphen,
 // direction marks and isolates, the byte-order mark; and NUL, which a clipboard may hold.
@@ -66,31 +27,12 @@ std::u32string decodeUtf8(std::string_view text)
     std::u32string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded next = decodeAt(text, i);
+        const Utf8Character next = DecodeUtf8At(text, i);
         if (!isInvisible(next.c))
             result += next.c;
         i += next.length;
     }
     return result;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 bool isDigit(char32_t c)
@@ -128,7 +70,7 @@ bool isTooLong(std::string_view text)
         return true;
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const Decoded next = decodeAt(text, begin);
+        const Utf8Character next = DecodeUtf8At(text, begin);
         if (!isIgnoredAtEnds(next.c))
             break;
         begin += next.length;
@@ -139,13 +81,13 @@ bool isTooLong(std::string_view text)
         while (start > begin && end - start < 4
             && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
             --start;
-        const Decoded last = decodeAt(text, start);
+        const Utf8Character last = DecodeUtf8At(text, start);
         if (start + last.length != end || !isIgnoredAtEnds(last.c))
             break;
         end = start;
     }
     std::size_t characters = 0;
-    for (std::size_t i = begin; i < end; i += decodeAt(text, i).length) {
+    for (std::size_t i = begin; i < end; i += DecodeUtf8At(text, i).length) {
         if (++characters > LongestText)
             return true;
     }
@@ -707,7 +649,7 @@ private:
             ++digit;
         if (digit < m_text.size() && digit == start) {
             std::string shown;
-            appendUtf8(shown, m_text[digit]);
+            AppendUtf8(shown, m_text[digit]);
             return fail("цифра «" + shown + "» не читается: пишите 0–9 — пример: " + m_example);
         }
         if (digit == m_text.size() || isOtherDigit(m_text[digit]))
@@ -750,7 +692,7 @@ private:
             --end;
         std::string text;
         for (std::size_t i = from; i < end; ++i)
-            appendUtf8(text, m_text[i]);
+            AppendUtf8(text, m_text[i]);
         if (cut && !text.empty())
             text += "…";
         return text;
