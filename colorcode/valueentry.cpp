@@ -1,6 +1,7 @@
 #include "colorcode/valueentry.h"
 
 #include "colorcode/bandtables.h"
+#include "colorcode/decimal.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/units.h"
 #include "colorcode/utf8.h"
@@ -120,35 +121,6 @@ bool isUpper(char32_t c)
     return folded(c) != c;
 }
 
-// A number exactly: digits × 10^exponent, the digits without leading or trailing zeros, so that
-// equal values are equal here too. No digits is zero.
-struct Decimal
-{
-    std::string digits;
-    std::int64_t exponent = 0;
-
-    bool isZero() const { return digits.empty(); }
-    // The power of ten of the first significant digit.
-    std::int64_t top() const { return std::int64_t(digits.size()) + exponent - 1; }
-    // The digit at 10^power: 0 outside the significant ones.
-    int digitAt(std::int64_t power) const
-    {
-        const std::int64_t index = top() - power;
-        return index >= 0 && index < std::int64_t(digits.size()) ? digits[std::size_t(index)] - '0'
-                                                                 : 0;
-    }
-};
-
-Decimal makeDecimal(std::string_view digits, std::int64_t exponent)
-{
-    const auto first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = digits.find_last_not_of('0');
-    return { std::string(digits.substr(first, last - first + 1)),
-        exponent + std::int64_t(digits.size() - 1 - last) };
-}
-
 // Longer numbers are left out of the messages rather than written out in full.
 constexpr std::size_t LongestNumberText = 24;
 
@@ -156,52 +128,22 @@ constexpr std::size_t LongestNumberText = 24;
 std::optional<std::string> plainNumber(
     const Decimal &value, std::int64_t exponent, std::string_view separator)
 {
-    if (value.isZero())
-        return "0";
     const auto length = std::int64_t(value.digits.size());
-    const std::int64_t wholeDigits = length + exponent;
     const std::int64_t textLength
-        = exponent >= 0 ? wholeDigits : std::max(length, -exponent + 1) + 1;
-    if (textLength > std::int64_t(LongestNumberText))
+        = exponent >= 0 ? length + exponent : std::max(length, -exponent + 1) + 1;
+    if (!value.isZero() && textLength > std::int64_t(LongestNumberText))
         return std::nullopt;
-    if (exponent >= 0)
-        return value.digits + std::string(std::size_t(exponent), '0');
-    std::string text;
-    if (wholeDigits > 0) {
-        text = value.digits.substr(0, std::size_t(wholeDigits));
-        text += separator;
-        text += value.digits.substr(std::size_t(wholeDigits));
-    } else {
-        text = "0";
-        text += separator;
-        text += std::string(std::size_t(-wholeDigits), '0');
-        text += value.digits;
-    }
-    return text;
-}
-
-int powerOfTenIn(std::int64_t ohms)
-{
-    int power = 0;
-    for (; ohms >= 10; ohms /= 10)
-        ++power;
-    return power;
+    return DecimalText({ value.digits, exponent }, separator);
 }
 
 // The value as the result line would write it, in the line's units: "1,234 кОм".
 std::optional<std::string> valueText(const Decimal &value, std::string_view separator)
 {
-    // The unit depends on the leading digit's power of ten alone; powers of ten are exact.
-    double magnitude = 1;
-    for (int power = 0; power < value.top(); ++power)
-        magnitude *= 10;
-    const UnitScale scale = value.isZero() ? BaseUnit : unitFor(magnitude);
-    const std::string_view unit = scale.unit;
-    const int unitPower = powerOfTenIn(scale.ohms);
-    auto text = plainNumber(value, value.exponent - unitPower, separator);
+    const UnitScale scale = unitFor(value);
+    auto text = plainNumber(value, inUnit(value, scale).exponent, separator);
     if (text) {
         *text += ' ';
-        *text += unit;
+        *text += scale.unit;
     }
     return text;
 }
@@ -211,12 +153,7 @@ int toleranceHundredths(const Decimal &percent)
 {
     if (percent.isZero() || percent.exponent < -2 || percent.top() > 3)
         return -1;
-    const int hundredths = std::stoi(percent.digits) * [&] {
-        int scale = 1;
-        for (std::int64_t i = -2; i < percent.exponent; ++i)
-            scale *= 10;
-        return scale;
-    }();
+    const int hundredths = std::stoi(percent.digits) * int(PowerOfTen(int(percent.exponent) + 2));
     if (hundredths == NoToleranceBandHundredthsOfPercent)
         return hundredths;
     for (const ToleranceColor &entry : ToleranceColors) {
@@ -429,7 +366,7 @@ private:
             digits += char(c);
         for (char32_t c : fraction)
             digits += char(c);
-        return makeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
+        return MakeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
     }
 
     bool foldedMatch(std::size_t pos, std::u32string_view word) const
@@ -612,7 +549,7 @@ private:
         }
         if (const Letter *letter = findLetter(ToleranceLetters, peek())) {
             ++m_pos;
-            m_reading.tolerancePercent = makeDecimal(std::to_string(letter->value), -2);
+            m_reading.tolerancePercent = MakeDecimal(letter->value, -2);
             return true;
         }
         return unreadable();
