@@ -76,6 +76,7 @@ private slots:
     void acceptedFormats_data();
     void acceptedFormats();
     void invisibleCharactersAnywhere();
+    void toleranceLetters_data();
     void toleranceLetters();
     void refused_data();
     void refused();
@@ -387,27 +388,40 @@ void TestValueEntry::invisibleCharactersAnywhere()
     }
 }
 
+void TestValueEntry::toleranceLetters_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<TBandSelection>("expected");
+
+    const auto fourWith = [](int tolerance) { return fourBands(Yellow, Violet, MRed, tolerance); };
+    QTest::newRow("F, 1 %") << "F" << fourWith(TBrown);
+    QTest::newRow("G, 2 %") << "G" << fourWith(TRed);
+    QTest::newRow("J, 5 %") << "J" << fourWith(TGold);
+    QTest::newRow("K, 10 %") << "K" << fourWith(TSilver);
+    QTest::newRow("D, 0,5 %") << "D" << fourWith(TGreen);
+    QTest::newRow("C, 0,25 %") << "C" << fourWith(TBlue);
+    QTest::newRow("B, 0,1 %") << "B" << fourWith(TViolet);
+    QTest::newRow("A, 0,05 %") << "A" << fourWith(TGrey);
+    QTest::newRow("W, 0,05 %") << "W" << fourWith(TGrey);
+    QTest::newRow("Cyrillic К, 10 %") << "К" << fourWith(TSilver);
+    QTest::newRow("Cyrillic С, 0,25 %") << "С" << fourWith(TBlue);
+    QTest::newRow("Cyrillic В, 0,1 %") << "В" << fourWith(TViolet);
+    QTest::newRow("Cyrillic А, 0,05 %") << "А" << fourWith(TGrey);
+    // ±20 % has no band of its own.
+    QTest::newRow("M, 20 %: three bands") << "M" << threeBands(Yellow, Violet, MRed);
+    QTest::newRow("Cyrillic М, 20 %: three bands") << "М" << threeBands(Yellow, Violet, MRed);
+}
+
 void TestValueEntry::toleranceLetters()
 {
-    const struct
-    {
-        const char *letter;
-        int expected;
-    } letters[] = { { "F", TBrown }, { "G", TRed }, { "J", TGold }, { "K", TSilver },
-        { "D", TGreen }, { "C", TBlue }, { "B", TViolet }, { "A", TGrey }, { "W", TGrey },
-        { "К", TSilver }, { "С", TBlue }, { "В", TViolet }, { "А", TGrey } };
-    for (const auto &entry : letters) {
-        // The tolerance selector held another one before.
-        const TBandSelection current = holding(Before, Grey, (entry.expected + 1) % 8);
-        const ValueEntry after = enter(QString("4,7 кОм %1").arg(entry.letter), current, ",");
-        QVERIFY2(after.accepted, entry.letter);
-        QCOMPARE(shown(after.selection), shown(fourBands(Yellow, Violet, MRed, entry.expected)));
-    }
-    for (const char *twenty : { "M", "М" }) {
-        const ValueEntry after = enter(QString("4,7 кОм %1").arg(twenty), Before, ",");
-        QVERIFY2(after.accepted, twenty);
-        QCOMPARE(shown(after.selection), shown(threeBands(Yellow, Violet, MRed)));
-    }
+    QFETCH(QString, letter);
+    QFETCH(TBandSelection, expected);
+
+    // The tolerance selector held another one before.
+    const TBandSelection current = holding(Before, Grey, (expected.t + 1) % 8);
+    const ValueEntry after = enter("4,7 кОм " + letter, current, ",");
+    QVERIFY2(after.accepted, after.message.c_str());
+    QCOMPARE(shown(after.selection), shown(expected));
 }
 
 void TestValueEntry::refused_data()
