@@ -1,6 +1,7 @@
 #include "colorcode/details.h"
 
 #include "colorcode/bandtables.h"
+#include "colorcode/decimal.h"
 #include "colorcode/eseries.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/resistance.h"
@@ -11,38 +12,10 @@
 
 namespace {
 
-constexpr std::int64_t MicroOhmsPerOhm = 1'000'000;
-
-std::int64_t powerOfTen(int exponent)
-{
-    std::int64_t result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= 10;
-    return result;
-}
-
 int toleranceHundredthsOfPercent(const TBandSelection &selection)
 {
     return selection.toleranceShown ? checkedAt(ToleranceColors, selection.t).hundredthsOfPercent
                                     : NoToleranceBandHundredthsOfPercent;
-}
-
-// amount / scale written out exactly, scale being a power of ten.
-std::string exactDecimal(std::int64_t amount, std::int64_t scale, std::string_view separator)
-{
-    std::string text = std::to_string(amount / scale);
-    std::string fraction;
-    for (std::int64_t rest = amount % scale, unit = scale / 10; unit > 0; unit /= 10) {
-        fraction += char('0' + rest / unit);
-        rest %= unit;
-    }
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (!fraction.empty()) {
-        text += separator;
-        text += fraction;
-    }
-    return text;
 }
 
 bool holds(const ESeries &series, int threeDigits)
@@ -72,18 +45,16 @@ std::string ToleranceRange(const TBandSelection &selection, std::string_view dec
     // In micro-ohms every nominal value and both limits are whole numbers: the value is
     // significand × 10^(m − 2) Ω, the tolerance a count of hundredths of a per cent.
     const std::int64_t scaled = Significand(selection)
-        * powerOfTen(checkedAt(MultiplierColors, selection.m).powerOfTen + 2);
+        * PowerOfTen(checkedAt(MultiplierColors, selection.m).powerOfTen + 2);
     const std::int64_t nominal = scaled * 10'000;
     const std::int64_t deviation = scaled * toleranceHundredthsOfPercent(selection);
-
-    // Whole ohms are enough to choose the unit, as every threshold is a whole number of ohms.
-    const UnitScale unit = unitFor(static_cast<double>(nominal / MicroOhmsPerOhm));
-    const std::int64_t unitMicroOhms = unit.ohms * MicroOhmsPerOhm;
+    const auto microOhms = [](std::int64_t amount) { return MakeDecimal(amount, -6); };
+    const UnitScale unit = unitFor(microOhms(nominal));
 
     std::string text = "от ";
-    text += exactDecimal(nominal - deviation, unitMicroOhms, decimalSeparator);
+    text += DecimalText(inUnit(microOhms(nominal - deviation), unit), decimalSeparator);
     text += " до ";
-    text += exactDecimal(nominal + deviation, unitMicroOhms, decimalSeparator);
+    text += DecimalText(inUnit(microOhms(nominal + deviation), unit), decimalSeparator);
     text += ' ';
     text += unit.unit;
     return text;

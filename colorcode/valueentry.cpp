@@ -1,54 +1,16 @@
 #include "colorcode/valueentry.h"
 
 #include "colorcode/bandtables.h"
+#include "colorcode/decimal.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/units.h"
+#include "colorcode/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
 namespace {
-
-// A byte that is not part of well-formed UTF-8.
-constexpr char32_t NotUtf8 = 0xFFFFFFFF;
-
-struct Decoded
-{
-    char32_t c;
-    std::size_t length;
-};
-
-// The character that starts at i, or NotUtf8 for a byte that starts none.
-Decoded decodeAt(std::string_view text, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        length = 1;
-        c = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    }
-    bool ok = length > 0 && i + std::size_t(length) <= text.size();
-    for (int k = 1; ok && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-        ok = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters either.
-    ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF))
-        && !(c >= 0xD800 && c <= 0xDFFF);
-    return ok ? Decoded { c, std::size_t(length) } : Decoded { NotUtf8, 1 };
-}
 
 // What web pages and documents carry unseen: zero-width spaces and joiners, the soft hyphen,
 // direction marks and isolates, the byte-order mark; and NUL, which a clipboard may hold.
@@ -66,31 +28,12 @@ std::u32string decodeUtf8(std::string_view text)
     std::u32string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded next = decodeAt(text, i);
+        const Utf8Character next = DecodeUtf8At(text, i);
         if (!isInvisible(next.c))
             result += next.c;
         i += next.length;
     }
     return result;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 bool isDigit(char32_t c)
@@ -128,7 +71,7 @@ bool isTooLong(std::string_view text)
         return true;
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const Decoded next = decodeAt(text, begin);
+        const Utf8Character next = DecodeUtf8At(text, begin);
         if (!isIgnoredAtEnds(next.c))
             break;
         begin += next.length;
@@ -139,13 +82,13 @@ bool isTooLong(std::string_view text)
         while (start > begin && end - start < 4
             && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
             --start;
-        const Decoded last = decodeAt(text, start);
+        const Utf8Character last = DecodeUtf8At(text, start);
         if (start + last.length != end || !isIgnoredAtEnds(last.c))
             break;
         end = start;
     }
     std::size_t characters = 0;
-    for (std::size_t i = begin; i < end; i += decodeAt(text, i).length) {
+    for (std::size_t i = begin; i < end; i += DecodeUtf8At(text, i).length) {
         if (++characters > LongestText)
             return true;
     }
@@ -178,35 +121,6 @@ bool isUpper(char32_t c)
     return folded(c) != c;
 }
 
-// A number exactly: digits × 10^exponent, the digits without leading or trailing zeros, so that
-// equal values are equal here too. No digits is zero.
-struct Decimal
-{
-    std::string digits;
-    std::int64_t exponent = 0;
-
-    bool isZero() const { return digits.empty(); }
-    // The power of ten of the first significant digit.
-    std::int64_t top() const { return std::int64_t(digits.size()) + exponent - 1; }
-    // The digit at 10^power: 0 outside the significant ones.
-    int digitAt(std::int64_t power) const
-    {
-        const std::int64_t index = top() - power;
-        return index >= 0 && index < std::int64_t(digits.size()) ? digits[std::size_t(index)] - '0'
-                                                                 : 0;
-    }
-};
-
-Decimal makeDecimal(std::string_view digits, std::int64_t exponent)
-{
-    const auto first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = digits.find_last_not_of('0');
-    return { std::string(digits.substr(first, last - first + 1)),
-        exponent + std::int64_t(digits.size() - 1 - last) };
-}
-
 // Longer numbers are left out of the messages rather than written out in full.
 constexpr std::size_t LongestNumberText = 24;
 
@@ -214,52 +128,22 @@ constexpr std::size_t LongestNumberText = 24;
 std::optional<std::string> plainNumber(
     const Decimal &value, std::int64_t exponent, std::string_view separator)
 {
-    if (value.isZero())
-        return "0";
     const auto length = std::int64_t(value.digits.size());
-    const std::int64_t wholeDigits = length + exponent;
     const std::int64_t textLength
-        = exponent >= 0 ? wholeDigits : std::max(length, -exponent + 1) + 1;
-    if (textLength > std::int64_t(LongestNumberText))
+        = exponent >= 0 ? length + exponent : std::max(length, -exponent + 1) + 1;
+    if (!value.isZero() && textLength > std::int64_t(LongestNumberText))
         return std::nullopt;
-    if (exponent >= 0)
-        return value.digits + std::string(std::size_t(exponent), '0');
-    std::string text;
-    if (wholeDigits > 0) {
-        text = value.digits.substr(0, std::size_t(wholeDigits));
-        text += separator;
-        text += value.digits.substr(std::size_t(wholeDigits));
-    } else {
-        text = "0";
-        text += separator;
-        text += std::string(std::size_t(-wholeDigits), '0');
-        text += value.digits;
-    }
-    return text;
-}
-
-int powerOfTenIn(std::int64_t ohms)
-{
-    int power = 0;
-    for (; ohms >= 10; ohms /= 10)
-        ++power;
-    return power;
+    return DecimalText({ value.digits, exponent }, separator);
 }
 
 // The value as the result line would write it, in the line's units: "1,234 кОм".
 std::optional<std::string> valueText(const Decimal &value, std::string_view separator)
 {
-    // The unit depends on the leading digit's power of ten alone; powers of ten are exact.
-    double magnitude = 1;
-    for (int power = 0; power < value.top(); ++power)
-        magnitude *= 10;
-    const UnitScale scale = value.isZero() ? BaseUnit : unitFor(magnitude);
-    const std::string_view unit = scale.unit;
-    const int unitPower = powerOfTenIn(scale.ohms);
-    auto text = plainNumber(value, value.exponent - unitPower, separator);
+    const UnitScale scale = unitFor(value);
+    auto text = plainNumber(value, inUnit(value, scale).exponent, separator);
     if (text) {
         *text += ' ';
-        *text += unit;
+        *text += scale.unit;
     }
     return text;
 }
@@ -269,12 +153,7 @@ int toleranceHundredths(const Decimal &percent)
 {
     if (percent.isZero() || percent.exponent < -2 || percent.top() > 3)
         return -1;
-    const int hundredths = std::stoi(percent.digits) * [&] {
-        int scale = 1;
-        for (std::int64_t i = -2; i < percent.exponent; ++i)
-            scale *= 10;
-        return scale;
-    }();
+    const int hundredths = std::stoi(percent.digits) * int(PowerOfTen(int(percent.exponent) + 2));
     if (hundredths == NoToleranceBandHundredthsOfPercent)
         return hundredths;
     for (const ToleranceColor &entry : ToleranceColors) {
@@ -487,7 +366,7 @@ private:
             digits += char(c);
         for (char32_t c : fraction)
             digits += char(c);
-        return makeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
+        return MakeDecimal(digits, std::int64_t(power) - std::int64_t(fraction.size()));
     }
 
     bool foldedMatch(std::size_t pos, std::u32string_view word) const
@@ -670,7 +549,7 @@ private:
         }
         if (const Letter *letter = findLetter(ToleranceLetters, peek())) {
             ++m_pos;
-            m_reading.tolerancePercent = makeDecimal(std::to_string(letter->value), -2);
+            m_reading.tolerancePercent = MakeDecimal(letter->value, -2);
             return true;
         }
         return unreadable();
@@ -707,7 +586,7 @@ private:
             ++digit;
         if (digit < m_text.size() && digit == start) {
             std::string shown;
-            appendUtf8(shown, m_text[digit]);
+            AppendUtf8(shown, m_text[digit]);
             return fail("цифра «" + shown + "» не читается: пишите 0–9 — пример: " + m_example);
         }
         if (digit == m_text.size() || isOtherDigit(m_text[digit]))
@@ -750,7 +629,7 @@ private:
             --end;
         std::string text;
         for (std::size_t i = from; i < end; ++i)
-            appendUtf8(text, m_text[i]);
+            AppendUtf8(text, m_text[i]);
         if (cut && !text.empty())
             text += "…";
         return text;

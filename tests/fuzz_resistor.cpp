@@ -7,6 +7,7 @@
 #include "colorcode/details.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/resistance.h"
+#include "colorcode/utf8.h"
 #include "colorcode/valueentry.h"
 #include "picture/resistorpicture.h"
 
@@ -80,26 +81,6 @@ std::string printable(std::string_view text)
     return shown;
 }
 
-bool isUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1
-            : lead >= 0xC2 && lead < 0xE0      ? 2
-            : lead >= 0xE0 && lead < 0xF0      ? 3
-            : lead >= 0xF0 && lead < 0xF5      ? 4
-                                               : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 bool sameSelection(const TBandSelection &a, const TBandSelection &b)
 {
     return a.count == b.count && a.d1 == b.d1 && a.d2 == b.d2 && a.d3 == b.d3 && a.m == b.m
@@ -110,7 +91,7 @@ bool sameSelection(const TBandSelection &a, const TBandSelection &b)
 void checkEntry(std::string_view text, const TBandSelection &current, std::string_view separator)
 {
     const ValueEntry entry = EnterValue(text, current, separator);
-    if (!isUtf8(entry.message))
+    if (!IsUtf8(entry.message))
         fail("message not UTF-8 for", printable(text));
     if (!entry.accepted) {
         if (entry.message.empty())

@@ -1,6 +1,7 @@
 #include "colorcode/bandtables.h"
 #include "colorcode/rangeerror.h"
 #include "colorcode/resistance.h"
+#include "colorcode/utf8.h"
 #include "colorcode/valueentry.h"
 
 #include "bandselections.h"
@@ -75,12 +76,15 @@ private slots:
     void acceptedFormats_data();
     void acceptedFormats();
     void invisibleCharactersAnywhere();
+    void toleranceLetters_data();
     void toleranceLetters();
     void refused_data();
     void refused();
     void bandCount_data();
     void bandCount();
     void outOfRangeCurrentThrows();
+    void utf8Characters_data();
+    void utf8Characters();
 };
 
 void TestValueEntry::everyLineReadsBack_data()
@@ -384,27 +388,40 @@ void TestValueEntry::invisibleCharactersAnywhere()
     }
 }
 
+void TestValueEntry::toleranceLetters_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<TBandSelection>("expected");
+
+    const auto fourWith = [](int tolerance) { return fourBands(Yellow, Violet, MRed, tolerance); };
+    QTest::newRow("F, 1 %") << "F" << fourWith(TBrown);
+    QTest::newRow("G, 2 %") << "G" << fourWith(TRed);
+    QTest::newRow("J, 5 %") << "J" << fourWith(TGold);
+    QTest::newRow("K, 10 %") << "K" << fourWith(TSilver);
+    QTest::newRow("D, 0,5 %") << "D" << fourWith(TGreen);
+    QTest::newRow("C, 0,25 %") << "C" << fourWith(TBlue);
+    QTest::newRow("B, 0,1 %") << "B" << fourWith(TViolet);
+    QTest::newRow("A, 0,05 %") << "A" << fourWith(TGrey);
+    QTest::newRow("W, 0,05 %") << "W" << fourWith(TGrey);
+    QTest::newRow("Cyrillic К, 10 %") << "К" << fourWith(TSilver);
+    QTest::newRow("Cyrillic С, 0,25 %") << "С" << fourWith(TBlue);
+    QTest::newRow("Cyrillic В, 0,1 %") << "В" << fourWith(TViolet);
+    QTest::newRow("Cyrillic А, 0,05 %") << "А" << fourWith(TGrey);
+    // ±20 % has no band of its own.
+    QTest::newRow("M, 20 %: three bands") << "M" << threeBands(Yellow, Violet, MRed);
+    QTest::newRow("Cyrillic М, 20 %: three bands") << "М" << threeBands(Yellow, Violet, MRed);
+}
+
 void TestValueEntry::toleranceLetters()
 {
-    const struct
-    {
-        const char *letter;
-        int expected;
-    } letters[] = { { "F", TBrown }, { "G", TRed }, { "J", TGold }, { "K", TSilver },
-        { "D", TGreen }, { "C", TBlue }, { "B", TViolet }, { "A", TGrey }, { "W", TGrey },
-        { "К", TSilver }, { "С", TBlue }, { "В", TViolet }, { "А", TGrey } };
-    for (const auto &entry : letters) {
-        // The tolerance selector held another one before.
-        const TBandSelection current = holding(Before, Grey, (entry.expected + 1) % 8);
-        const ValueEntry after = enter(QString("4,7 кОм %1").arg(entry.letter), current, ",");
-        QVERIFY2(after.accepted, entry.letter);
-        QCOMPARE(shown(after.selection), shown(fourBands(Yellow, Violet, MRed, entry.expected)));
-    }
-    for (const char *twenty : { "M", "М" }) {
-        const ValueEntry after = enter(QString("4,7 кОм %1").arg(twenty), Before, ",");
-        QVERIFY2(after.accepted, twenty);
-        QCOMPARE(shown(after.selection), shown(threeBands(Yellow, Violet, MRed)));
-    }
+    QFETCH(QString, letter);
+    QFETCH(TBandSelection, expected);
+
+    // The tolerance selector held another one before.
+    const TBandSelection current = holding(Before, Grey, (expected.t + 1) % 8);
+    const ValueEntry after = enter("4,7 кОм " + letter, current, ",");
+    QVERIFY2(after.accepted, after.message.c_str());
+    QCOMPARE(shown(after.selection), shown(expected));
 }
 
 void TestValueEntry::refused_data()
@@ -713,6 +730,57 @@ void TestValueEntry::outOfRangeCurrentThrows()
         TBandSelection current = holding(threeBands(Brown, Black, MBlack), Grey, TGold);
         current.*field = value;
         QVERIFY_THROWS_EXCEPTION(RangeCheckError, EnterValue("4,7k", current, ","));
+    }
+}
+
+void TestValueEntry::utf8Characters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("expected");
+    QTest::addColumn<int>("length");
+
+    // Each end of each length.
+    QTest::newRow("last of one byte") << QByteArray("\x7f") << 0x7Fu << 1;
+    QTest::newRow("first of two bytes") << QByteArray("\xc2\x80") << 0x80u << 2;
+    QTest::newRow("Cyrillic О") << QByteArray("\xd0\x9e") << 0x41Eu << 2;
+    QTest::newRow("last of two bytes") << QByteArray("\xdf\xbf") << 0x7FFu << 2;
+    QTest::newRow("first of three bytes") << QByteArray("\xe0\xa0\x80") << 0x800u << 3;
+    QTest::newRow("last before the surrogates") << QByteArray("\xed\x9f\xbf") << 0xD7FFu << 3;
+    QTest::newRow("last of three bytes") << QByteArray("\xef\xbf\xbf") << 0xFFFFu << 3;
+    QTest::newRow("first of four bytes") << QByteArray("\xf0\x90\x80\x80") << 0x10000u << 4;
+    QTest::newRow("last character") << QByteArray("\xf4\x8f\xbf\xbf") << 0x10FFFFu << 4;
+
+    // Malformed: each byte on its own is read as no character.
+    const uint none = NotUtf8;
+    QTest::newRow("continuation byte alone") << QByteArray("\x80") << none << 1;
+    QTest::newRow("overlong in two bytes") << QByteArray("\xc1\xbf") << none << 1;
+    QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x9f\xbf") << none << 1;
+    QTest::newRow("overlong in four bytes") << QByteArray("\xf0\x8f\xbf\xbf") << none << 1;
+    QTest::newRow("first surrogate") << QByteArray("\xed\xa0\x80") << none << 1;
+    QTest::newRow("last surrogate") << QByteArray("\xed\xbf\xbf") << none << 1;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << none << 1;
+    QTest::newRow("lead byte past F4") << QByteArray("\xf5\x80\x80\x80") << none << 1;
+    QTest::newRow("cut short") << QByteArray("\xe2\x82") << none << 1;
+    QTest::newRow("broken by a letter") << QByteArray("\xe2\x28\xa1") << none << 1;
+    QTest::newRow("byte FF") << QByteArray("\xff") << none << 1;
+}
+
+// The reader's decoder, and the check the fuzzer holds messages to.
+void TestValueEntry::utf8Characters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, expected);
+    QFETCH(int, length);
+
+    const Utf8Character decoded = DecodeUtf8At(bytes.toStdString(), 0);
+    QCOMPARE(uint(decoded.c), expected);
+    QCOMPARE(int(decoded.length), length);
+    // Between other characters too, which must not be taken into it.
+    QCOMPARE(IsUtf8(("4" + bytes + "7").toStdString()), expected != NotUtf8);
+    if (expected != NotUtf8) {
+        std::string written;
+        AppendUtf8(written, decoded.c);
+        QCOMPARE(QByteArray::fromStdString(written), bytes);
     }
 }
 
