@@ -332,7 +332,7 @@ void PhotoView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Escape:
         if (m_drag != Drag::Line) {
-            QWidget::keyPressEvent(event); // the window's to close
+            QWidget::keyPressEvent(event); // the dialog's, which closes
             return;
         }
         m_drag = Drag::None;
@@ -347,7 +347,7 @@ void PhotoView::keyPressEvent(QKeyEvent *event)
 }
 
 PhotoWindow::PhotoWindow(Apply apply, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QDialog(parent, Qt::Window)
     , m_apply(std::move(apply))
     , m_view(new PhotoView(this))
     , m_status(new QLabel(this))
@@ -535,15 +535,6 @@ void PhotoWindow::showChoice()
     }
     m_view->setMarks(marks, m_result.bodyFrom, m_result.bodyTo);
     m_applied->clear();
-}
-
-void PhotoWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 PhotoEntry::PhotoEntry(QWidget *form, PhotoWindow::Apply apply)

@@ -3,6 +3,7 @@
 #include "colorcode/bandselection.h"
 #include "photo/bandreader.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -79,8 +80,9 @@ private:
 };
 
 // The second window: a photo, what the reader found along the user's line, the readings to
-// choose from, and "Применить", which hands the chosen bands to the main window.
-class PhotoWindow : public QWidget
+// choose from, and "Применить", which hands the chosen bands to the main window. A dialog for
+// its keys: Enter applies, Escape closes; it is never modal.
+class PhotoWindow : public QDialog
 {
     Q_OBJECT
 
@@ -91,9 +93,6 @@ public:
 
     void showPhoto(const QImage &image, const QString &name);
     PhotoView *view() const { return m_view; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void read(QPointF first, QPointF second);

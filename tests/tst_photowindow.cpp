@@ -318,7 +318,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QTest::keyClick(choices().at(1), Qt::Key_Down);
     QVERIFY(choices().at(2)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
-    QTest::mouseClick(applyButton(), Qt::LeftButton);
+    QTest::keyClick(choices().at(2), Qt::Key_Return);
     QCOMPARE(shownBands(), text(fourBands(Red, Violet, MGreen, TGold)));
     QCOMPARE(line(), QString("2.7 МОм ±5%"));
 
@@ -326,6 +326,11 @@ void TestPhotoWindow::doubtOffersAlternatives()
     dragLine(BeigeFirst, BeigeSecond);
     QCOMPARE(choices().size(), 1);
     QVERIFY(choices().first()->isChecked());
+
+    // Escape closes the window and leaves the bands applied.
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QVERIFY(!photoWindow()->isVisible());
+    QCOMPARE(line(), QString("2.7 МОм ±5%"));
 }
 
 void TestPhotoWindow::whatCannotBeReadIsSaid_data()
