@@ -41,9 +41,13 @@ ValueEntry enterValue(MainFormView &controls, std::string_view text)
 {
     const ValueEntry entry
         = EnterValue(text, gatherSelection(controls), controls.decimalSeparator());
-    if (!entry.accepted)
-        return entry;
-    const TBandSelection &bands = entry.selection;
+    if (entry.accepted)
+        selectBands(controls, entry.selection);
+    return entry;
+}
+
+void selectBands(MainFormView &controls, const TBandSelection &bands)
+{
     if (controls.bandCount() != bands.count)
         controls.setBandCount(bands.count);
     controls.select(Selector::FirstDigit, bands.d1);
@@ -51,7 +55,6 @@ ValueEntry enterValue(MainFormView &controls, std::string_view text)
     controls.select(Selector::ThirdDigit, bands.d3);
     controls.select(Selector::Multiplier, bands.m);
     controls.select(Selector::Tolerance, bands.t);
-    return entry;
 }
 
 TBandSelection gatherSelection(const MainFormView &controls)

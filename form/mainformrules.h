@@ -63,6 +63,8 @@ void bandCountChanged(MainFormView &controls);
 // the lists show and hide as they do for the spin edit. Nothing changes when it is refused;
 // the result's message is for the user either way.
 ValueEntry enterValue(MainFormView &controls, std::string_view text);
+// Bands from elsewhere, a photo say, set the same way.
+void selectBands(MainFormView &controls, const TBandSelection &bands);
 
 // The selection the controls hold; a hidden list keeps its position but does not count.
 TBandSelection gatherSelection(const MainFormView &controls);

@@ -73,7 +73,15 @@ void LineEditor::showMenu(const QPoint &globalPos)
     QMenu menu(m_line);
     menu.addAction(tr("Копировать"), QKeySequence::Copy, this, [this] { m_copy(); });
     menu.addAction(tr("Ввести номинал…"), Qt::Key_F2, this, &LineEditor::open);
+    for (const MenuAction &more : std::as_const(m_moreActions))
+        menu.addAction(more.text, more.key, this, more.action);
     menu.exec(globalPos);
+}
+
+void LineEditor::addMenuAction(
+    const QString &text, const QKeySequence &key, std::function<void()> action)
+{
+    m_moreActions.append({ text, key, std::move(action) });
 }
 
 bool LineEditor::eventFilter(QObject *watched, QEvent *event)

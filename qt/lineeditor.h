@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +34,9 @@ public:
     // A short message beside the line (or the field, while it is open).
     void showMessage(const QString &text);
 
+    // One more command in the line's context menu, after its own.
+    void addMenuAction(const QString &text, const QKeySequence &key, std::function<void()> action);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -43,4 +48,11 @@ private:
     Enter m_enter;
     Copy m_copy;
     QPointer<QWidget> m_focusBefore; // the control the user was in when the field opened
+    struct MenuAction
+    {
+        QString text;
+        QKeySequence key;
+        std::function<void()> action;
+    };
+    QList<MenuAction> m_moreActions;
 };

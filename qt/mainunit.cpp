@@ -4,6 +4,7 @@
 #include "form/listitems.h"
 #include "ui_mainunit.h"
 #include "qt/lineeditor.h"
+#include "qt/photowindow.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -187,6 +188,12 @@ TMainForm::TMainForm(QWidget *parent)
         new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, &TMainForm::paste);
     connect(
         new QShortcut(Qt::Key_F2, this), &QShortcut::activated, m_lineEditor, &LineEditor::open);
+    // Bands read from a photo are set as a paste sets them.
+    m_photo = new PhotoEntry(this, [this](const TBandSelection &bands) {
+        runHandler([&] { MainFormRules::selectBands(*this, bands); });
+    });
+    m_lineEditor->addMenuAction(
+        tr("Распознать по фото…"), QKeySequence::Open, [this] { m_photo->choose(); });
 
     // Bound only now, so that setting the controls up raises no change.
     for (QComboBox *list :
@@ -291,8 +298,9 @@ void TMainForm::enterValue(const std::optional<QString> &text)
     m_lineEditor->showMessage(fromUtf8(entry.message));
 }
 
-// Ctrl+V: the bands from the clipboard's text. On X it is read on a thread of its own, as the
-// program that holds it may hang, die or hold megabytes; the window goes on meanwhile.
+// Ctrl+V: the bands from the clipboard's text, or a photo where it holds an image. On X it is read
+// on a thread of its own, as the program that holds it may hang, die or hold megabytes; the window
+// goes on meanwhile.
 void TMainForm::paste()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -303,8 +311,8 @@ void TMainForm::paste()
         const QPointer<TMainForm> form(this);
         const std::string display = qgetenv("DISPLAY").toStdString();
         std::thread([reply, form, display] {
-            ClipboardRead read = readX11Clipboard(
-                display, MaxPasteCharacters * 4, std::chrono::seconds(PasteTimeLimitSeconds));
+            ClipboardRead read = readX11Clipboard(display, MaxPasteCharacters * 4,
+                std::chrono::seconds(PasteTimeLimitSeconds), MaxPasteImageBytes);
             QMetaObject::invokeMethod(
                 reply,
                 [reply, form, read = std::move(read)] {
@@ -320,8 +328,12 @@ void TMainForm::paste()
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     ClipboardRead read;
     read.status = clipboard && clipboard->hasText() ? ClipboardRead::Text : ClipboardRead::NoText;
-    if (read.status == ClipboardRead::Text)
+    if (read.status == ClipboardRead::Text) {
         read.text = clipboard->text().toStdString();
+    } else if (clipboard && clipboard->hasImage()) {
+        m_photo->openImage(qvariant_cast<QImage>(clipboard->imageData()));
+        return;
+    }
     pasted(read);
 }
 
@@ -344,6 +356,10 @@ void TMainForm::pasted(const ClipboardRead &read)
     case ClipboardRead::NoText:
     case ClipboardRead::NoDisplay:
         enterValue(std::nullopt);
+        break;
+    case ClipboardRead::Image:
+    case ClipboardRead::ImageTooLarge:
+        m_photo->openPasted(read);
         break;
     }
 }

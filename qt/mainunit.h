@@ -12,6 +12,7 @@
 #include <string>
 
 class LineEditor;
+class PhotoEntry;
 class QComboBox;
 
 namespace Ui {
@@ -67,4 +68,5 @@ private:
     std::string m_decimalSeparator;
     LineEditor *m_lineEditor;
     bool m_pasting = false; // the clipboard is being read
+    PhotoEntry *m_photo;
 };

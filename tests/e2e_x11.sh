@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display: its window maps with the caption and size it was
 # designed with, shows the start-up bands, and answers the keyboard.
-#   e2e_x11.sh PROGRAM CLIPBOARD_OWNER
+#   e2e_x11.sh PROGRAM CLIPBOARD_OWNER PHOTO
 set -euo pipefail
-program=$1 owner=$2
+program=$1 owner=$2 photo=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
 work=
 pids=()
@@ -116,4 +116,67 @@ done
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/${pids[0]}/status")
 [ "$peak" -lt 200000 ] || fail "the window's memory peaked at $peak kB"
 echo "memory peak after a 50 MB clipboard: $peak kB"
+
+# Ctrl+V with a photo on the clipboard, held as an image viewer holds one (a PNG and no text):
+# the photo window opens beside the main one. A line dragged along the resistor, lead to lead,
+# then Enter ("Применить") sets the bands; Escape closes the window.
+convert "$photo" "$work/photo.png"
+coproc OWNER { exec "$owner" image "$work/photo.png"; }
+owner_pid=$OWNER_PID
+pids+=("$owner_pid")
+read -r -t 10 -u "${OWNER[0]}" ready || fail "the clipboard owner (image) did not start"
+xdotool key --window "$window" ctrl+v
+photo_window=
+for _ in $(seq 100); do
+    photo_window=$(xdotool search --onlyvisible --class resistor-code | grep -vx "$window" \
+        | head -n 1) && break
+    sleep 0.1
+done
+[ -n "$photo_window" ] || fail "Ctrl+V with an image on the clipboard opened no photo window"
+sleep 0.5
+geometry=$(xwininfo -id "$photo_window")
+pleft=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+ptop=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+import -window root "$work/photo-window.png"
+
+# The view's dark grey shows above and below the photo, which fills its width. The first run
+# of that grey along a line of the screen, as its first and last pixel:
+grey_run() { # WIDTHxHEIGHT+X+Y (one line) x|y
+    convert "$work/photo-window.png" -crop "$1" +repage txt:- | awk -F'[,: ]+' -v axis="$2" '
+        /#303030/ { at = axis == "x" ? $1 : $2
+                    if (start == "") start = at; else if (at != last + 1) exit
+                    last = at }
+        END { print start, last }'
+}
+read -r view_top grey_end < <(grey_run "1x400+$((pleft + 100))+$ptop" y)
+read -r view_left view_right < <(grey_run "1000x1+0+$((ptop + view_top + 2))" x)
+[ -n "$view_top" ] && [ -n "$view_left" ] || fail "no photo view in the photo window"
+# Where a point of the 480 x 320 photo is on the screen.
+on_screen() {
+    awk -v x="$1" -v y="$2" -v left="$view_left" -v right="$view_right" \
+        -v top=$((ptop + view_top)) -v grey=$((grey_end - view_top + 1)) '
+        BEGIN { s = (right - left + 1) / 480; printf "%d %d\n", left + x * s + 0.5, top + grey + y * s + 0.5 }'
+}
+read -r x1 y1 < <(on_screen 252.2 35.7)
+read -r x2 y2 < <(on_screen 224.7 277.7)
+xdotool mousemove "$x1" "$y1" mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove $((x1 + (x2 - x1) * step / 5)) $((y1 + (y2 - y1) * step / 5))
+    sleep 0.05
+done
+xdotool mousemove "$x2" "$y2" mouseup 1
+sleep 0.3
+xdotool windowfocus --sync "$photo_window"
+xdotool key Return
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 40); do
+    xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable || break
+    sleep 0.1
+done
+xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable && fail "Escape left the photo window open"
+sleep 0.3
+# Red, black, green (x100 000) and gold, and the body where a fifth band would be.
+expect_slots photo ff0000 000000 008000 ecf009 f0f5e0
+echo "photo pasted, read and applied: 2 МОм ±5%"
 echo "1 passed, 0 failed"

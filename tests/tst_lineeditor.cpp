@@ -259,8 +259,8 @@ void TestLineEditor::contextMenuCopiesAndOpens()
     QApplication::clipboard()->clear();
     pick(QStringLiteral("Копировать"));
     QCOMPARE(seen,
-        QStringList(
-            { QStringLiteral("Копировать\tCtrl+C"), QStringLiteral("Ввести номинал…\tF2") }));
+        QStringList({ QStringLiteral("Копировать\tCtrl+C"), QStringLiteral("Ввести номинал…\tF2"),
+            QStringLiteral("Распознать по фото…\tCtrl+O") }));
     QCOMPARE(QApplication::clipboard()->text(), line()->text());
 
     pick(QStringLiteral("Ввести номинал…"));
@@ -293,7 +293,7 @@ void TestLineEditor::pasteInTheBandCountIsTheSpinEditsOwn()
 
 void TestLineEditor::pasteHandsTheClipboardToTheCore_data()
 {
-    QTest::addColumn<bool>("image"); // an image and no text on the clipboard
+    QTest::addColumn<bool>("empty"); // nothing on the clipboard (an image opens the photo window)
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line"); // the line after, or empty where nothing changes
     QTest::addColumn<QString>("message");
@@ -306,7 +306,7 @@ void TestLineEditor::pasteHandsTheClipboardToTheCore_data()
         << QString(QChar(0xFEFF)) + QStringLiteral("2,2\u200b") + QChar(0)
             + QStringLiteral("МОм ±10%")
         << QStringLiteral("2.2 МОм ±10%") << "";
-    QTest::newRow("an image and no text")
+    QTest::newRow("nothing on the clipboard")
         << true << QString() << QString() << QStringLiteral("в буфере обмена нет текста");
     QTest::newRow("empty text is text")
         << false << QString() << QString() << QStringLiteral("пустая строка — пример: 4.7 кОм ±5%");
@@ -314,15 +314,13 @@ void TestLineEditor::pasteHandsTheClipboardToTheCore_data()
 
 void TestLineEditor::pasteHandsTheClipboardToTheCore()
 {
-    QFETCH(bool, image);
+    QFETCH(bool, empty);
     QFETCH(QString, text);
     QFETCH(QString, line);
     QFETCH(QString, message);
 
-    if (image) {
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QApplication::clipboard()->setImage(picture);
+    if (empty) {
+        QApplication::clipboard()->clear();
     } else {
         QApplication::clipboard()->setText(text);
     }

@@ -2,6 +2,8 @@
 //   x11_clipboard_owner hang       owns the clipboard and never answers a request for it
 //   x11_clipboard_owner die        starts to give its text in parts, then ends mid-way
 //   x11_clipboard_owner big MB     gives MB megabytes of text, in parts, as owners do
+//   x11_clipboard_owner image PNG  holds the PNG file as an image, with no text, as an image
+//                                  viewer does, and gives it in parts
 // Prints "ready" once it owns the clipboard; ends when another program takes it over, or
 // after its one transfer in the "die" case.
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -49,10 +53,17 @@ int main(int argc, char *argv[])
     const std::string mode = argc > 1 ? argv[1] : "";
     const std::size_t total
         = mode == "big" && argc > 2 ? std::size_t(std::atol(argv[2])) * 1024 * 1024 : 0;
-    if (mode != "hang" && mode != "die" && !(mode == "big" && total > 0)) {
-        std::fprintf(stderr, "usage: x11_clipboard_owner hang|die|big MB\n");
+    std::string image;
+    if (mode == "image" && argc > 2) {
+        std::ifstream file(argv[2], std::ios::binary);
+        image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (mode != "hang" && mode != "die" && !(mode == "big" && total > 0)
+        && !(mode == "image" && !image.empty())) {
+        std::fprintf(stderr, "usage: x11_clipboard_owner hang|die|big MB|image PNG\n");
         return 2;
     }
+    const std::size_t size = mode == "image" ? image.size() : total;
     connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
@@ -63,6 +74,9 @@ int main(int argc, char *argv[])
     const xcb_atom_t clipboard = atom("CLIPBOARD");
     const xcb_atom_t utf8 = atom("UTF8_STRING");
     const xcb_atom_t incremental = atom("INCR");
+    const xcb_atom_t targets = atom("TARGETS");
+    const xcb_atom_t png = atom("image/png");
+    const xcb_atom_t given = mode == "image" ? png : utf8;
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     xcb_flush(connection);
     std::printf("ready\n");
@@ -81,17 +95,23 @@ int main(int argc, char *argv[])
         }
         if (type == XCB_SELECTION_REQUEST && mode != "hang") {
             const auto request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
-            if (request.target != utf8 || requestor != XCB_NONE) {
+            if (mode == "image" && request.target == targets) {
+                const xcb_atom_t offered[] { targets, png };
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
+                    request.property, XCB_ATOM_ATOM, 32, 2, offered);
+                notify(request, request.property);
+            } else if (request.target != given || requestor != XCB_NONE) {
                 notify(request, XCB_NONE);
             } else {
                 // Parts follow as the requestor deletes each: it must tell us of that.
                 requestor = request.requestor;
+                sent = 0;
                 property = request.property;
                 const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &events);
-                const uint32_t size = uint32_t(total);
+                const uint32_t announced = uint32_t(size);
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property,
-                    incremental, 32, 1, &size);
+                    incremental, 32, 1, &announced);
                 notify(request, property);
             }
         } else if (type == XCB_PROPERTY_NOTIFY) {
@@ -100,9 +120,10 @@ int main(int argc, char *argv[])
                 && change->state == XCB_PROPERTY_DELETE) {
                 if (mode == "die")
                     std::_Exit(0); // mid-way, as a program that crashes
-                const std::size_t length = std::min(PartBytes, total - sent);
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, utf8, 8,
-                    uint32_t(length), part.data());
+                const std::size_t length = std::min(PartBytes, size - sent);
+                const char *from = mode == "image" ? image.data() + sent : part.data();
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, given,
+                    8, uint32_t(length), from);
                 xcb_flush(connection);
                 sent += length;
                 if (length == 0)

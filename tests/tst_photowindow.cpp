@@ -1,0 +1,395 @@
+// From a photo to the bands: the photo opened from the main window, a line dragged along the
+// resistor with the mouse, a reading chosen and applied, through real events in both windows.
+
+#include "qt/mainunit.h"
+#include "qt/photowindow.h"
+#include "qt/tspinedit.h"
+
+#include "bandselections.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace bands;
+
+namespace {
+
+QString photoPath(const char *name)
+{
+    return QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(name));
+}
+
+// The lines along the rendered photos' bodies, lead to lead, as the photo reader's test draws
+// them; the second kept 12 pixels to the side, over the body's shaded edge, where the black
+// band looks half violet.
+const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
+const QPointF BlueFirst(141.4, 54.8), BlueSecond(348.3, 257.5);
+const QPointF EdgeShift(12, 0);
+
+// Every field, so that a failure shows what differs.
+QString text(const TBandSelection &s)
+{
+    return QString("%1 bands: %2 %3 %4 x%5 t%6 %7%8")
+        .arg(s.count)
+        .arg(s.d1)
+        .arg(s.d2)
+        .arg(s.d3)
+        .arg(s.m)
+        .arg(s.t)
+        .arg(s.thirdDigitShown)
+        .arg(s.toleranceShown);
+}
+
+} // namespace
+
+class TestPhotoWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void proposalIsShownAndApplied_data();
+    void proposalIsShownAndApplied();
+    void eachWayInOpensThePhoto_data();
+    void eachWayInOpensThePhoto();
+    void doubtOffersAlternatives();
+    void whatCannotBeReadIsSaid_data();
+    void whatCannotBeReadIsSaid();
+
+private:
+    PhotoWindow *photoWindow() const { return form->findChild<PhotoWindow *>(); }
+    PhotoView *view() const { return photoWindow()->view(); }
+    QString status() const { return photoWindow()->findChild<QLabel *>("Status")->text(); }
+    QList<QRadioButton *> choices() const { return photoWindow()->findChildren<QRadioButton *>(); }
+    QStringList bandsListed() const;
+    QPushButton *applyButton() const { return photoWindow()->findChild<QPushButton *>("Apply"); }
+    QComboBox *list(int number) const
+    {
+        return form->findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(number));
+    }
+    QString line() const { return form->findChild<QLabel *>("Label1")->text(); }
+    QString shownBands() const;
+    void drop(const QString &path);
+    void dragLine(QPointF first, QPointF second);
+
+    TMainForm *form = nullptr;
+};
+
+void TestPhotoWindow::initTestCase()
+{
+    // A point as the separator, whatever the machine's settings.
+    qputenv("LC_ALL", "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestPhotoWindow::init()
+{
+    form = new TMainForm;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestPhotoWindow::cleanup()
+{
+    delete form; // and the photo window with it
+    form = nullptr;
+    QApplication::clipboard()->clear();
+}
+
+QStringList TestPhotoWindow::bandsListed() const
+{
+    QStringList texts;
+    const auto *bands = photoWindow()->findChild<QListWidget *>("Bands");
+    for (int i = 0; i < bands->count(); ++i)
+        texts << bands->item(i)->text();
+    return texts;
+}
+
+QString TestPhotoWindow::shownBands() const
+{
+    const int count = form->findChild<TSpinEdit *>("SpinEdit1")->value();
+    return text({ count, list(1)->currentIndex(), list(2)->currentIndex(), list(3)->currentIndex(),
+        list(4)->currentIndex(), list(5)->currentIndex(), !list(3)->isHidden(),
+        !list(5)->isHidden() });
+}
+
+// A file dropped from a file manager: the drag enters, then drops.
+void TestPhotoWindow::drop(const QString &path)
+{
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &dropped);
+    QVERIFY(dropped.isAccepted());
+}
+
+// Pressed at one end, moved across in steps, let go at the other: the line in the photo's
+// pixels, wherever the view has it now.
+void TestPhotoWindow::dragLine(QPointF first, QPointF second)
+{
+    const QPoint from = view()->toView(first).toPoint();
+    const QPoint to = view()->toView(second).toPoint();
+    QVERIFY2(view()->rect().contains(from) && view()->rect().contains(to), "the line is in view");
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(view(), from + (to - from) * step / 5);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void TestPhotoWindow::proposalIsShownAndApplied_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+    QTest::addColumn<int>("zoomSteps"); // + pressed over the photo before the drag
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<TBandSelection>("bands");
+    QTest::addColumn<QString>("expectedLine");
+
+    const QString beige = photoPath("photo-beige-4-bands.jpg");
+    const QStringList beigeListed { "Красный", "Черный", "Зеленый", "Золотой" };
+    QTest::newRow("beige, 4 bands, from the first point")
+        << beige << BeigeFirst << BeigeSecond << 0 << "бежевый"
+        << "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, Зеленый, Золотой"
+        << beigeListed << fourBands(Red, Black, MGreen, TGold) << "2 МОм ±5%";
+    QTest::newRow("beige, drawn the other way, zoomed in")
+        << beige << BeigeSecond << BeigeFirst << 1 << "бежевый"
+        << "Предложение: 2 МОм ±5%\n4 полосы, с конца линии:\nКрасный, Черный, Зеленый, Золотой"
+        << beigeListed << fourBands(Red, Black, MGreen, TGold) << "2 МОм ±5%";
+    // Read from the line's second point: the gold-less end is the tolerance's.
+    QTest::newRow("blue, 5 bands, from the second point")
+        << photoPath("photo-blue-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
+        << "Предложение: 1.74 кОм ±0,5%\n5 полос, с конца линии:\nКоричневый, Фиолетовый, "
+           "Желтый, Коричневый, Зеленый"
+        << QStringList { "Коричневый", "Фиолетовый", "Желтый", "Коричневый", "Зеленый" }
+        << fiveBands(Brown, Violet, Yellow, MBrown, TGreen) << "1.74 кОм ±0,5%";
+}
+
+void TestPhotoWindow::proposalIsShownAndApplied()
+{
+    QFETCH(QString, file);
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    QFETCH(int, zoomSteps);
+    QFETCH(QString, body);
+    QFETCH(QString, proposal);
+    QFETCH(QStringList, listed);
+    QFETCH(TBandSelection, bands);
+    QFETCH(QString, expectedLine);
+
+    drop(file);
+    QVERIFY(photoWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(photoWindow()));
+    QVERIFY(view()->hasFocus());
+    const double fitted = view()->scale();
+    for (int step = 0; step < zoomSteps; ++step)
+        QTest::keyClick(view(), Qt::Key_Plus);
+    QCOMPARE(view()->scale() > fitted, zoomSteps > 0);
+    QVERIFY(!applyButton()->isEnabled());
+
+    dragLine(first, second);
+    // Sure, and how sure as a percentage, for the reading and for each band's colour.
+    const QRegularExpression sure(
+        QString("^Корпус: %1. Полос: %2. Уверенность: \\d{1,3}%.$").arg(body).arg(listed.size()));
+    QVERIFY2(sure.match(status()).hasMatch(), qPrintable(status()));
+    QCOMPARE(choices().size(), 1); // sure: nothing else offered
+    QCOMPARE(choices().first()->text(), proposal);
+    QVERIFY(choices().first()->isChecked());
+    QCOMPARE(bandsListed().size(), listed.size());
+    for (int n = 0; n < listed.size(); ++n) {
+        const QRegularExpression band(QString("^%1. %2 — \\d{1,3}%$").arg(n + 1).arg(listed[n]));
+        QVERIFY2(band.match(bandsListed()[n]).hasMatch(), qPrintable(bandsListed()[n]));
+    }
+    // The main window is left as it was until the reading is applied.
+    QCOMPARE(line(), QString("0 Ом ±10%"));
+
+    QTest::mouseClick(applyButton(), Qt::LeftButton);
+    QCOMPARE(shownBands(), text(bands));
+    QCOMPARE(line(), expectedLine);
+    QVERIFY(photoWindow()->isVisible());
+}
+
+// A drop, Ctrl+O with its file dialog, or Ctrl+V with an image on the clipboard.
+void TestPhotoWindow::eachWayInOpensThePhoto_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("dropped file") << "drop"
+                                  << "Распознавание по фото — photo-beige-4-bands.jpg";
+    QTest::newRow("Ctrl+O") << "open"
+                            << "Распознавание по фото — photo-beige-4-bands.jpg";
+    QTest::newRow("pasted image") << "paste"
+                                  << "Распознавание по фото";
+}
+
+void TestPhotoWindow::eachWayInOpensThePhoto()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, title);
+
+    const QString path = photoPath("photo-beige-4-bands.jpg");
+    if (way == "drop") {
+        drop(path);
+    } else if (way == "open") {
+        bool dialogSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialogSeen = true;
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::keyClick(list(2), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(dialogSeen);
+    } else {
+        QApplication::clipboard()->setImage(QImage(path));
+        QTest::keyClick(list(2), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
+    QCOMPARE(photoWindow()->windowTitle(), title);
+    QCOMPARE(line(), QString("0 Ом ±10%")); // no paste of text took place
+
+    dragLine(BeigeFirst, BeigeSecond);
+    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 2 МОм"),
+        qPrintable(status()));
+}
+
+// Along the body's shaded edge the second band may be black or violet, and gold may be the
+// first band as well as the last: each reading is offered, with the bands and their numbers
+// following the one chosen, and the chosen one is applied.
+void TestPhotoWindow::doubtOffersAlternatives()
+{
+    drop(photoPath("photo-beige-4-bands.jpg"));
+    QVERIFY(photoWindow());
+    dragLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
+
+    QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Уверенность: "), qPrintable(status()));
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
+        qPrintable(status()));
+    QStringList offered;
+    for (const QRadioButton *choice : choices())
+        offered << choice->text();
+    QCOMPARE(offered,
+        QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, "
+                      "Зеленый, Золотой",
+            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, Черный, "
+            "Красный",
+            "Полоса 2 — Фиолетовый: 2.7 МОм ±5%\n4 полосы, с начала линии:\nКрасный, "
+            "Фиолетовый, Зеленый, Золотой" }));
+    QCOMPARE(choices().at(2)->accessibleName(),
+        QString("Полоса 2 — Фиолетовый: 2.7 МОм ±5% 4 полосы, с начала линии: Красный, "
+                "Фиолетовый, Зеленый, Золотой"));
+
+    // The list is in the chosen reading's order.
+    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    // Added to a shown window, they show and are laid out once its events are handled.
+    QTRY_VERIFY(choices().at(2)->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(choices().at(1), Qt::LeftButton);
+    QVERIFY(choices().at(1)->isChecked());
+    QVERIFY(bandsListed().first().startsWith("1. Золотой"));
+    QVERIFY(bandsListed().last().startsWith("4. Красный"));
+
+    // From the keyboard: down to the next-best colour, then Enter for the default button.
+    choices().at(1)->setFocus();
+    QTest::keyClick(choices().at(1), Qt::Key_Down);
+    QVERIFY(choices().at(2)->isChecked());
+    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QTest::keyClick(choices().at(2), Qt::Key_Return);
+    QCOMPARE(shownBands(), text(fourBands(Red, Violet, MGreen, TGold)));
+    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+
+    // A new line starts afresh: only what it reads is offered.
+    dragLine(BeigeFirst, BeigeSecond);
+    QCOMPARE(choices().size(), 1);
+    QVERIFY(choices().first()->isChecked());
+
+    // Escape closes the window and leaves the bands applied.
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QVERIFY(!photoWindow()->isVisible());
+    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+}
+
+void TestPhotoWindow::whatCannotBeReadIsSaid_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("message"); // in a message box, or else beside the photo
+
+    QTest::newRow("a text file") << "text"
+                                 << "Не удалось открыть «notes.jpg»: это не изображение или его "
+                                    "формат не поддерживается.";
+    QTest::newRow("a line over the background only")
+        << "background"
+        << "Резистор на линии не найден. Проведите линию вдоль корпуса от одного вывода до "
+           "другого.";
+    QTest::newRow("a photo of a blank sheet")
+        << "blank"
+        << "Резистор на линии не найден. Проведите линию вдоль корпуса от одного вывода до "
+           "другого.";
+}
+
+void TestPhotoWindow::whatCannotBeReadIsSaid()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (what == "text") {
+        const QString path = folder.filePath("notes.jpg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("4,7 кОм ±5%\n");
+        file.close();
+        drop(path);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = form->findChild<QMessageBox *>("PhotoMessage")) && box->isVisible());
+        QCOMPARE(box->text(), message);
+        QVERIFY(!photoWindow());
+        box->accept();
+        return;
+    }
+
+    QString path = photoPath("photo-beige-4-bands.jpg");
+    QPointF first(20, 20), second(400, 40);
+    if (what == "blank") {
+        QImage sheet(480, 320, QImage::Format_RGB32);
+        sheet.fill(QColor(235, 232, 225));
+        path = folder.filePath("sheet.png");
+        QVERIFY(sheet.save(path));
+        first = BeigeFirst, second = BeigeSecond;
+    }
+    drop(path);
+    QVERIFY(photoWindow());
+    dragLine(first, second);
+    QCOMPARE(status(), message);
+    QVERIFY(choices().isEmpty());
+    QVERIFY(bandsListed().isEmpty());
+    QVERIFY(!applyButton()->isEnabled());
+}
+
+QTEST_MAIN(TestPhotoWindow)
+#include "tst_photowindow.moc"
