@@ -113,6 +113,36 @@ private:
     bool m_started;
 };
 
+// Below the main window, or beside it, where the screen has room: the lists and the picture stay
+// in sight as a reading is applied. Failing that, a little below its top left corner, and whole
+// on the screen where it fits.
+RECT besideOwner(RECT frame, HWND owner)
+{
+    RECT main;
+    GetWindowRect(owner, &main);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &area = monitor.rcWork;
+    const LONG width = frame.right - frame.left;
+    const LONG height = frame.bottom - frame.top;
+    const LONG left = std::max(area.left, std::min(main.left, area.right - width));
+    const LONG top = std::max(area.top, std::min(main.top, area.bottom - height));
+    const POINT places[] = { { left, main.bottom }, { main.right, top }, { main.left - width, top },
+        { left, main.top - height } };
+    for (const POINT &place : places) {
+        const RECT tried { place.x, place.y, place.x + width, place.y + height };
+        if (tried.left >= area.left && tried.top >= area.top && tried.right <= area.right
+            && tried.bottom <= area.bottom)
+            return tried;
+    }
+    RECT tried { main.left + 40, main.top + 60, main.left + 40 + width, main.top + 60 + height };
+    OffsetRect(
+        &tried, std::min(0L, area.right - tried.right), std::min(0L, area.bottom - tried.bottom));
+    OffsetRect(&tried, std::max(0L, area.left - tried.left), std::max(0L, area.top - tried.top));
+    return tried;
+}
+
 } // namespace
 
 bool PhotoWindow::registerClasses(HINSTANCE instance)
@@ -231,20 +261,7 @@ bool PhotoWindow::create(HWND owner)
     m_scale.dpi = windowDpi(owner);
     RECT frame { 0, 0, m_scale(ClientWidth), m_scale(ClientHeight) };
     adjustWindowRect(frame, WindowStyle, 0, m_scale.dpi);
-    // Beside the main window, lower down: the main window's lists stay in sight.
-    RECT main;
-    GetWindowRect(owner, &main);
-    OffsetRect(&frame, main.left + m_scale(40) - frame.left, main.top + m_scale(60) - frame.top);
-    // Whole on the screen where it fits, its caption on it where it does not.
-    MONITORINFO monitor {};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT &area = monitor.rcWork;
-        OffsetRect(&frame, std::min(0L, area.right - frame.right),
-            std::min(0L, area.bottom - frame.bottom));
-        OffsetRect(
-            &frame, std::max(0L, area.left - frame.left), std::max(0L, area.top - frame.top));
-    }
+    frame = besideOwner(frame, owner);
     return CreateWindowExW(0, ClassName, Caption, WindowStyle, frame.left, frame.top,
                frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                GetModuleHandleW(nullptr), this)
