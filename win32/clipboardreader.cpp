@@ -5,7 +5,24 @@
 
 namespace {
 
-ClipboardText readClipboard(std::size_t maxCharacters)
+// An image's bytes, or none where there are more than the limit.
+void readImage(HANDLE memory, std::size_t maxBytes, ClipboardText &result)
+{
+    const std::size_t size = GlobalSize(memory);
+    if (size == 0)
+        return;
+    if (size > maxBytes) {
+        result.status = ClipboardText::ImageTooLarge;
+        return;
+    }
+    if (const auto *data = static_cast<const std::uint8_t *>(GlobalLock(memory))) {
+        result.image.assign(data, data + size);
+        result.status = ClipboardText::Image;
+        GlobalUnlock(memory);
+    }
+}
+
+ClipboardText readClipboard(std::size_t maxCharacters, std::size_t maxImageBytes)
 {
     ClipboardText result;
     if (!OpenClipboard(nullptr)) {
@@ -29,6 +46,21 @@ ClipboardText readClipboard(std::size_t maxCharacters)
             result.text.assign(data, length);
             GlobalUnlock(memory);
         }
+    } else if (maxImageBytes > 0) {
+        // PNG keeps what a DIB may lose (the alpha, the colour profile); either decodes.
+        const UINT png = RegisterClipboardFormatW(L"PNG");
+        if (png && IsClipboardFormatAvailable(png)) {
+            if (const HANDLE image = GetClipboardData(png)) {
+                result.imageFormat = ClipboardText::Png;
+                readImage(image, maxImageBytes, result);
+            }
+        }
+        if (result.status == ClipboardText::NoText && IsClipboardFormatAvailable(CF_DIB)) {
+            if (const HANDLE image = GetClipboardData(CF_DIB)) {
+                result.imageFormat = ClipboardText::Dib;
+                readImage(image, maxImageBytes, result);
+            }
+        }
     }
     CloseClipboard();
     return result;
@@ -39,12 +71,14 @@ struct Request
     HWND window;
     unsigned read;
     std::size_t maxCharacters;
+    std::size_t maxImageBytes;
 };
 
 DWORD WINAPI readThread(void *parameter)
 {
     const std::unique_ptr<Request> request(static_cast<Request *>(parameter));
-    auto result = std::make_unique<ClipboardText>(readClipboard(request->maxCharacters));
+    auto result = std::make_unique<ClipboardText>(
+        readClipboard(request->maxCharacters, request->maxImageBytes));
     if (PostMessageW(
             request->window, ClipboardReader::Done, WPARAM(request->read), LPARAM(result.get())))
         result.release();
@@ -53,11 +87,12 @@ DWORD WINAPI readThread(void *parameter)
 
 } // namespace
 
-bool ClipboardReader::start(HWND window, std::size_t maxCharacters)
+bool ClipboardReader::start(HWND window, std::size_t maxCharacters, std::size_t maxImageBytes)
 {
     if (m_reading)
         return true;
-    auto request = std::make_unique<Request>(Request { window, m_read + 1, maxCharacters });
+    auto request
+        = std::make_unique<Request>(Request { window, m_read + 1, maxCharacters, maxImageBytes });
     // Not waited for: a read held by a hung owner may outlive the window, and ends with the
     // program. It touches nothing of the window's but its handle.
     const HANDLE thread = CreateThread(nullptr, 0, readThread, request.get(), 0, nullptr);

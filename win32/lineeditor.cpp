@@ -2,6 +2,7 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
+#include "win32/resource.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -16,7 +17,7 @@ constexpr int MaxMessageWidth = 360;
 constexpr UINT_PTR MessageTimer = 1;
 constexpr UINT MessageTime = 6000; // ms a message stays, unless the user goes on first
 
-enum MenuCommand : UINT { CopyCommand = 1, OpenCommand };
+enum MenuCommand : UINT { CopyCommand = 1, OpenCommand, PhotoCommand };
 
 HWND rootOf(HWND window)
 {
@@ -170,6 +171,8 @@ void LineEditor::showMenu(POINT at)
         return;
     AppendMenuW(menu, MF_STRING, CopyCommand, L"Копировать\tCtrl+C");
     AppendMenuW(menu, MF_STRING, OpenCommand, L"Ввести номинал…\tF2");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, PhotoCommand, L"Распознать по фото…\tCtrl+O");
     const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
         at.x, at.y, 0, rootOf(m_line), nullptr));
     DestroyMenu(menu);
@@ -177,6 +180,8 @@ void LineEditor::showMenu(POINT at)
         m_copy();
     else if (chosen == OpenCommand)
         open();
+    else if (chosen == PhotoCommand) // the window's command, as Ctrl+O gives it
+        SendMessageW(rootOf(m_line), WM_COMMAND, IDM_OPENPHOTO, 0);
 }
 
 // Leaving for another control of the window gives up the value, as Escape does; the window

@@ -10,7 +10,7 @@
 // Typing a value in place of the result line: the line becomes an edit field holding its own
 // text; Enter hands the text over, Escape or leaving the field for another control puts the
 // line back as it was. A double-click on the line opens the field; a right-click offers copying
-// the line and typing a value.
+// the line, typing a value and reading the bands from a photo (the window's IDM_OPENPHOTO).
 class LineEditor
 {
 public:

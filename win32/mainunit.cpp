@@ -7,6 +7,7 @@
 #include "win32/wintext.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -198,6 +199,7 @@ HWND TMainForm::create(HINSTANCE instance)
 TMainForm::TMainForm(HWND window)
     : m_window(window)
     , m_image(window)
+    , m_photo([this](const TBandSelection &bands) { applyBands(bands); })
 {
 }
 
@@ -246,6 +248,7 @@ bool TMainForm::onCreate()
     m_image.setPlace(placeOf(Image1));
 
     fitWindow();
+    DragAcceptFiles(m_window, TRUE); // a photo dropped on the window is read
     // Focus rectangles and underlined keys wait for the keyboard, as in a dialog.
     SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 
@@ -591,6 +594,9 @@ void TMainForm::onCommand(int id, int code)
     case IDM_ENTERVALUE:
         m_lineEditor.open();
         return;
+    case IDM_OPENPHOTO:
+        m_photo.chooseFile(m_window);
+        return;
     }
     if ((code == CBN_SETFOCUS || code == EN_SETFOCUS) && id >= FirstControlId)
         saveFocus();
@@ -787,6 +793,13 @@ void TMainForm::pasted(const ClipboardText &read)
     case ClipboardText::Busy: // held by another program for a moment: as good as empty
         enterValue(std::wstring());
         break;
+    case ClipboardText::Image: // a photo opens beside the window; anything else holds no text
+        if (!m_photo.pasted(m_window, read))
+            enterValue(std::nullopt);
+        break;
+    case ClipboardText::ImageTooLarge:
+        m_lineEditor.showMessage(ImageTooLargeMessage);
+        break;
     }
 }
 
@@ -796,6 +809,21 @@ void TMainForm::pasteTimedOut()
     KillTimer(m_window, PasteTimer);
     m_clipboard.giveUp();
     m_lineEditor.showMessage(widen(PasteWithoutAnswer().message));
+}
+
+// A reading from a photo, set as a paste sets a value: the band count first, so that the lists
+// show and hide as for the spin edit, then the lists.
+void TMainForm::applyBands(const TBandSelection &bands)
+{
+    runHandler([&] {
+        if (bandCount() != bands.count)
+            setBandCount(bands.count);
+        select(Selector::FirstDigit, bands.d1);
+        select(Selector::SecondDigit, bands.d2);
+        select(Selector::ThirdDigit, bands.d3);
+        select(Selector::Multiplier, bands.m);
+        select(Selector::Tolerance, bands.t);
+    });
 }
 
 void TMainForm::copyLine()
@@ -960,6 +988,9 @@ LRESULT CALLBACK TMainForm::windowProc(
     case ClipboardReader::Done:
         if (const auto read = self->m_clipboard.take(wParam, lParam))
             self->pasted(*read);
+        return 0;
+    case WM_DROPFILES:
+        self->m_photo.dropped(window, reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_TIMER:
         if (wParam == PasteTimer) {

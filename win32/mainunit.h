@@ -6,6 +6,7 @@
 #include "win32/clipboardreader.h"
 #include "win32/dpi.h"
 #include "win32/lineeditor.h"
+#include "win32/photowindow.h"
 #include "win32/timage.h"
 #include "win32/tspinedit.h"
 
@@ -81,6 +82,7 @@ private:
     void copyLine();
     void pasted(const ClipboardText &read);
     void pasteTimedOut();
+    void applyBands(const TBandSelection &bands);
     HWND focusedEdit() const;
     void readLocale();
     void accessibleAsked();
@@ -119,4 +121,5 @@ private:
     std::string m_decimalSeparator;
     Accessibility m_accessibility;
     ClipboardReader m_clipboard;
+    PhotoWindow m_photo;
 };

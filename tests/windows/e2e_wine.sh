@@ -3,7 +3,8 @@
 # checked as the Linux end-to-end test checks the Qt window: caption and client size, the
 # start-up picture, keys in the lists and the spin edit, the Tab order, typed values out of
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
-# then the value field in place of the line, Ctrl+V and the line's menu.
+# then the value field in place of the line, Ctrl+V and the line's menu; then the bands read
+# from a photo opened from a file and from the clipboard.
 # The probe, a Windows program in the same prefix and display, reads the controls.
 #   e2e_wine.sh PROGRAM.exe PROBE.exe CLIPBOARD_OWNER.exe
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
@@ -551,6 +552,102 @@ done
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
 [ "$peak" -lt 300000 ] || fail "the window's memory peaked at $peak kB"
 echo "memory peak after a 50 MB clipboard: $peak kB"
+
+# From a photo to the bands. The line's menu opens the system's file dialog, where the path is
+# typed (Wine's Z: is /); the photo opens in a window of its own, and a line dragged along the
+# resistor gives the bands, the main window unchanged until they are applied. The photos are
+# rendered, so their bands are known: blue 1,74 kOhm ±0,5 % read from the line's far end,
+# beige 2 MOhm ±5 %.
+started=$SECONDS
+photos=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+# drag_line ZOOM PANX PANY X1 Y1 X2 Y2: from the photo's X1,Y1 to X2,Y2, the view zoomed about
+# its middle and then panned by PANX,PANY of its pixels, as the steps before did. At zoom 1 the
+# photo (480 × 320) fits the view, centred.
+drag_line() {
+    local vx vy vw vh
+    read -r vx vy vw vh <<<"${state[photo.view]}"
+    read -r ax ay mx my bx by < <(awk -v z="$1" -v px="$2" -v py="$3" -v x1="$4" -v y1="$5" \
+        -v x2="$6" -v y2="$7" -v vx="$vx" -v vy="$vy" -v vw="$vw" -v vh="$vh" 'BEGIN {
+        s = vw / 480 < vh / 320 ? vw / 480 : vh / 320
+        ox = (480 - vw / s) / 2; oy = (320 - vh / s) / 2
+        cx = int(vw / 2); cy = int(vh / 2)
+        ox += cx / s - cx / (s * z); oy += cy / s - cy / (s * z); s *= z
+        ox -= px / s; oy -= py / s
+        ax = vx + (x1 - ox) * s; ay = vy + (y1 - oy) * s; bx = vx + (x2 - ox) * s; by = vy + (y2 - oy) * s
+        printf "%d %d %d %d %d %d\n", ax, ay, (ax + bx) / 2, (ay + by) / 2, bx, by }')
+    xdotool mousemove "$ax" "$ay" mousedown 1 mousemove "$mx" "$my" mousemove "$bx" "$by" \
+        mouseup 1
+}
+# The bands list, its percentages left out.
+bands_shown() { sed -E 's/ — [0-9]+%(, под сомнением)?//g' <<<"${state[photo.Bands.items]}"; }
+
+read_state
+before=${state[Label1.text]}
+xdotool mousemove --window "$window" "$line_x" "$line_y" click 3
+away
+expect menus=1
+key Down Down Down Return
+for _ in $(seq 100); do
+    read_state
+    [ "${state[boxes]}" = 1 ] && break
+    sleep 0.1
+done
+[ "${state[boxes]}" = 1 ] || fail "the menu's photo item opened no file dialog"
+xdotool type --delay 20 "$(windows_path "$photos/photo-blue-5-bands.jpg")"
+key Return
+expect photo.found=1 "photo.caption=Распознавание по фото — photo-blue-5-bands.jpg" \
+    focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=0 \
+    "photo.Summary.text=Здесь появятся полосы, найденные вдоль линии." "Label1.text=$before"
+drag_line 1 0 0 141.4 54.8 348.3 257.5
+expect "photo.Body.text=Корпус: голубой" photo.Apply.enabled=1 photo.Proposal.visible=1 \
+    photo.Proposal.checked=1 "Label1.text=$before"
+[ "$(bands_shown)" = "1. Коричневый|2. Фиолетовый|3. Желтый|4. Коричневый|5. Зеленый" ] \
+    || fail "the blue photo's bands read as ${state[photo.Bands.items]}"
+[ "${state[photo.Proposal.text]}" = "Как найдено: 1,74 кОм ±0,5%|5 полос, чтение с конца линии" ] \
+    || fail "the blue photo's proposal is \"${state[photo.Proposal.text]}\""
+echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
+# Tab goes through the window's controls and comes back; Enter applies.
+for next in photo.Bands photo.Proposal photo.Apply photo.Close photo.View; do
+    key Tab
+    expect focus=$next
+done
+key Return
+expect focus=photo.View photo.found=1 SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 \
+    ComboBox1.index=1 ComboBox2.index=7 ComboBox3.index=4 ComboBox4.index=3 ComboBox5.index=4 \
+    "Label1.text=1,74 кОм ±0,5%"
+# The photo window may cover the picture on a small screen: it is read once the window is gone.
+key Escape
+expect photo.found=0 focus=ComboBox1
+expect_slots $brown $violet $yellow $brown 008000
+echo "photo from a file: the bands of the blue photo applied to the lists"
+
+# Ctrl+V with a picture and no text on the clipboard: the wheel zooms about the pointer, the
+# right button pans, and a click on the button applies.
+read_state "clipboard-photo $(windows_path "$photos/photo-beige-4-bands.jpg")"
+[ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
+xdotool windowfocus --sync "$window"
+key ctrl+v
+expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена" focus=photo.View
+read -r vx vy vw vh <<<"${state[photo.view]}"
+xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 4
+expect "photo.View.text=Фото резистора, масштаб 125%"
+xdotool mousedown 3 mousemove_relative 10 5 mousemove_relative 10 5 mouseup 3
+drag_line 1.25 20 10 252.2 35.7 224.7 277.7
+expect "photo.Body.text=Корпус: бежевый" photo.Apply.enabled=1 "Label1.text=1,74 кОм ±0,5%"
+[ "$(bands_shown)" = "1. Красный|2. Черный|3. Зеленый|4. Золотой" ] \
+    || fail "the beige photo's bands read as ${state[photo.Bands.items]}"
+echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
+read -r x y w h <<<"${state[photo.Apply.place]}"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+expect SpinEdit1.text=4 ComboBox3.visible=0 ComboBox5.visible=1 ComboBox1.index=2 \
+    ComboBox2.index=0 ComboBox4.index=7 ComboBox5.index=1 "Label1.text=2 МОм ±5%"
+read -r x y w h <<<"${state[photo.Close.place]}"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+expect photo.found=0
+expect_slots $red $black 008000 $gold $body
+echo "photo from the clipboard: zoomed and panned, the beige photo's bands applied" \
+    "($((SECONDS - started)) s)"
 
 # Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
 # Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the

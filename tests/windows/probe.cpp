@@ -29,6 +29,14 @@
 //                         owner did not give it within half a second
 //   boxes N               visible message boxes of the program (an error box shows here)
 //   menus N               visible pop-up menus of the program
+//   photo.found 0|1       the photo window, and where it is there:
+//   photo.caption TEXT
+//   photo.view X Y W H    the photo view's client area on the screen
+//   photo.NAME.text TEXT  each of its controls by its ID (win32/photoids.h), line ends as "|",
+//   photo.NAME.checked    with .visible, .enabled, .place (X Y W H on the screen), and for the
+//                         choices whether they are checked;
+//   photo.Bands.items A|B the list of bands, its items joined by "|"
+// The focus inside the photo window is "photo.NAME".
 // Each control is found by its ID, 100 + its index in the form table; the value field is the
 // edit beside the result line. Exits 1 if the window is not there.
 //   probe            prints the state once
@@ -42,14 +50,18 @@
 //                    first posts TEXT's characters to the focused control (WM_CHAR); a line
 //                    "minimize", "restore" or "maximize" first asks the window to do so, as
 //                    its caption buttons and system menu do (WM_SYSCOMMAND), and a line
-//                    "resize W H" first sets its outer size, as another program may
+//                    "resize W H" first sets its outer size, as another program may; a line
+//                    "clipboard-photo PATH" first leaves only the image file PATH on the
+//                    clipboard, decoded, as a DIB (as a program that copies a picture does)
 
 #include "form/mainunit_form.h"
+#include "win32/photoids.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <wincodec.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,8 +160,24 @@ HWND findValueField(HWND line)
     return nullptr;
 }
 
+// The photo window's controls by ID, from PhotoHintId on.
+constexpr const char *PhotoNames[] = { "Hint", "View", "Body", "BandsLabel", "Bands", "Summary",
+    "Proposal", "OtherDirection", "NextBest", "Apply", "Close" };
+static_assert(std::size(PhotoNames) == PhotoCloseId - PhotoHintId + 1);
+
+std::string photoName(HWND window)
+{
+    const int id = GetDlgCtrlID(window);
+    if (id < PhotoHintId || id > PhotoCloseId)
+        return "photo.window";
+    return std::string("photo.") + PhotoNames[id - PhotoHintId];
+}
+
 std::string controlName(HWND window, HWND mainWindow)
 {
+    const HWND photoWindow = FindWindowW(L"TPhotoForm", nullptr);
+    if (window && photoWindow && IsChild(photoWindow, window))
+        return photoName(window);
     for (; window && window != mainWindow; window = GetParent(window)) {
         if (window == valueField)
             return "LineEdit";
@@ -314,6 +342,128 @@ void setClipboardBitmap()
     }
     ReleaseDC(nullptr, screen);
     CloseClipboard();
+}
+
+// The file decoded by the system's codecs into a bottom-up 24-bit DIB, as CF_DIB holds it.
+void setClipboardPhoto(const std::string &utf8Path)
+{
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IWICImagingFactory *factory = nullptr;
+    IWICBitmapDecoder *decoder = nullptr;
+    IWICBitmapFrameDecode *frame = nullptr;
+    IWICFormatConverter *converter = nullptr;
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<BYTE> pixels;
+    const bool decoded = com
+        && SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+            IID_IWICImagingFactory, reinterpret_cast<void **>(&factory)))
+        && SUCCEEDED(factory->CreateDecoderFromFilename(utf16(utf8Path).c_str(), nullptr,
+            GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height))
+        && SUCCEEDED(factory->CreateFormatConverter(&converter))
+        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR,
+            WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom))
+        && [&] {
+               const UINT stride = (width * 3 + 3) & ~3U;
+               pixels.resize(std::size_t(stride) * height);
+               // Bottom-up, as a DIB with a positive height: the last row first.
+               for (UINT y = 0; y < height; ++y) {
+                   const WICRect row { 0, INT(y), INT(width), 1 };
+                   if (FAILED(converter->CopyPixels(&row, stride, stride,
+                           pixels.data() + std::size_t(height - 1 - y) * stride)))
+                       return false;
+               }
+               return true;
+           }();
+    for (IUnknown *used : { static_cast<IUnknown *>(converter), static_cast<IUnknown *>(frame),
+             static_cast<IUnknown *>(decoder), static_cast<IUnknown *>(factory) })
+        if (used)
+            used->Release();
+    if (!decoded || !OpenClipboard(clipboardOwner()))
+        return;
+    EmptyClipboard();
+    BITMAPINFOHEADER header {};
+    header.biSize = sizeof header;
+    header.biWidth = LONG(width);
+    header.biHeight = LONG(height);
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = DWORD(pixels.size());
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof header + pixels.size())) {
+        if (auto *data = static_cast<BYTE *>(GlobalLock(memory))) {
+            std::memcpy(data, &header, sizeof header);
+            std::memcpy(data + sizeof header, pixels.data(), pixels.size());
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_DIB, memory))
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+// The photo window's controls, as the test reads them.
+void printPhotoWindow()
+{
+    const HWND photoWindow = FindWindowW(L"TPhotoForm", nullptr);
+    print("photo.found", photoWindow && IsWindowVisible(photoWindow) ? "1" : "0");
+    if (!photoWindow)
+        return;
+    std::wstring text;
+    if (readText(photoWindow, text))
+        print("photo.caption", utf8(text));
+    for (int id = PhotoHintId; id <= PhotoCloseId; ++id) {
+        const HWND control = GetDlgItem(photoWindow, id);
+        if (!control)
+            continue;
+        const std::string name = photoName(control);
+        print(name + ".visible", IsWindowVisible(control) ? "1" : "0");
+        print(name + ".enabled", IsWindowEnabled(control) ? "1" : "0");
+        if (readText(control, text)) {
+            std::replace(text.begin(), text.end(), L'\n', L'|'); // a line a key
+            print(name + ".text", utf8(text));
+        }
+        RECT place;
+        GetWindowRect(control, &place);
+        print(name + ".place",
+            std::to_string(place.left) + " " + std::to_string(place.top) + " "
+                + std::to_string(place.right - place.left) + " "
+                + std::to_string(place.bottom - place.top));
+        if (id >= PhotoProposalId && id <= PhotoNextBestId) {
+            DWORD_PTR checked = 0;
+            if (SendMessageTimeoutW(
+                    control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, Timeout, &checked))
+                print(name + ".checked", checked == BST_CHECKED ? "1" : "0");
+        }
+        if (id == PhotoViewId) {
+            RECT client;
+            GetClientRect(control, &client);
+            POINT origin {};
+            ClientToScreen(control, &origin);
+            print("photo.view",
+                std::to_string(origin.x) + " " + std::to_string(origin.y) + " "
+                    + std::to_string(client.right) + " " + std::to_string(client.bottom));
+        }
+        if (id == PhotoBandsId) {
+            DWORD_PTR count = 0;
+            std::string items;
+            SendMessageTimeoutW(control, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, Timeout, &count);
+            for (DWORD_PTR item = 0; item < count && LRESULT(count) > 0; ++item) {
+                wchar_t line[256] {};
+                DWORD_PTR length = 0;
+                SendMessageTimeoutW(
+                    control, LB_GETTEXTLEN, item, 0, SMTO_ABORTIFHUNG, Timeout, &length);
+                if (length < std::size(line))
+                    SendMessageTimeoutW(control, LB_GETTEXT, item, LPARAM(line), SMTO_ABORTIFHUNG,
+                        Timeout, &length);
+                items += (item ? "|" : "") + utf8(line);
+            }
+            print("photo.Bands.items", items);
+        }
+    }
 }
 
 BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
@@ -573,6 +723,7 @@ bool printState()
     WindowCount menus { processId, L"#32768", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&menus));
     print("menus", std::to_string(menus.count));
+    printPhotoWindow();
     return true;
 }
 
@@ -595,6 +746,8 @@ int wmain(int argc, wchar_t *argv[])
             setClipboardText(command.substr(setClipboard.size()));
         else if (command == "clipboard-bitmap")
             setClipboardBitmap();
+        else if (command.compare(0, 16, "clipboard-photo ") == 0)
+            setClipboardPhoto(command.substr(16));
         else if (command == "accessible")
             askAccessible();
         else if (command == "minimize" || command == "restore" || command == "maximize")

@@ -1,0 +1,523 @@
+#include "win32/photowindow.h"
+
+#include "colorcode/bandtables.h"
+#include "colorcode/resistance.h"
+#include "form/decimalseparator.h"
+#include "win32/resource.h"
+#include "win32/windowowner.h"
+#include "win32/wintext.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr DWORD WindowStyle
+    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr int ClientWidth = 820; // at 96 dots per inch
+constexpr int ClientHeight = 416;
+
+const wchar_t Caption[] = L"Распознавание по фото";
+
+struct Place
+{
+    int id;
+    int left, top, width, height;
+};
+
+// The photo on the left, 480 × 360 inside its border; what was found on the right.
+constexpr Place Places[] = {
+    { PhotoHintId, 8, 8, 484, 32 },
+    { PhotoViewId, 8, 44, 484, 364 },
+    { PhotoBodyId, 504, 8, 308, 20 },
+    { PhotoBandsLabelId, 504, 32, 308, 18 },
+    { PhotoBandsId, 504, 52, 308, 112 },
+    { PhotoSummaryId, 504, 170, 308, 36 },
+    { PhotoProposalId, 504, 210, 308, 44 },
+    { PhotoOtherDirectionId, 504, 256, 308, 44 },
+    { PhotoNextBestId, 504, 302, 308, 44 },
+    { PhotoApplyId, 620, 380, 92, 28 },
+    { PhotoCloseId, 720, 380, 92, 28 },
+};
+
+HMENU controlId(int id)
+{
+    return reinterpret_cast<HMENU>(INT_PTR(id));
+}
+
+std::wstring colourName(BandColor color)
+{
+    // The multiplier table is the one that has every colour.
+    return widen(MultiplierColors[std::size_t(TableIndexesOf(color).multiplier)].name);
+}
+
+std::wstring lowered(std::wstring text)
+{
+    if (!text.empty())
+        CharLowerBuffW(text.data(), DWORD(text.size()));
+    return text;
+}
+
+std::wstring percent(double fraction)
+{
+    return std::to_wstring(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)) + L"%";
+}
+
+std::wstring bandCount(int count)
+{
+    return std::to_wstring(count) + (count >= 5 ? L" полос" : L" полосы");
+}
+
+std::wstring direction(const PhotoReading &reading)
+{
+    return reading.fromFirstPoint ? L"чтение с начала линии" : L"чтение с конца линии";
+}
+
+std::wstring value(const PhotoReading &reading)
+{
+    try {
+        return widen(ReadResistance(reading.selection, systemDecimalSeparator()));
+    } catch (const std::exception &) {
+        return L"?";
+    }
+}
+
+std::wstring fileName(const std::wstring &path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Keeps COM started for the codecs while one photo is decoded.
+class ComForCodecs
+{
+public:
+    ComForCodecs()
+        : m_started(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    {
+    }
+    ComForCodecs(const ComForCodecs &) = delete;
+    ComForCodecs &operator=(const ComForCodecs &) = delete;
+    ~ComForCodecs()
+    {
+        if (m_started)
+            CoUninitialize();
+    }
+
+private:
+    bool m_started;
+};
+
+// Below the main window, or beside it, where the screen has room: the lists and the picture stay
+// in sight as a reading is applied. Failing that, a little below its top left corner, and whole
+// on the screen where it fits.
+RECT besideOwner(RECT frame, HWND owner)
+{
+    RECT main;
+    GetWindowRect(owner, &main);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &area = monitor.rcWork;
+    const LONG width = frame.right - frame.left;
+    const LONG height = frame.bottom - frame.top;
+    const LONG left = std::max(area.left, std::min(main.left, area.right - width));
+    const LONG top = std::max(area.top, std::min(main.top, area.bottom - height));
+    const POINT places[] = { { left, main.bottom }, { main.right, top }, { main.left - width, top },
+        { left, main.top - height } };
+    for (const POINT &place : places) {
+        const RECT tried { place.x, place.y, place.x + width, place.y + height };
+        if (tried.left >= area.left && tried.top >= area.top && tried.right <= area.right
+            && tried.bottom <= area.bottom)
+            return tried;
+    }
+    RECT tried { main.left + 40, main.top + 60, main.left + 40 + width, main.top + 60 + height };
+    OffsetRect(
+        &tried, std::min(0L, area.right - tried.right), std::min(0L, area.bottom - tried.bottom));
+    OffsetRect(&tried, std::max(0L, area.left - tried.left), std::max(0L, area.top - tried.top));
+    return tried;
+}
+
+} // namespace
+
+bool PhotoWindow::registerClasses(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE),
+        IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm
+        = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE), IMAGE_ICON,
+            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    return RegisterClassExW(&windowClass) && PhotoView::registerClass(instance);
+}
+
+bool PhotoWindow::isPhotoWindow(HWND window)
+{
+    wchar_t name[32] {};
+    return window && GetClassNameW(window, name, int(std::size(name)))
+        && std::wstring_view(name) == ClassName;
+}
+
+bool PhotoWindow::chooseFile(HWND owner)
+{
+    wchar_t path[MAX_PATH * 4] {};
+    OPENFILENAMEW dialog {};
+    dialog.lStructSize = sizeof dialog;
+    // Over the photo window when the user is in it.
+    dialog.hwndOwner = m_window && GetActiveWindow() == m_window ? m_window : owner;
+    dialog.lpstrFilter = L"Фото (JPEG, PNG)\0*.jpg;*.jpeg;*.jpe;*.png\0"
+                         L"Все изображения\0*.jpg;*.jpeg;*.jpe;*.png;*.bmp;*.gif;*.tif;*.tiff\0"
+                         L"Все файлы\0*.*\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = DWORD(std::size(path));
+    dialog.lpstrTitle = L"Открыть фото резистора";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&dialog))
+        return false;
+    return openFile(owner, path);
+}
+
+bool PhotoWindow::dropped(HWND owner, HDROP drop)
+{
+    const UINT count = DragQueryFileW(drop, 0xffffffff, nullptr, 0);
+    std::wstring first;
+    bool opened = false;
+    for (UINT index = 0; index < count && !opened; ++index) {
+        std::wstring path(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, index, path.data(), UINT(path.size())));
+        ComForCodecs com;
+        Photo photo = LoadPhotoFile(path);
+        if (!photo.empty())
+            opened = show(owner, std::move(photo), fileName(path));
+        else if (first.empty())
+            first = path;
+    }
+    DragFinish(drop);
+    if (!opened && !first.empty())
+        openFile(owner, first); // says why it cannot be read
+    return opened;
+}
+
+bool PhotoWindow::pasted(HWND owner, const ClipboardText &read)
+{
+    if (read.status != ClipboardText::Image)
+        return false;
+    ComForCodecs com;
+    Photo photo = read.imageFormat == ClipboardText::Png ? LoadPhotoBytes(read.image)
+                                                         : LoadPhotoDib(read.image);
+    if (photo.empty() || photo.width < MinPhotoSide || photo.height < MinPhotoSide)
+        return false;
+    return show(owner, std::move(photo), L"из буфера обмена");
+}
+
+bool PhotoWindow::openFile(HWND owner, const std::wstring &path)
+{
+    Photo photo;
+    {
+        ComForCodecs com;
+        photo = LoadPhotoFile(path);
+    }
+    if (photo.empty()) {
+        const std::wstring message = L"Не удаётся открыть «" + fileName(path)
+            + L"»: это не изображение или его формат Windows не знает.";
+        MessageBoxW(owner, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return show(owner, std::move(photo), fileName(path));
+}
+
+bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
+{
+    if (!m_window && !create(owner))
+        return false;
+    m_photo = std::move(photo);
+    m_hasResult = false;
+    m_view.setPhoto(m_photo);
+    showResult();
+    const std::wstring caption = std::wstring(Caption) + L" — " + source;
+    SetWindowTextW(m_window, caption.c_str());
+    if (IsIconic(m_window))
+        ShowWindow(m_window, SW_RESTORE);
+    ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+    SetFocus(m_view.window());
+    return true;
+}
+
+bool PhotoWindow::create(HWND owner)
+{
+    m_owner = owner;
+    m_scale.dpi = windowDpi(owner);
+    RECT frame { 0, 0, m_scale(ClientWidth), m_scale(ClientHeight) };
+    adjustWindowRect(frame, WindowStyle, 0, m_scale.dpi);
+    frame = besideOwner(frame, owner);
+    return CreateWindowExW(0, ClassName, Caption, WindowStyle, frame.left, frame.top,
+               frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+               GetModuleHandleW(nullptr), this)
+        != nullptr;
+}
+
+bool PhotoWindow::onCreate()
+{
+    NONCLIENTMETRICSW metrics = nonClientMetrics(m_scale.dpi);
+    m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto make = [&](int id, const wchar_t *windowClass, const wchar_t *text, DWORD style,
+                          DWORD exStyle = 0) {
+        const HWND made = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0,
+            m_window, controlId(id), instance, nullptr);
+        if (made)
+            SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
+        m_controls[std::size_t(id - PhotoHintId)] = made;
+        return made != nullptr;
+    };
+    // Made in the order Tab goes through them.
+    const bool made = make(PhotoHintId, WC_STATICW,
+                          L"Проведите мышью линию вдоль резистора от одного вывода до другого. "
+                          L"Колесо мыши — масштаб, правая кнопка — сдвиг.",
+                          WS_VISIBLE | SS_NOPREFIX)
+        && (m_controls[PhotoViewId - PhotoHintId] = m_view.create(m_window, PhotoViewId,
+                [this](PixelPoint first, PixelPoint second) { lineDrawn(first, second); }))
+        && make(PhotoBodyId, WC_STATICW, L"", WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP)
+        && make(PhotoBandsLabelId, WC_STATICW, L"&Полосы:", WS_VISIBLE)
+        && make(PhotoBandsId, WC_LISTBOXW, nullptr,
+            WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+            WS_EX_CLIENTEDGE)
+        && make(PhotoSummaryId, WC_STATICW, L"", WS_VISIBLE | SS_NOPREFIX)
+        && make(PhotoProposalId, WC_BUTTONW, L"",
+            WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
+        && make(PhotoOtherDirectionId, WC_BUTTONW, L"", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
+        && make(PhotoNextBestId, WC_BUTTONW, L"", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
+        && make(PhotoApplyId, WC_BUTTONW, L"П&рименить",
+            WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED)
+        && make(PhotoCloseId, WC_BUTTONW, L"Закрыть", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    if (!made)
+        return false;
+    SendMessageW(m_window, DM_SETDEFID, PhotoApplyId, 0);
+    layOut();
+    DragAcceptFiles(m_window, TRUE);
+    SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
+    return true;
+}
+
+void PhotoWindow::layOut()
+{
+    for (const Place &place : Places)
+        SetWindowPos(m_controls[std::size_t(place.id - PhotoHintId)], nullptr, m_scale(place.left),
+            m_scale(place.top), m_scale(place.width), m_scale(place.height),
+            SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PhotoWindow::lineDrawn(PixelPoint first, PixelPoint second)
+{
+    m_result = ReadBandsFromPhoto(m_photo.image(), first, second);
+    m_hasResult = true;
+    showResult();
+}
+
+// What was found, and the readings to choose from: the proposal chosen first.
+void PhotoWindow::showResult()
+{
+    const auto control = [this](int id) { return m_controls[std::size_t(id - PhotoHintId)]; };
+    const bool found = m_hasResult && m_result.found;
+    std::wstring body;
+    std::wstring summary;
+    if (!m_hasResult) {
+        summary = L"Здесь появятся полосы, найденные вдоль линии.";
+    } else if (!found) {
+        summary = L"Полосы не найдены: проведите линию вдоль корпуса через все полосы, от "
+                  L"вывода до вывода.";
+    } else {
+        body = m_result.body == BodyPaint::Blue ? L"Корпус: голубой" : L"Корпус: бежевый";
+        summary = m_result.sure ? L"Распознано уверенно (" + percent(m_result.confidence) + L")."
+                                : L"Нет уверенности (" + percent(m_result.confidence)
+                + L"): сверьте с фото и выберите чтение.";
+    }
+    SetWindowTextW(control(PhotoBodyId), body.c_str());
+    SetWindowTextW(control(PhotoSummaryId), summary.c_str());
+
+    const struct
+    {
+        int id;
+        bool shown;
+        const PhotoReading *reading;
+    } choices[] = {
+        { PhotoProposalId, found, &m_result.reading },
+        { PhotoOtherDirectionId, found && m_result.hasOtherDirection, &m_result.otherDirection },
+        { PhotoNextBestId, found && m_result.hasNextBest, &m_result.nextBest },
+    };
+    for (const auto &choice : choices) {
+        std::wstring text;
+        if (choice.shown) {
+            const PhotoReading &reading = *choice.reading;
+            if (choice.id == PhotoProposalId)
+                text = L"Как найдено: ";
+            else if (choice.id == PhotoOtherDirectionId)
+                text = L"В обратном порядке: ";
+            else
+                text = L"Полоса " + std::to_wstring(m_result.doubtfulBand + 1) + L" — "
+                    + lowered(
+                        colourName(m_result.bands[std::size_t(m_result.doubtfulBand)].nextBest))
+                    + L": ";
+            text += value(reading) + L"\n" + bandCount(reading.selection.count) + L", "
+                + direction(reading);
+        }
+        const HWND button = control(choice.id);
+        SetWindowTextW(button, text.c_str());
+        SendMessageW(
+            button, BM_SETCHECK, choice.id == PhotoProposalId ? BST_CHECKED : BST_UNCHECKED, 0);
+        ShowWindow(button, choice.shown ? SW_SHOWNA : SW_HIDE);
+    }
+    EnableWindow(control(PhotoApplyId), found);
+    showReading();
+}
+
+const PhotoReading *PhotoWindow::chosenReading() const
+{
+    if (!m_hasResult || !m_result.found)
+        return nullptr;
+    const auto checked = [this](int id) {
+        return SendMessageW(m_controls[std::size_t(id - PhotoHintId)], BM_GETCHECK, 0, 0)
+            == BST_CHECKED;
+    };
+    if (m_result.hasOtherDirection && checked(PhotoOtherDirectionId))
+        return &m_result.otherDirection;
+    if (m_result.hasNextBest && checked(PhotoNextBestId))
+        return &m_result.nextBest;
+    return &m_result.reading;
+}
+
+// The bands in the chosen reading's order, numbered so on the photo too.
+void PhotoWindow::showReading()
+{
+    const HWND list = m_controls[std::size_t(PhotoBandsId - PhotoHintId)];
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    const PhotoReading *reading = chosenReading();
+    if (!reading) {
+        m_view.clearMarks();
+        return;
+    }
+    const std::size_t count = m_result.bands.size();
+    std::vector<PhotoView::Mark> marks;
+    for (std::size_t at = 0; at < count && at < reading->colors.size(); ++at) {
+        const std::size_t band = reading->fromFirstPoint ? at : count - 1 - at;
+        const PhotoBand &found = m_result.bands[band];
+        const bool doubtful = !m_result.sure && int(band) == m_result.doubtfulBand;
+        std::wstring line = std::to_wstring(at + 1) + L". " + colourName(reading->colors[at])
+            + L" — " + percent(found.confidence);
+        if (doubtful)
+            line += L", под сомнением";
+        SendMessageW(list, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+        marks.push_back({ found.from, found.to, int(at + 1), doubtful });
+    }
+    m_view.setMarks(m_result.bodyFrom, m_result.bodyTo, std::move(marks));
+}
+
+void PhotoWindow::onCommand(int id, int code)
+{
+    switch (id) {
+    case PhotoProposalId:
+    case PhotoOtherDirectionId:
+    case PhotoNextBestId:
+        if (code == BN_CLICKED)
+            showReading();
+        break;
+    case PhotoApplyId:
+    case IDOK: // Enter, from the dialog keys
+        if (const PhotoReading *reading = chosenReading())
+            m_apply(reading->selection);
+        break;
+    case PhotoCloseId:
+    case IDCANCEL: // Escape
+        DestroyWindow(m_window);
+        break;
+    case IDM_OPENPHOTO: // Ctrl+O here too
+        SendMessageW(m_owner, WM_COMMAND, IDM_OPENPHOTO, 0);
+        break;
+    }
+}
+
+// For screen readers: the photo view is no control of the system's.
+void PhotoWindow::annotate()
+{
+    const HWND view = m_view.window();
+    m_accessibility.setText(view, PROPID_ACC_NAME, L"Фото резистора");
+    m_accessibility.setText(view, PROPID_ACC_DESCRIPTION,
+        windowText(m_controls[std::size_t(PhotoHintId - PhotoHintId)]));
+    m_accessibility.setRole(view, ROLE_SYSTEM_GRAPHIC);
+}
+
+LRESULT CALLBACK PhotoWindow::windowProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    auto *self = ownerOf<PhotoWindow>(window, message, lParam);
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_NCCREATE:
+        self->m_window = window;
+        break;
+    case WM_CREATE:
+        return self->onCreate() ? 0 : -1;
+    case WM_COMMAND:
+        self->onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_GETOBJECT:
+    case AccessibleAsked:
+        self->m_accessibility.start([self] { self->annotate(); });
+        if (message == AccessibleAsked)
+            return 0;
+        break;
+    case WM_MOUSEWHEEL: { // the view zooms when the pointer is over it, wherever the focus is
+        POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
+        const HWND view = self->m_view.window();
+        RECT place;
+        GetWindowRect(view, &place);
+        if (PtInRect(&place, at))
+            return SendMessageW(view, message, wParam, lParam);
+        break;
+    }
+    case WM_DROPFILES:
+        self->dropped(self->m_owner, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    // A plain window keeps no focused control as a dialog does: it is noted when the window is
+    // left, and given back when the user returns.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(window, focus))
+                self->m_focus = focus;
+        } else if (!HIWORD(wParam)) {
+            const HWND focus = self->m_focus && IsWindow(self->m_focus)
+                    && IsWindowVisible(self->m_focus) && IsWindowEnabled(self->m_focus)
+                ? self->m_focus
+                : self->m_view.window();
+            SetFocus(focus);
+        }
+        return 0;
+    case WM_DESTROY:
+        self->m_accessibility.end();
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->m_window = nullptr;
+        if (self->m_font)
+            DeleteObject(self->m_font);
+        self->m_font = nullptr;
+        self->m_hasResult = false;
+        self->m_photo = Photo();
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "colorcode/bandselection.h"
+#include "photo/bandreader.h"
+#include "win32/accessibility.h"
+#include "win32/clipboardreader.h"
+#include "win32/dpi.h"
+#include "win32/photoids.h"
+#include "win32/photoimage.h"
+#include "win32/photoview.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+// From a photo to the bands: a window of its own beside the main one, with the photo, what the
+// reader found along the line the user drags, and the readings to choose from. The main window
+// stays as it is until the user applies a reading. Opened from a file (the system's dialog or a
+// file dropped on either window) or from an image on the clipboard; a new photo replaces the
+// one shown.
+class PhotoWindow
+{
+public:
+    static constexpr wchar_t ClassName[] = L"TPhotoForm";
+    // Sets the main window's bands: the count first, then the lists.
+    using Apply = std::function<void(const TBandSelection &selection)>;
+
+    static bool registerClasses(HINSTANCE instance);
+    // A window of this class: the message loop gives it its dialog keys.
+    static bool isPhotoWindow(HWND window);
+
+    explicit PhotoWindow(Apply apply)
+        : m_apply(std::move(apply))
+    {
+    }
+    PhotoWindow(const PhotoWindow &) = delete;
+    PhotoWindow &operator=(const PhotoWindow &) = delete;
+
+    // The system's file dialog, over the window that is active. False when nothing was opened;
+    // a file that cannot be read says so.
+    bool chooseFile(HWND owner);
+    // The first image among files dropped on a window of the program.
+    bool dropped(HWND owner, HDROP drop);
+    // An image the clipboard held; false when it is no photo (too small, or not an image the
+    // system decodes), so that the paste goes on as one without text.
+    bool pasted(HWND owner, const ClipboardText &read);
+
+private:
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+
+    bool openFile(HWND owner, const std::wstring &path);
+    bool show(HWND owner, Photo photo, const std::wstring &source);
+    bool create(HWND owner);
+    bool onCreate();
+    void layOut();
+    void lineDrawn(PixelPoint first, PixelPoint second);
+    void showResult();
+    void showReading();
+    const PhotoReading *chosenReading() const;
+    void onCommand(int id, int code);
+    void annotate();
+
+    Apply m_apply;
+    HWND m_window = nullptr;
+    HWND m_owner = nullptr;
+    Scale m_scale;
+    HFONT m_font = nullptr;
+    Photo m_photo;
+    PhotoView m_view;
+    PhotoResult m_result;
+    bool m_hasResult = false;
+    std::array<HWND, PhotoCloseId - PhotoHintId + 1> m_controls {};
+    Accessibility m_accessibility;
+    HWND m_focus = nullptr; // the control that had the focus when the window was left
+};
+
+// The window's texts that the main window shows too.
+inline constexpr wchar_t ImageTooLargeMessage[]
+    = L"изображение в буфере обмена слишком большое: сохраните его в файл и откройте по Ctrl+O";
