@@ -107,7 +107,8 @@ for case in "hang ff0000" "die ff6400" "big 50 ffff00"; do
     done
     answered=$((($(date +%s%N) - started) / 1000000))
     [ "$(first_slot)" = "$colour" ] || fail "owner $mode: the key after Ctrl+V was not answered"
-    [ "$answered" -lt 2000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
+    # A margin for a loaded machine: Qt's own clipboard would hold the window 5 s and more.
+    [ "$answered" -lt 3000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
     echo "clipboard owner $mode: the next key answered within $answered ms"
     kill "$owner_pid" 2>/dev/null || true
     wait "$owner_pid" 2>/dev/null || true

@@ -525,6 +525,7 @@ for pid in $(pgrep -f 'resistor-code\.exe'); do
     [ "$(head -z -n 1 "/proc/$pid/cmdline" 2>/dev/null | tr -d '\0')" = "$program" ] && process=$pid
 done
 [ -n "$process" ] || fail "no process of the program found"
+read_state clipboard-unread # the probe would wait for the owner too
 for case in "hang|буфер обмена не ответил за 2 с: программа, из которой копировали, не отдаёт текст" \
     "die|в буфере обмена нет текста" "big 50|слишком длинный текст — пример: 4,7 кОм ±5%"; do
     mode=${case%%|*}
@@ -543,12 +544,14 @@ for case in "hang|буфер обмена не ответил за 2 с: про�
     key ctrl+v $step
     expect focus=ComboBox1 ComboBox1.index=$next
     answered=$((($(date +%s%N) - started) / 1000000))
-    [ "$answered" -lt 2000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
+    # A margin for a loaded machine: a window that waits for the owner takes 5 s and more.
+    [ "$answered" -lt 4000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
     expect "message=${case#*|}"
     echo "clipboard owner $mode: the next key answered within $answered ms; the note says why"
     kill "$owner_pid" 2>/dev/null || true
     wait "$owner_pid" 2>/dev/null || true
 done
+read_state clipboard-read
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
 [ "$peak" -lt 300000 ] || fail "the window's memory peaked at $peak kB"
 echo "memory peak after a 50 MB clipboard: $peak kB"

@@ -284,6 +284,10 @@ DWORD WINAPI readClipboard(void *parameter)
 
 // The clipboard's text, read on a thread of its own: an owner that hangs when asked for its
 // text would hang the probe. Such a read is left to itself, and says "(no answer)".
+// Whether the report reads the clipboard: a test that puts megabytes there, for the program to
+// refuse, wants it left alone.
+bool clipboardRead = true;
+
 std::string clipboardText()
 {
     auto *text = new std::wstring; // the thread's, if it is left to itself
@@ -715,7 +719,7 @@ bool printState()
     // One line: the report is a line a key.
     std::replace(tipText.begin(), tipText.end(), L'\n', L'|');
     print("tip", utf8(tipText));
-    print("clipboard", clipboardText());
+    print("clipboard", clipboardRead ? clipboardText() : "(not read)");
 
     WindowCount boxes { processId, L"#32770", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&boxes));
@@ -744,6 +748,8 @@ int wmain(int argc, wchar_t *argv[])
         const std::string resizeCommand = "resize ";
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
             setClipboardText(command.substr(setClipboard.size()));
+        else if (command == "clipboard-unread" || command == "clipboard-read")
+            clipboardRead = command == "clipboard-read";
         else if (command == "clipboard-bitmap")
             setClipboardBitmap();
         else if (command.compare(0, 16, "clipboard-photo ") == 0)
