@@ -349,7 +349,7 @@ void TestPhotoReader::renderedPhotos_data()
     QTest::addColumn<bool>("fromFirst");
     QTest::addColumn<TBandSelection>("expected");
 
-    QTest::newRow("beige, 4 bands: 1 MΩ ±5%")
+    QTest::newRow("beige, 4 bands: 2 MΩ ±5%")
         << "data/photo-beige-4-bands.jpg" << PixelPoint { 252.2, 35.7 }
         << PixelPoint { 224.7, 277.7 } << BodyPaint::Beige << true
         << fourBands(Red, Black, MGreen, TGold);
