@@ -174,10 +174,8 @@ TMainForm::TMainForm(QWidget *parent)
     ui->SpinEdit1->lineEdit()->setAccessibleName(ui->SpinEdit1->accessibleName());
     ui->SpinEdit1->lineEdit()->setAccessibleDescription(ui->SpinEdit1->accessibleDescription());
 
-    // The line can be selected with the mouse but takes no focus: Ctrl+C stays the window's and
-    // copies the whole line.
-    ui->Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ui->Label1->setFocusPolicy(Qt::NoFocus);
+    // The form lets the line be selected with the mouse but gives it no focus: Ctrl+C stays the
+    // window's and copies the whole line.
     m_lineEditor = new LineEditor(
         ui->Label1, [this](const QString &text) { enterValue(text); }, [this] { copyLine(); });
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
