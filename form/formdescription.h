@@ -6,8 +6,8 @@
 
 enum class ControlKind { Image, Panel, List, StaticText, SpinEdit, Label };
 
-// Which band table fills a list.
-enum class ListItems { None, Digits, Multipliers, Tolerances };
+// Which band table fills a list, by the table's name, as the form gives it.
+enum class ListItems { None, DigitColors, MultiplierColors, ToleranceColors };
 
 struct FormControl
 {

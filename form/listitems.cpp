@@ -2,6 +2,8 @@
 
 #include "colorcode/bandtables.h"
 
+#include <utility>
+
 namespace {
 
 template <typename Table> std::vector<ListItem> itemsOf(const Table &table)
@@ -18,14 +20,27 @@ template <typename Table> std::vector<ListItem> itemsOf(const Table &table)
 std::vector<ListItem> listItemsOf(ListItems items)
 {
     switch (items) {
-    case ListItems::Digits:
+    case ListItems::DigitColors:
         return itemsOf(DigitColors);
-    case ListItems::Multipliers:
+    case ListItems::MultiplierColors:
         return itemsOf(MultiplierColors);
-    case ListItems::Tolerances:
+    case ListItems::ToleranceColors:
         return itemsOf(ToleranceColors);
     case ListItems::None:
         break;
     }
     return {};
+}
+
+ListItems listItemsNamed(std::string_view bandTable)
+{
+    static constexpr std::pair<std::string_view, ListItems> tables[] {
+        { "DigitColors", ListItems::DigitColors },
+        { "MultiplierColors", ListItems::MultiplierColors },
+        { "ToleranceColors", ListItems::ToleranceColors },
+    };
+    for (const auto &[name, items] : tables)
+        if (name == bandTable)
+            return items;
+    return ListItems::None;
 }

@@ -15,3 +15,7 @@ struct ListItem
 
 // The items of a list, in the order of its band table; none for ListItems::None.
 std::vector<ListItem> listItemsOf(ListItems items);
+
+// The list a form fills from the band table it names ("DigitColors" …); None for a name of no
+// table.
+ListItems listItemsNamed(std::string_view bandTable);

@@ -78,9 +78,10 @@ QString fromUtf8(std::string_view text)
 }
 
 // Each list is filled from the band table the form names for it.
-void fillList(QComboBox *list, ListItems items)
+void fillList(QComboBox *list)
 {
-    for (const ListItem &item : listItemsOf(items))
+    const std::string table = list->property("bandTable").toString().toStdString();
+    for (const ListItem &item : listItemsOf(listItemsNamed(table)))
         list->addItem(swatch(item.paint), fromUtf8(item.name));
     list->setCurrentIndex(0);
 }
@@ -161,13 +162,11 @@ TMainForm::TMainForm(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    // The form holds the position it opens at, but uic ignores it for a top-level window.
-    move(MainFormWindow.left, MainFormWindow.top);
+    // uic drops a top-level window's place, so the form gives it as a property of its own.
+    move(property("openAt").toPoint());
 
-    for (const FormControl &control : MainFormControls) {
-        if (control.kind == ControlKind::List)
-            fillList(findChild<QComboBox *>(QLatin1String(control.name)), control.items);
-    }
+    for (QComboBox *list : findChildren<QComboBox *>())
+        fillList(list);
     fitFont(this);
     readLocale();
 
@@ -175,10 +174,8 @@ TMainForm::TMainForm(QWidget *parent)
     ui->SpinEdit1->lineEdit()->setAccessibleName(ui->SpinEdit1->accessibleName());
     ui->SpinEdit1->lineEdit()->setAccessibleDescription(ui->SpinEdit1->accessibleDescription());
 
-    // The line can be selected with the mouse but takes no focus: Ctrl+C stays the window's and
-    // copies the whole line.
-    ui->Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ui->Label1->setFocusPolicy(Qt::NoFocus);
+    // The form lets the line be selected with the mouse but gives it no focus: Ctrl+C stays the
+    // window's and copies the whole line.
     m_lineEditor = new LineEditor(
         ui->Label1, [this](const QString &text) { enterValue(text); }, [this] { copyLine(); });
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
@@ -402,7 +399,7 @@ void TMainForm::runHandler(const std::function<void()> &handler)
     try {
         handler();
     } catch (const std::exception &error) {
-        QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::Critical, windowTitle(),
             QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok, this);
         box.exec();
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "form/mainformrules.h"
-#include "form/mainunit_form.h"
 #include "qt/x11clipboard.h"
 
 #include <QWidget>
@@ -18,9 +17,6 @@ class QComboBox;
 namespace Ui {
 class TMainForm;
 }
-
-// The application's title; the window's caption is the same text.
-inline constexpr const char *ApplicationTitle = MainFormWindow.title;
 
 // The one window: band count, five colour lists, the result line and the resistor picture.
 // Its controls and their places come from mainunit.ui.

@@ -19,8 +19,8 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
-# What building needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev)
+# What building needs; pugixml reads the form for the Win32 window's table.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libpugixml-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
 # Qt's Wayland plugin, for a Wayland session with no X server.
 RUN_PACKAGES=(fonts-liberation qt6-wayland)

@@ -1,9 +1,11 @@
-// The form table the Windows window is built from, against the form as Qt loads it from the
-// same mainunit.ui: every control in the table is the control Qt made, in the same place.
+// The form table the Windows window is built from, against the form as uic builds it from the
+// same mainunit.ui: every control in the table is the control Qt made, of the same kind, in the
+// same place, with the same texts and items.
 
-#include "colorcode/bandtables.h"
+#include "form/listitems.h"
 #include "form/mainunit_form.h"
 #include "qt/mainunit.h"
+#include "qt/timage.h"
 #include "qt/tspinedit.h"
 
 #include <QComboBox>
@@ -79,16 +81,28 @@ void TestFormTable::controlsMatch()
 
     switch (c.kind) {
     case ControlKind::StaticText:
-        QCOMPARE(QString::fromUtf8(c.text), qobject_cast<const QLabel *>(w)->text());
+    case ControlKind::Label: {
+        // A caption is fixed; the line is the label the user can select.
+        const auto *label = qobject_cast<const QLabel *>(w);
+        QVERIFY(label);
+        QCOMPARE(bool(label->textInteractionFlags() & Qt::TextSelectableByMouse),
+            c.kind == ControlKind::Label);
+        if (c.kind == ControlKind::StaticText)
+            QCOMPARE(QString::fromUtf8(c.text), label->text());
         break;
+    }
     case ControlKind::List: {
         const auto *list = qobject_cast<const QComboBox *>(w);
         QVERIFY(list);
-        const std::size_t size = c.items == ListItems::Digits ? DigitColors.size()
-            : c.items == ListItems::Multipliers               ? MultiplierColors.size()
-            : c.items == ListItems::Tolerances                ? ToleranceColors.size()
-                                                              : 0;
-        QCOMPARE(std::size_t(list->count()), size);
+        QCOMPARE(c.items, listItemsNamed(list->property("bandTable").toString().toStdString()));
+        QStringList tableItems;
+        for (const ListItem &item : listItemsOf(c.items))
+            tableItems << QString::fromUtf8(item.name.data(), qsizetype(item.name.size()));
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown, tableItems);
         break;
     }
     case ControlKind::SpinEdit: {
@@ -103,7 +117,7 @@ void TestFormTable::controlsMatch()
         QVERIFY(qobject_cast<const QFrame *>(w));
         break;
     case ControlKind::Image:
-    case ControlKind::Label:
+        QVERIFY(qobject_cast<const TImage *>(w));
         break;
     }
 }

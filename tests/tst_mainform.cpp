@@ -26,6 +26,10 @@
 
 namespace {
 
+// The window's caption, which the program also goes by.
+const QString Caption
+    = QStringLiteral("Определение сопротивления резистора по цветовой маркировке");
+
 // QTest::keyClicks takes ASCII only.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -190,7 +194,7 @@ private:
 
 void TestMainForm::initTestCase()
 {
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setApplicationDisplayName(Caption);
     locales.make({ QStringLiteral("ru_RU") });
     if (!locales.has(QStringLiteral("ru_RU.UTF-8")))
         QSKIP(qPrintable(QStringLiteral("The window is tested on a Russian system, which ")
@@ -480,7 +484,7 @@ void TestMainForm::errorIsShownAndWindowKeepsWorking()
     });
     list(5)->setCurrentIndex(8);
     QCOMPARE(shownText, QString("Range check error."));
-    QCOMPARE(shownTitle, QString::fromUtf8(ApplicationTitle));
+    QCOMPARE(shownTitle, Caption);
     QCOMPARE(shownIcon, QMessageBox::Critical);
 
     list(5)->setCurrentIndex(1);
@@ -490,9 +494,7 @@ void TestMainForm::errorIsShownAndWindowKeepsWorking()
 
 void TestMainForm::windowIsFixedWithItsCaption()
 {
-    QCOMPARE(
-        form->windowTitle(), QString("Определение сопротивления резистора по цветовой маркировке"));
-    QCOMPARE(QString::fromUtf8(ApplicationTitle), form->windowTitle());
+    QCOMPARE(form->windowTitle(), Caption);
     QCOMPARE(form->pos(), QPoint(191, 107));
     QCOMPARE(form->size(), QSize(683, 231));
     QCOMPARE(form->minimumSize(), QSize(683, 231));

@@ -1,15 +1,16 @@
 // Writes the main window's form as a C++ table (see formdescription.h) from its Designer
 // description, so that a window without Qt builds the same controls from the same file.
 //   formgen FORM.ui OUTPUT.h
-// It knows the small part of the .ui format the form uses: widgets nested in widgets, their
-// geometry, string and number properties, and the tab stops.
+// The .ui stays the form's one description, edited in Designer and read by uic for the Qt
+// window; this reads it with pugixml, from Debian, rather than keeping a hand-written copy of
+// the form for the Win32 window, whose every place and text would need holding equal to it.
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,197 +18,56 @@
 
 namespace {
 
-struct Element
-{
-    std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string text;
-    std::vector<std::unique_ptr<Element>> children;
-
-    const Element *child(const std::string &childName) const
-    {
-        for (const auto &c : children)
-            if (c->name == childName)
-                return c.get();
-        return nullptr;
-    }
-};
-
 [[noreturn]] void fail(const std::string &why)
 {
     throw std::runtime_error(why);
 }
 
-std::string decodeEntities(const std::string &raw)
+std::string nameOf(const pugi::xml_node &widget)
 {
-    static const std::map<std::string, char> entities { { "amp", '&' }, { "lt", '<' },
-        { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '&') {
-            out += raw[i];
-            continue;
-        }
-        const std::size_t end = raw.find(';', i);
-        if (end == std::string::npos)
-            fail("unterminated entity");
-        const auto found = entities.find(raw.substr(i + 1, end - i - 1));
-        if (found == entities.end())
-            fail("unknown entity in " + raw);
-        out += found->second;
-        i = end;
-    }
-    return out;
+    return widget.attribute("name").value();
 }
 
-class Parser
+pugi::xml_node property(const pugi::xml_node &widget, const char *name)
 {
-public:
-    explicit Parser(std::string text)
-        : m_text(std::move(text))
-    {
-    }
+    return widget.find_child_by_attribute("property", "name", name);
+}
 
-    std::unique_ptr<Element> document()
-    {
-        skipMisc();
-        auto root = element();
-        skipMisc();
-        return root;
-    }
-
-private:
-    bool startsWith(const char *s) const
-    {
-        return m_text.compare(m_pos, std::char_traits<char>::length(s), s) == 0;
-    }
-
-    void skipSpace()
-    {
-        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
-            ++m_pos;
-    }
-
-    void skipPast(const char *end)
-    {
-        const std::size_t found = m_text.find(end, m_pos);
-        if (found == std::string::npos)
-            fail(std::string("missing ") + end);
-        m_pos = found + std::char_traits<char>::length(end);
-    }
-
-    // Declarations and comments between elements.
-    void skipMisc()
-    {
-        for (;;) {
-            skipSpace();
-            if (startsWith("<?"))
-                skipPast("?>");
-            else if (startsWith("<!--"))
-                skipPast("-->");
-            else
-                return;
-        }
-    }
-
-    std::string name()
-    {
-        const std::size_t start = m_pos;
-        while (m_pos < m_text.size()
-            && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'
-                || m_text[m_pos] == '-' || m_text[m_pos] == ':' || m_text[m_pos] == '.'))
-            ++m_pos;
-        if (m_pos == start)
-            fail("name expected at offset " + std::to_string(start));
-        return m_text.substr(start, m_pos - start);
-    }
-
-    std::unique_ptr<Element> element()
-    {
-        if (!startsWith("<"))
-            fail("element expected at offset " + std::to_string(m_pos));
-        ++m_pos;
-        auto e = std::make_unique<Element>();
-        e->name = name();
-        for (;;) {
-            skipSpace();
-            if (startsWith("/>")) {
-                m_pos += 2;
-                return e;
-            }
-            if (startsWith(">")) {
-                ++m_pos;
-                break;
-            }
-            const std::string attribute = name();
-            skipSpace();
-            if (!startsWith("="))
-                fail("= expected after " + attribute);
-            ++m_pos;
-            skipSpace();
-            const char quote = m_text[m_pos];
-            if (quote != '"' && quote != '\'')
-                fail("quoted value expected for " + attribute);
-            const std::size_t end = m_text.find(quote, ++m_pos);
-            if (end == std::string::npos)
-                fail("unterminated value of " + attribute);
-            e->attributes[attribute] = decodeEntities(m_text.substr(m_pos, end - m_pos));
-            m_pos = end + 1;
-        }
-        for (;;) {
-            const std::size_t next = m_text.find('<', m_pos);
-            if (next == std::string::npos)
-                fail("unterminated element " + e->name);
-            e->text += decodeEntities(m_text.substr(m_pos, next - m_pos));
-            m_pos = next;
-            if (startsWith("<!--")) {
-                skipPast("-->");
-            } else if (startsWith("</")) {
-                m_pos += 2;
-                if (name() != e->name)
-                    fail("mismatched end of " + e->name);
-                skipSpace();
-                skipPast(">");
-                return e;
-            } else {
-                e->children.push_back(element());
-            }
-        }
-    }
-
-    std::string m_text;
-    std::size_t m_pos = 0;
-};
-
-const Element &required(const Element *e, const std::string &what)
+pugi::xml_node required(const pugi::xml_node &node, const std::string &what)
 {
-    if (!e)
+    if (!node)
         fail("missing " + what);
-    return *e;
+    return node;
 }
 
-const Element *property(const Element &widget, const std::string &name)
+std::string stringProperty(const pugi::xml_node &widget, const char *name)
 {
-    for (const auto &c : widget.children) {
-        const auto found = c->attributes.find("name");
-        if (c->name == "property" && found != c->attributes.end() && found->second == name)
-            return c.get();
-    }
-    return nullptr;
-}
-
-std::string stringProperty(const Element &widget, const std::string &name)
-{
-    const Element *p = property(widget, name);
+    const pugi::xml_node p = property(widget, name);
     if (!p)
         return {};
-    return required(p->child("string"), name + " string").text;
+    return required(p.child("string"), std::string(name) + " string of " + nameOf(widget))
+        .text()
+        .get();
 }
 
-int numberProperty(const Element &widget, const std::string &name, int otherwise)
+int number(const pugi::xml_node &node, const std::string &what)
 {
-    const Element *p = property(widget, name);
-    return p ? std::stoi(required(p->child("number"), name + " number").text) : otherwise;
+    const pugi::xml_text text = required(node, what).text();
+    try {
+        std::size_t end = 0;
+        const std::string digits = text.get();
+        const int value = std::stoi(digits, &end);
+        if (end == digits.size())
+            return value;
+    } catch (const std::logic_error &) {
+    }
+    fail(what + " is no number: " + text.get());
+}
+
+int numberProperty(const pugi::xml_node &widget, const char *name, int otherwise)
+{
+    const pugi::xml_node p = property(widget, name);
+    return p ? number(p.child("number"), std::string(name) + " of " + nameOf(widget)) : otherwise;
 }
 
 struct Geometry
@@ -215,14 +75,16 @@ struct Geometry
     int x, y, width, height;
 };
 
-Geometry geometryOf(const Element &widget)
+Geometry rectOf(const pugi::xml_node &rect, const std::string &what)
 {
-    const Element &rect = required(
-        required(property(widget, "geometry"), "geometry of " + widget.attributes.at("name"))
-            .child("rect"),
-        "rect");
-    const auto field = [&](const char *n) { return std::stoi(required(rect.child(n), n).text); };
+    const auto field = [&](const char *n) { return number(rect.child(n), what + ' ' + n); };
     return { field("x"), field("y"), field("width"), field("height") };
+}
+
+Geometry geometryOf(const pugi::xml_node &widget)
+{
+    const std::string what = "geometry of " + nameOf(widget);
+    return rectOf(required(property(widget, "geometry"), what).child("rect"), what);
 }
 
 // The C++ literal of a UTF-8 text; the sources are UTF-8, so the letters stay readable.
@@ -240,29 +102,54 @@ std::string literal(const std::string &text)
     return out + "\"";
 }
 
-// The kind is told by the control's name, which follows the form's naming: ComboBox4 is a list.
-std::string kindOf(const std::string &name)
+bool hasFlag(const pugi::xml_node &widget, const char *name, const std::string &flag)
 {
-    static const std::pair<const char *, const char *> prefixes[]
-        = { { "Image", "Image" }, { "Panel", "Panel" }, { "ComboBox", "List" },
-              { "StaticText", "StaticText" }, { "SpinEdit", "SpinEdit" }, { "Label", "Label" } };
-    for (const auto &[prefix, kind] : prefixes)
-        if (name.rfind(prefix, 0) == 0)
-            return std::string("ControlKind::") + kind;
-    fail("no control kind for " + name);
+    const std::string flags = property(widget, name).child("set").text().get();
+    std::size_t at = 0;
+    while (at <= flags.size()) {
+        const std::size_t end = std::min(flags.find('|', at), flags.size());
+        std::string one = flags.substr(at, end - at);
+        one.erase(0, one.find_first_not_of(' '));
+        one.erase(one.find_last_not_of(' ') + 1);
+        if (one == flag)
+            return true;
+        at = end + 1;
+    }
+    return false;
 }
 
-std::string itemsOf(const Element &widget)
+// The kind follows the control's class. Labels come as two: a caption, and the line whose text
+// the user can select, which the Win32 window sizes to its text and lets the pointer reach.
+std::string kindOf(const pugi::xml_node &widget)
+{
+    const std::string type = widget.attribute("class").value();
+    const char *kind = nullptr;
+    if (type == "TImage")
+        kind = "Image";
+    else if (type == "QFrame")
+        kind = "Panel";
+    else if (type == "QComboBox")
+        kind = "List";
+    else if (type == "TSpinEdit")
+        kind = "SpinEdit";
+    else if (type == "QLabel")
+        kind = hasFlag(widget, "textInteractionFlags", "Qt::TextSelectableByMouse") ? "Label"
+                                                                                    : "StaticText";
+    if (!kind)
+        fail("no control kind for " + nameOf(widget) + " of class " + type);
+    return std::string("ControlKind::") + kind;
+}
+
+// ListItems has a value named for each band table, so a name of no table does not compile.
+std::string itemsOf(const pugi::xml_node &widget)
 {
     const std::string table = stringProperty(widget, "bandTable");
     if (table.empty())
         return "ListItems::None";
-    static const std::map<std::string, std::string> tables { { "DigitColors", "Digits" },
-        { "MultiplierColors", "Multipliers" }, { "ToleranceColors", "Tolerances" } };
-    const auto found = tables.find(table);
-    if (found == tables.end())
-        fail("unknown band table " + table);
-    return "ListItems::" + found->second;
+    for (char c : table)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            fail("band table of " + nameOf(widget) + " is no name: " + table);
+    return "ListItems::" + table;
 }
 
 struct Writer
@@ -271,20 +158,17 @@ struct Writer
     std::ostringstream rows;
     int count = 0;
 
-    void controls(const Element &parentWidget, int parent)
+    void controls(const pugi::xml_node &parentWidget, int parent)
     {
-        for (const auto &c : parentWidget.children) {
-            if (c->name != "widget")
-                continue;
-            const Element &w = *c;
-            const std::string name = w.attributes.at("name");
+        for (const pugi::xml_node &w : parentWidget.children("widget")) {
+            const std::string name = nameOf(w);
             const Geometry g = geometryOf(w);
             int tabOrder = -1;
             for (std::size_t i = 0; i < tabStops.size(); ++i)
                 if (tabStops[i] == name)
                     tabOrder = int(i);
-            rows << "    { " << literal(name) << ", " << kindOf(name) << ", " << parent << ", "
-                 << g.x << ", " << g.y << ", " << g.width << ", " << g.height << ",\n        "
+            rows << "    { " << literal(name) << ", " << kindOf(w) << ", " << parent << ", " << g.x
+                 << ", " << g.y << ", " << g.width << ", " << g.height << ",\n        "
                  << literal(stringProperty(w, "text")) << ",\n        "
                  << literal(stringProperty(w, "accessibleName")) << ",\n        "
                  << literal(stringProperty(w, "accessibleDescription")) << ",\n        " << tabOrder
@@ -297,21 +181,25 @@ struct Writer
     }
 };
 
-std::string generate(const Element &ui, const std::string &source)
+std::string generate(const pugi::xml_node &ui, const std::string &source)
 {
-    const Element &window = required(ui.child("widget"), "top-level widget");
+    const pugi::xml_node window = required(ui.child("widget"), "top-level widget");
     Writer writer;
-    if (const Element *stops = ui.child("tabstops"))
-        for (const auto &s : stops->children)
-            writer.tabStops.push_back(s->text);
+    for (const pugi::xml_node &stop : ui.child("tabstops").children("tabstop"))
+        writer.tabStops.push_back(stop.text().get());
     writer.controls(window, -1);
     const Geometry g = geometryOf(window);
+    // uic drops a window's own place, so the form gives it as a property the Qt window reads.
+    const pugi::xml_node openAt
+        = required(property(window, "openAt"), "openAt of " + nameOf(window)).child("point");
+    const int left = number(openAt.child("x"), "openAt x");
+    const int top = number(openAt.child("y"), "openAt y");
 
     std::ostringstream out;
     out << "// Generated by formgen from " << source << "; do not edit.\n"
         << "#pragma once\n\n#include \"form/formdescription.h\"\n\n"
         << "inline constexpr FormWindow MainFormWindow { "
-        << literal(stringProperty(window, "windowTitle")) << ", " << g.x << ", " << g.y << ", "
+        << literal(stringProperty(window, "windowTitle")) << ", " << left << ", " << top << ", "
         << g.width << ", " << g.height << " };\n\n"
         << "inline constexpr FormControl MainFormControls[] = {\n"
         << writer.rows.str() << "};\n";
@@ -327,16 +215,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in)
-            fail(std::string("cannot read ") + argv[1]);
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto ui = Parser(text.str()).document();
-        if (ui->name != "ui")
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed = document.load_file(argv[1]);
+        if (!parsed)
+            fail(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+        const pugi::xml_node ui = document.child("ui");
+        if (!ui)
             fail("not a Designer form");
         const std::string source = argv[1];
-        const std::string generated = generate(*ui, source.substr(source.find_last_of("/\\") + 1));
+        const std::string generated = generate(ui, source.substr(source.find_last_of("/\\") + 1));
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         out << generated;
         if (!out)
