@@ -5,6 +5,7 @@
 #include "colorcode/bandselection.h"
 
 #include <QMetaType>
+#include <QString>
 
 Q_DECLARE_METATYPE(TBandSelection)
 
@@ -30,6 +31,20 @@ inline TBandSelection fourBands(int d1, int d2, int m, int t)
 inline TBandSelection fiveBands(int d1, int d2, int d3, int m, int t)
 {
     return { 5, d1, d2, d3, m, t, true, true };
+}
+
+// Every field, so that a failure shows what differs.
+inline QString text(const TBandSelection &s)
+{
+    return QString("%1 bands: %2 %3 %4 x%5 t%6 %7%8")
+        .arg(s.count)
+        .arg(s.d1)
+        .arg(s.d2)
+        .arg(s.d3)
+        .arg(s.m)
+        .arg(s.t)
+        .arg(s.thirdDigitShown)
+        .arg(s.toleranceShown);
 }
 
 } // namespace bands

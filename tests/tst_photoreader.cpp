@@ -136,20 +136,6 @@ std::vector<FoundBand> usual(const std::vector<BandColor> &colors)
     return bands;
 }
 
-// Every field, so that a failure shows what differs.
-QString text(const TBandSelection &s)
-{
-    return QString("%1 bands: %2 %3 %4 x%5 t%6 %7%8")
-        .arg(s.count)
-        .arg(s.d1)
-        .arg(s.d2)
-        .arg(s.d3)
-        .arg(s.m)
-        .arg(s.t)
-        .arg(s.thirdDigitShown)
-        .arg(s.toleranceShown);
-}
-
 } // namespace
 
 class TestPhotoReader : public QObject

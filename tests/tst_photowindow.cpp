@@ -38,20 +38,6 @@ const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
 const QPointF BlueFirst(141.4, 54.8), BlueSecond(348.3, 257.5);
 const QPointF EdgeShift(12, 0);
 
-// Every field, so that a failure shows what differs.
-QString text(const TBandSelection &s)
-{
-    return QString("%1 bands: %2 %3 %4 x%5 t%6 %7%8")
-        .arg(s.count)
-        .arg(s.d1)
-        .arg(s.d2)
-        .arg(s.d3)
-        .arg(s.m)
-        .arg(s.t)
-        .arg(s.thirdDigitShown)
-        .arg(s.toleranceShown);
-}
-
 } // namespace
 
 class TestPhotoWindow : public QObject

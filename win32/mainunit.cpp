@@ -4,6 +4,7 @@
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
 #include "win32/resource.h"
+#include "win32/toplevel.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
@@ -139,46 +140,12 @@ std::wstring formFontFace(int dpi)
     return chosen;
 }
 
-// The work area (the screen less the task bar) of the monitor most of the rectangle is on.
-RECT workArea(const RECT &rect)
-{
-    MONITORINFO monitor {};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
-        return monitor.rcWork;
-    RECT area {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
-// Moved as little as needs be to lie inside the area; where it is larger, its top left corner
-// stays inside, so the caption can still be taken.
-RECT keptInside(RECT rect, const RECT &area)
-{
-    const int dx = std::max(area.left - rect.left, std::min(0L, area.right - rect.right));
-    const int dy = std::max(area.top - rect.top, std::min(0L, area.bottom - rect.bottom));
-    OffsetRect(&rect, dx, dy);
-    OffsetRect(&rect, std::max(0L, area.left - rect.left), std::max(0L, area.top - rect.top));
-    return rect;
-}
-
 } // namespace
 
 bool TMainForm::registerClasses(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE),
-        IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm
-        = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE), IMAGE_ICON,
-            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    return RegisterClassExW(&windowClass) && TSpinEdit::registerClasses(instance);
+    return registerTopLevelClass(instance, ClassName, windowProc)
+        && TSpinEdit::registerClasses(instance);
 }
 
 HWND TMainForm::create(HINSTANCE instance)
@@ -815,15 +782,7 @@ void TMainForm::pasteTimedOut()
 // show and hide as for the spin edit, then the lists.
 void TMainForm::applyBands(const TBandSelection &bands)
 {
-    runHandler([&] {
-        if (bandCount() != bands.count)
-            setBandCount(bands.count);
-        select(Selector::FirstDigit, bands.d1);
-        select(Selector::SecondDigit, bands.d2);
-        select(Selector::ThirdDigit, bands.d3);
-        select(Selector::Multiplier, bands.m);
-        select(Selector::Tolerance, bands.t);
-    });
+    runHandler([&] { MainFormRules::selectBands(*this, bands); });
 }
 
 void TMainForm::copyLine()

@@ -1,5 +1,7 @@
 #include "win32/photowindow.h"
 
+#include "win32/toplevel.h"
+
 #include "colorcode/bandtables.h"
 #include "colorcode/resistance.h"
 #include "form/decimalseparator.h"
@@ -136,30 +138,16 @@ RECT besideOwner(RECT frame, HWND owner)
             && tried.bottom <= area.bottom)
             return tried;
     }
-    RECT tried { main.left + 40, main.top + 60, main.left + 40 + width, main.top + 60 + height };
-    OffsetRect(
-        &tried, std::min(0L, area.right - tried.right), std::min(0L, area.bottom - tried.bottom));
-    OffsetRect(&tried, std::max(0L, area.left - tried.left), std::max(0L, area.top - tried.top));
-    return tried;
+    return keptInside(
+        { main.left + 40, main.top + 60, main.left + 40 + width, main.top + 60 + height }, area);
 }
 
 } // namespace
 
 bool PhotoWindow::registerClasses(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE),
-        IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm
-        = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RESISTORCODE), IMAGE_ICON,
-            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    return RegisterClassExW(&windowClass) && PhotoView::registerClass(instance);
+    return registerTopLevelClass(instance, ClassName, windowProc)
+        && PhotoView::registerClass(instance);
 }
 
 bool PhotoWindow::isPhotoWindow(HWND window)
