@@ -1,12 +1,13 @@
 #include "win32/dpi.h"
 
+#include "win32/systemdll.h"
+
 namespace {
 
 // A function of user32 that this Windows may lack; null then.
 template <typename Function> Function user32Function(const char *name)
 {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return systemFunction<Function>(L"user32.dll", name);
 }
 
 int screenDpi()

@@ -215,7 +215,7 @@ bool TMainForm::onCreate()
     m_image.setPlace(placeOf(Image1));
 
     fitWindow();
-    DragAcceptFiles(m_window, TRUE); // a photo dropped on the window is read
+    acceptFiles(m_window); // a photo dropped on the window is read
     // Focus rectangles and underlined keys wait for the keyboard, as in a dialog.
     SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 

@@ -1,5 +1,6 @@
 #include "win32/photowindow.h"
 
+#include "win32/systemdll.h"
 #include "win32/toplevel.h"
 
 #include "colorcode/bandtables.h"
@@ -171,19 +172,26 @@ bool PhotoWindow::chooseFile(HWND owner)
     dialog.nMaxFile = DWORD(std::size(path));
     dialog.lpstrTitle = L"Открыть фото резистора";
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&dialog))
+    const auto openFileName
+        = systemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!openFileName || !openFileName(&dialog))
         return false;
     return openFile(owner, path);
 }
 
 bool PhotoWindow::dropped(HWND owner, HDROP drop)
 {
-    const UINT count = DragQueryFileW(drop, 0xffffffff, nullptr, 0);
+    const auto dragQueryFile
+        = systemFunction<decltype(&DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+    const auto dragFinish = systemFunction<decltype(&DragFinish)>(L"shell32.dll", "DragFinish");
+    if (!dragQueryFile || !dragFinish)
+        return false;
+    const UINT count = dragQueryFile(drop, 0xffffffff, nullptr, 0);
     std::wstring first;
     bool opened = false;
     for (UINT index = 0; index < count && !opened; ++index) {
-        std::wstring path(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
-        path.resize(DragQueryFileW(drop, index, path.data(), UINT(path.size())));
+        std::wstring path(dragQueryFile(drop, index, nullptr, 0) + 1, L'\0');
+        path.resize(dragQueryFile(drop, index, path.data(), UINT(path.size())));
         ComForCodecs com;
         Photo photo = LoadPhotoFile(path);
         if (!photo.empty())
@@ -191,7 +199,7 @@ bool PhotoWindow::dropped(HWND owner, HDROP drop)
         else if (first.empty())
             first = path;
     }
-    DragFinish(drop);
+    dragFinish(drop);
     if (!opened && !first.empty())
         openFile(owner, first); // says why it cannot be read
     return opened;
@@ -294,7 +302,7 @@ bool PhotoWindow::onCreate()
         return false;
     SendMessageW(m_window, DM_SETDEFID, PhotoApplyId, 0);
     layOut();
-    DragAcceptFiles(m_window, TRUE);
+    acceptFiles(m_window);
     SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     return true;
 }

@@ -21,6 +21,12 @@ bool registerTopLevelClass(HINSTANCE instance, const wchar_t *name, WNDPROC proc
     return RegisterClassExW(&windowClass) != 0;
 }
 
+void acceptFiles(HWND window)
+{
+    SetWindowLongPtrW(
+        window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+}
+
 RECT workArea(const RECT &rect)
 {
     MONITORINFO monitor {};
