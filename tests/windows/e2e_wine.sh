@@ -519,10 +519,13 @@ echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes 
 # Ctrl+V while the clipboard's owner hangs, ends when asked for its text, or holds 50 MB: the
 # window answers the next key at once, says what became of the paste, and holds no more than
 # the clipboard's one block of memory for a moment.
-# The program's own process: Wine gives it the program's path as its command line.
+# The program's own process: a Wine process (its executable Wine's loader, 64- or 32-bit)
+# whose command line names the program; the scripts that name it too are no Wine processes.
 process=
 for pid in $(pgrep -f 'resistor-code\.exe'); do
-    [ "$(head -z -n 1 "/proc/$pid/cmdline" 2>/dev/null | tr -d '\0')" = "$program" ] && process=$pid
+    case $(readlink "/proc/$pid/exe" 2>/dev/null) in
+    */wine64 | */wine | */wine64-preloader | */wine-preloader) process=$pid ;;
+    esac
 done
 [ -n "$process" ] || fail "no process of the program found"
 read_state clipboard-unread # the probe would wait for the owner too
