@@ -70,6 +70,9 @@ ValueEntry EnterValue(
 // few dozen characters, and the program the text comes from may hang or hold megabytes.
 constexpr std::size_t MaxPasteCharacters = 4096;
 constexpr int PasteTimeLimitSeconds = 2;
+// A pasted image, as the clipboard gives it: a phone's photo is a few megabytes as a PNG, and
+// 48 MB as a bitmap (12 megapixels at 4 bytes each).
+constexpr std::size_t MaxPasteImageBytes = 64 * 1024 * 1024;
 
 // A paste that found no text on the clipboard, only an image, say: refused, and the message
 // says so rather than calling the text empty.

@@ -1,10 +1,35 @@
 #include "photo/reading.h"
 
 #include "colorcode/eseries.h"
+#include "photo/paints.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen)
+{
+    static const std::array<Lab, BandColorCount> paints = [] {
+        std::array<Lab, BandColorCount> labs {};
+        for (const RealPaint &p : RealPaints)
+            labs[static_cast<std::size_t>(p.color)]
+                = ToLab(LinearFromSrgb(p.srgb.r, p.srgb.g, p.srgb.b));
+        return labs;
+    }();
+    const Lab lab = ToLab(colour);
+    std::array<double, BandColorCount> distances {};
+    for (const RealPaint &p : RealPaints) {
+        double d = Ciede2000(lab, paints[static_cast<std::size_t>(p.color)]);
+        // Gold and silver shine where the lacquered paints are flat: their sheen is far above
+        // the body's.
+        if (p.metallic)
+            d += 6.0 * std::max(0.0, 1.6 - sheen);
+        else
+            d += 3.0 * std::max(0.0, sheen - 2.2);
+        distances[static_cast<std::size_t>(p.color)] = d;
+    }
+    return distances;
+}
 
 namespace {
 

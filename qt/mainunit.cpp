@@ -2,9 +2,9 @@
 
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
-#include "ui_mainunit.h"
 #include "qt/lineeditor.h"
 #include "qt/photowindow.h"
+#include "ui_mainunit.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -338,12 +338,14 @@ void TMainForm::pasted(const ClipboardRead &read)
 {
     m_pasting = false;
     switch (read.status) {
-    case ClipboardRead::Text:
-        if (QString::fromStdString(read.text).size() <= qsizetype(MaxPasteCharacters))
-            enterValue(QString::fromStdString(read.text));
+    case ClipboardRead::Text: {
+        const QString text = QString::fromStdString(read.text);
+        if (text.size() <= qsizetype(MaxPasteCharacters))
+            enterValue(text);
         else
             refusePaste(PasteTooLong(m_decimalSeparator));
         break;
+    }
     case ClipboardRead::TooLong:
         refusePaste(PasteTooLong(m_decimalSeparator));
         break;

@@ -1,5 +1,7 @@
 #include "qt/photowindow.h"
 
+#include "colorcode/valueentry.h"
+
 #include "colorcode/bandtables.h"
 #include "colorcode/resistance.h"
 #include "form/decimalseparator.h"

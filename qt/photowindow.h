@@ -142,5 +142,3 @@ private:
     QString m_folder; // where the last photo came from
 };
 
-// The most of a pasted image taken off X's clipboard, as a PNG file.
-inline constexpr std::size_t MaxPasteImageBytes = 64 * 1024 * 1024;

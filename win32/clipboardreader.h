@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colorcode/valueentry.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -46,11 +48,9 @@ public:
     ClipboardReader(const ClipboardReader &) = delete;
     ClipboardReader &operator=(const ClipboardReader &) = delete;
 
-    // A photo from a phone, as a DIB: 12 megapixels at 4 bytes each is 48 MB.
-    static constexpr std::size_t MaxImageBytes = 64 * 1024 * 1024;
-
     // Starts a read unless one is under way; false if none could start.
-    bool start(HWND window, std::size_t maxCharacters, std::size_t maxImageBytes = MaxImageBytes);
+    bool start(
+        HWND window, std::size_t maxCharacters, std::size_t maxImageBytes = MaxPasteImageBytes);
     bool reading() const { return m_reading; }
     // The result a Done message carries; null for a read that was given up.
     std::unique_ptr<ClipboardText> take(WPARAM wParam, LPARAM lParam);

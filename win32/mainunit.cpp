@@ -140,6 +140,14 @@ std::wstring formFontFace(int dpi)
     return chosen;
 }
 
+// The window's outer rectangle, at the origin, for the form's client area at a DPI.
+RECT formFrame(const Scale &scale)
+{
+    RECT frame { 0, 0, scale(MainFormWindow.clientWidth), scale(MainFormWindow.clientHeight) };
+    adjustWindowRect(frame, WindowStyle, WindowExStyle, scale.dpi);
+    return frame;
+}
+
 } // namespace
 
 bool TMainForm::registerClasses(HINSTANCE instance)
@@ -151,8 +159,7 @@ bool TMainForm::registerClasses(HINSTANCE instance)
 HWND TMainForm::create(HINSTANCE instance)
 {
     const Scale scale { systemDpi() };
-    RECT frame { 0, 0, scale(MainFormWindow.clientWidth), scale(MainFormWindow.clientHeight) };
-    adjustWindowRect(frame, WindowStyle, WindowExStyle, scale.dpi);
+    RECT frame = formFrame(scale);
     // Where it was designed to open, not centred, but whole on the screen: scaled up, the
     // designed place can put the close button past the screen's edge.
     OffsetRect(
@@ -503,22 +510,21 @@ void TMainForm::fitLabel()
 // The window's outer size for the form's client area at this screen's DPI.
 SIZE TMainForm::frameSize() const
 {
-    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
-    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
+    const RECT frame = formFrame(m_scale);
     return { frame.right - frame.left, frame.bottom - frame.top };
 }
 
 // The client area is the form's size at this screen's DPI.
 void TMainForm::fitWindow()
 {
-    RECT frame { 0, 0, m_scale(MainFormWindow.clientWidth), m_scale(MainFormWindow.clientHeight) };
     RECT client;
     GetClientRect(m_window, &client);
-    if (client.right == frame.right && client.bottom == frame.bottom)
+    if (client.right == m_scale(MainFormWindow.clientWidth)
+        && client.bottom == m_scale(MainFormWindow.clientHeight))
         return;
-    adjustWindowRect(frame, WindowStyle, WindowExStyle, m_scale.dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = frameSize();
+    SetWindowPos(
+        m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TMainForm::focusTarget(std::size_t index) const

@@ -310,9 +310,8 @@ bool PhotoWindow::onCreate()
 void PhotoWindow::layOut()
 {
     for (const Place &place : Places)
-        SetWindowPos(m_controls[std::size_t(place.id - PhotoHintId)], nullptr, m_scale(place.left),
-            m_scale(place.top), m_scale(place.width), m_scale(place.height),
-            SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control(place.id), nullptr, m_scale(place.left), m_scale(place.top),
+            m_scale(place.width), m_scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PhotoWindow::lineDrawn(PixelPoint first, PixelPoint second)
@@ -325,7 +324,6 @@ void PhotoWindow::lineDrawn(PixelPoint first, PixelPoint second)
 // What was found, and the readings to choose from: the proposal chosen first.
 void PhotoWindow::showResult()
 {
-    const auto control = [this](int id) { return m_controls[std::size_t(id - PhotoHintId)]; };
     const bool found = m_hasResult && m_result.found;
     std::wstring body;
     std::wstring summary;
@@ -383,10 +381,8 @@ const PhotoReading *PhotoWindow::chosenReading() const
 {
     if (!m_hasResult || !m_result.found)
         return nullptr;
-    const auto checked = [this](int id) {
-        return SendMessageW(m_controls[std::size_t(id - PhotoHintId)], BM_GETCHECK, 0, 0)
-            == BST_CHECKED;
-    };
+    const auto checked
+        = [this](int id) { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
     if (m_result.hasOtherDirection && checked(PhotoOtherDirectionId))
         return &m_result.otherDirection;
     if (m_result.hasNextBest && checked(PhotoNextBestId))
@@ -397,7 +393,7 @@ const PhotoReading *PhotoWindow::chosenReading() const
 // The bands in the chosen reading's order, numbered so on the photo too.
 void PhotoWindow::showReading()
 {
-    const HWND list = m_controls[std::size_t(PhotoBandsId - PhotoHintId)];
+    const HWND list = control(PhotoBandsId);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     const PhotoReading *reading = chosenReading();
     if (!reading) {
@@ -449,8 +445,7 @@ void PhotoWindow::annotate()
 {
     const HWND view = m_view.window();
     m_accessibility.setText(view, PROPID_ACC_NAME, L"Фото резистора");
-    m_accessibility.setText(view, PROPID_ACC_DESCRIPTION,
-        windowText(m_controls[std::size_t(PhotoHintId - PhotoHintId)]));
+    m_accessibility.setText(view, PROPID_ACC_DESCRIPTION, windowText(control(PhotoHintId)));
     m_accessibility.setRole(view, ROLE_SYSTEM_GRAPHIC);
 }
 

@@ -74,6 +74,7 @@ private:
     PhotoResult m_result;
     bool m_hasResult = false;
     std::array<HWND, PhotoCloseId - PhotoHintId + 1> m_controls {};
+    HWND control(int id) const { return m_controls[std::size_t(id - PhotoHintId)]; }
     Accessibility m_accessibility;
     HWND m_focus = nullptr; // the control that had the focus when the window was left
 };
