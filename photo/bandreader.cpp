@@ -4,6 +4,7 @@
 #include "colorcode/eseries.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
+#include "photo/sampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +48,17 @@ BandTableIndexes TableIndexesOf(BandColor color)
 PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
     PhotoResult result;
-    const std::vector<ProfileSample> profile = SampleProfile(image, first, second);
+    if (CheckLine(image, first, second) != LineCheck::Usable) {
+        result.lineRefused = true;
+        return result;
+    }
+    const Profile profile = SampleProfile(image, first, second);
     const BodySpan body = FindBody(profile);
     if (!body.found)
         return result;
-    const double last = static_cast<double>(profile.size() - 1);
     result.body = body.paint;
-    result.bodyFrom = body.begin / last;
-    result.bodyTo = (body.end - 1) / last;
+    result.bodyFrom = FractionOf(profile, body.begin);
+    result.bodyTo = FractionOf(profile, body.end - 1);
 
     std::vector<BandRun> runs = FindBands(profile, body);
     // Five bands at most: the faintest extra runs are glints or shade.
@@ -71,8 +75,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     std::vector<FoundBand> found;
     for (const BandRun &run : runs) {
         FoundBand band;
-        band.from = run.begin / last;
-        band.to = (run.end - 1) / last;
+        band.from = FractionOf(profile, run.begin);
+        band.to = FractionOf(profile, run.end - 1);
         band.distances = PaintDistances(run.colour, run.sheen);
         found.push_back(band);
 

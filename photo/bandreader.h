@@ -78,6 +78,7 @@ struct PhotoReading
 struct PhotoResult
 {
     bool found = false; // false: no resistor body or fewer than three bands along the line
+    bool lineRefused = false; // the line's ends are no numbers, or the line misses the photo
     BodyPaint body = BodyPaint::Beige;
     double bodyFrom = 0; // the body's ends along the line, as fractions
     double bodyTo = 0;
@@ -96,5 +97,6 @@ struct PhotoResult
 };
 
 // Reads the bands along the line from first to second. Points outside the image are fine:
-// the part of the line outside reads as nothing.
+// the part of the line outside reads as nothing. The cost is bounded whatever the line's
+// length.
 PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoint second);

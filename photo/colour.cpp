@@ -1,5 +1,6 @@
 #include "photo/colour.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,6 +56,12 @@ LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 double Luminance(const LinearRgb &c)
 {
     return 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
+}
+
+double ChromaDistance(const LinearRgb &x, const LinearRgb &y)
+{
+    const double sx = std::max(x.r + x.g + x.b, 1e-6), sy = std::max(y.r + y.g + y.b, 1e-6);
+    return std::hypot(x.r / sx - y.r / sy, x.g / sx - y.g / sy);
 }
 
 Lab ToLab(const LinearRgb &c)

@@ -29,6 +29,10 @@ LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // Relative luminance Y, 1 for white.
 double Luminance(const LinearRgb &c);
 
+// Distance in rg chromaticity, r / (r + g + b) against g / (r + g + b): hue and saturation
+// apart from the light.
+double ChromaDistance(const LinearRgb &x, const LinearRgb &y);
+
 // CIELAB against D65 white of luminance 1: a colour brighter than white gets L above 100.
 Lab ToLab(const LinearRgb &c);
 

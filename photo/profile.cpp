@@ -9,9 +9,6 @@
 
 namespace {
 
-// How far from the lamp locus the light a body implies may lie: paints vary, cameras tint.
-constexpr double PlausibleLampDistance = 0.07;
-
 template <typename T> T medianOf(std::vector<T> &values)
 {
     const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -64,12 +61,6 @@ Chroma chromaOf(const LinearRgb &c)
     return { c.r / s, c.g / s };
 }
 
-double chromaDistance(const LinearRgb &x, const LinearRgb &y)
-{
-    const Chroma a = chromaOf(x), b = chromaOf(y);
-    return std::hypot(a.r - b.r, a.g - b.g);
-}
-
 double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
 {
     return std::log(std::max(Luminance(x), 1e-5) / std::max(Luminance(y), 1e-5));
@@ -77,15 +68,9 @@ double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
 
 // The body's own colour is near the body's median in hue and within a wide range of
 // brightness: a cylinder is shaded across and along.
-LinearRgb balance(const LinearRgb &c, const BodySpan &body)
-{
-    return { c.r * body.gains.r, c.g * body.gains.g, c.b * body.gains.b };
-}
-
-// Hues are compared after white balance: a warm lamp crowds yellow towards beige.
 bool bodyLike(const LinearRgb &c, const BodySpan &body)
 {
-    return chromaDistance(balance(c, body), BodyReference(body.paint)) < body.chromaTolerance
+    return ChromaDistance(c, body.measured) < body.chromaTolerance
         && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
 }
 
@@ -114,59 +99,63 @@ const std::vector<Chroma> &lampLocus()
     return locus;
 }
 
-} // namespace
+// Body paints makers use, as under daylight: the one a lamp could turn into what is seen is
+// taken where the background tells nothing of the light.
+constexpr PaintColor BodyPaints[] = {
+    BeigeBodyPaint,
+    BlueBodyPaint,
+    { 64, 140, 140 }, // teal
+    { 44, 72, 140 }, // dark blue
+    { 150, 188, 140 }, // pale green
+};
 
-std::vector<ProfileSample> SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second)
+// How far from the lamp locus the light a body implies may lie: paints vary, cameras tint.
+constexpr double PlausibleLampDistance = 0.07;
+
+// Resistor bodies are two to four times as long as they are wide.
+constexpr double MinimumElongation = 1.6;
+
+bool PaintUnderSomeLamp(const LinearRgb &measured)
 {
-    const double dx = second.x - first.x, dy = second.y - first.y;
-    const double length = std::hypot(dx, dy);
-    const int count = std::max(2, static_cast<int>(length) + 1);
-    std::vector<ProfileSample> profile(static_cast<std::size_t>(count));
-    if (!image.pixels || image.width < 2 || image.height < 2 || length < 1)
-        return profile;
-
-    const double ux = dx / length, uy = dy / length;
-    const int half = std::max(1, static_cast<int>(std::lround(length / 40.0)));
-    const int coreHalf = std::min(half, 2);
-    const float *lut = SrgbToLinearTable();
-    std::vector<float> r, g, b, y, cr, cg, cb;
-
-    for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / (count - 1);
-        const double cx = first.x + dx * t, cy = first.y + dy * t;
-        r.clear(), g.clear(), b.clear(), y.clear(), cr.clear(), cg.clear(), cb.clear();
-        for (int k = -half; k <= half; ++k) {
-            // Pixel centres sit at .5: sample bilinearly between the four around the point.
-            const double px = cx - uy * k - 0.5, py = cy + ux * k - 0.5;
-            const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
-            if (x0 < 0 || y0 < 0 || x0 + 1 >= image.width || y0 + 1 >= image.height)
-                continue;
-            const float fx = static_cast<float>(px - x0), fy = static_cast<float>(py - y0);
-            const std::uint8_t *row0 = image.pixels + y0 * image.bytesPerLine + x0 * 3;
-            const std::uint8_t *row1 = row0 + image.bytesPerLine;
-            std::array<float, 3> c {};
-            for (int ch = 0; ch < 3; ++ch) {
-                const float top = lut[row0[ch]] * (1 - fx) + lut[row0[3 + ch]] * fx;
-                const float bottom = lut[row1[ch]] * (1 - fx) + lut[row1[3 + ch]] * fx;
-                c[static_cast<std::size_t>(ch)] = top * (1 - fy) + bottom * fy;
-            }
-            r.push_back(c[0]), g.push_back(c[1]), b.push_back(c[2]);
-            y.push_back(static_cast<float>(Luminance({ c[0], c[1], c[2] })));
-            if (std::abs(k) <= coreHalf)
-                cr.push_back(c[0]), cg.push_back(c[1]), cb.push_back(c[2]);
-        }
-        ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        if (r.empty())
-            continue;
-        s.inside = true;
-        s.colour = shadedColour(r, g, b, y);
-        s.core = cr.empty() ? s.colour : medianColour(cr, cg, cb);
-        std::sort(y.begin(), y.end());
-        const std::size_t n = y.size();
-        s.sheen = y[n - 1 - n / 10] - y[n / 10];
-    }
-    return profile;
+    return std::any_of(std::begin(BodyPaints), std::end(BodyPaints), [&](const PaintColor &p) {
+        return DistanceFromLampLight(fromPaint(p), measured) < PlausibleLampDistance;
+    });
 }
+
+// White paper or a diffuser reflects about this much of the light.
+constexpr double BackgroundWhite = 0.85;
+
+// The body's paint under daylight: from a white background where there is one, as a camera's
+// grey card; else the body paint whose light would be the likeliest lamp.
+LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
+{
+    if (line.hasBackground) {
+        const LinearRgb &bg = line.background;
+        const bool bright = Luminance(bg) > 1.25 * Luminance(measured);
+        const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < 0.05;
+        if (bright && white) {
+            const double top = std::max({ bg.r, bg.g, bg.b });
+            const bool clipped = top >= 0.93;
+            const LinearRgb gains = clipped
+                ? LinearRgb { BackgroundWhite / top, BackgroundWhite / top, BackgroundWhite / top }
+                : LinearRgb { BackgroundWhite / std::max(bg.r, 1e-3),
+                      BackgroundWhite / std::max(bg.g, 1e-3), BackgroundWhite / std::max(bg.b, 1e-3) };
+            const LinearRgb d { measured.r * gains.r, measured.g * gains.g, measured.b * gains.b };
+            if (Luminance(d) > 0.03 && Luminance(d) < 0.85)
+                return d;
+        }
+    }
+    LinearRgb best = fromPaint(BeigeBodyPaint);
+    double bestDistance = 1e9;
+    for (const PaintColor &p : BodyPaints) {
+        const double d = DistanceFromLampLight(fromPaint(p), measured);
+        if (d < bestDistance)
+            bestDistance = d, best = fromPaint(p);
+    }
+    return best;
+}
+
+} // namespace
 
 LinearRgb BodyReference(BodyPaint paint)
 {
@@ -184,17 +173,51 @@ double DistanceFromLampLight(const LinearRgb &paint, const LinearRgb &measured)
     return best;
 }
 
-BodySpan FindBody(const std::vector<ProfileSample> &profile)
+BodySpan FindBody(const Profile &line)
 {
     BodySpan body;
+    const std::vector<ProfileSample> &profile = line.samples;
     const int n = static_cast<int>(profile.size());
-    // The commonest colour of the middle in hue and brightness that some lamp would give one
-    // of the body paints: the bands may cover much of the middle, the leads some of it.
-    const int from = n / 5, to = n * 4 / 5;
+    if (n < 8)
+        return body;
+
+    // Where the outline was found, the body is the longest stretch of body-wide samples, a
+    // white or silver band that matched the background bridged.
+    int from = n / 5, to = n * 4 / 5;
+    bool outlined = false;
+    if (line.outlined) {
+        const int bridge = std::max(2, n / 30);
+        int bestFrom = -1, bestTo = -1, runFrom = -1, last = -1;
+        for (int i = 0; i <= n; ++i) {
+            const bool wide = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
+            if (wide) {
+                if (runFrom >= 0 && i - last > bridge + 1) {
+                    if (last - runFrom > bestTo - bestFrom)
+                        bestFrom = runFrom, bestTo = last;
+                    runFrom = -1;
+                }
+                if (runFrom < 0)
+                    runFrom = i;
+                last = i;
+            }
+        }
+        if (runFrom >= 0 && last - runFrom > bestTo - bestFrom)
+            bestFrom = runFrom, bestTo = last;
+        // A body is longer than it is wide; a lead or a part crossing the line is not.
+        const double length = (bestTo - bestFrom) * line.pixelsPerSample;
+        if (bestFrom >= 0 && length >= MinimumElongation * line.bodyWidth) {
+            from = bestFrom;
+            to = bestTo + 1;
+            outlined = true;
+        }
+    }
+
+    // The commonest colour of the stretch in hue and brightness: bands may cover much of
+    // it, the end caps' shade some.
     auto near = [](const LinearRgb &x, const LinearRgb &y) {
-        return chromaDistance(x, y) < 0.03 && std::fabs(logBrightnessRatio(x, y)) < 0.3;
+        return ChromaDistance(x, y) < 0.03 && std::fabs(logBrightnessRatio(x, y)) < 0.3;
     };
-    std::vector<std::pair<int, int>> counts; // neighbours, index
+    int bestIndex = -1, bestCount = 0;
     for (int i = from; i < to; ++i) {
         const ProfileSample &s = profile[static_cast<std::size_t>(i)];
         if (!s.inside)
@@ -204,36 +227,13 @@ BodySpan FindBody(const std::vector<ProfileSample> &profile)
             const ProfileSample &o = profile[static_cast<std::size_t>(j)];
             neighbours += o.inside && near(s.colour, o.colour);
         }
-        counts.emplace_back(neighbours, i);
+        if (neighbours > bestCount)
+            bestCount = neighbours, bestIndex = i;
     }
-    std::sort(counts.begin(), counts.end(), std::greater<>());
-    // The line starts and ends on the leads, whose bare metal under a bluish light can pass
-    // for beige paint, as can the surface beside them where the strip is wider than a lead.
-    std::vector<LinearRgb> ends;
-    for (const bool core : { false, true }) {
-        for (const bool atStart : { true, false }) {
-            std::vector<float> r, g, b;
-            for (int k = 0; k < n / 20; ++k) {
-                const ProfileSample &s = profile[std::size_t(atStart ? k : n - 1 - k)];
-                const LinearRgb &c = core ? s.core : s.colour;
-                if (s.inside)
-                    r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
-            }
-            if (!r.empty())
-                ends.push_back(medianColour(r, g, b));
-        }
-    }
-    auto likeAnEnd = [&](const LinearRgb &c) {
-        return std::any_of(ends.begin(), ends.end(),
-            [&](const LinearRgb &e) { return chromaDistance(c, e) < 0.04; });
-    };
-    bool plausible = false;
-    for (const auto &[neighbours, index] : counts) {
-        if (neighbours < (to - from) / 10)
-            break;
-        const LinearRgb seed = profile[static_cast<std::size_t>(index)].colour;
-        if (likeAnEnd(seed))
-            continue;
+    if (bestIndex < 0 || bestCount < (to - from) / 8)
+        return body;
+    {
+        const LinearRgb seed = profile[static_cast<std::size_t>(bestIndex)].colour;
         std::vector<float> r, g, b;
         for (int j = from; j < to; ++j) {
             const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
@@ -241,51 +241,46 @@ BodySpan FindBody(const std::vector<ProfileSample> &profile)
                 r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
         }
         body.measured = medianColour(r, g, b);
-        const double blue = DistanceFromLampLight(BodyReference(BodyPaint::Blue), body.measured);
-        const double beige = DistanceFromLampLight(BodyReference(BodyPaint::Beige), body.measured);
-        body.paint = blue < beige ? BodyPaint::Blue : BodyPaint::Beige;
-        if (std::min(blue, beige) < PlausibleLampDistance) {
-            plausible = true;
-            break;
-        }
     }
-    if (!plausible)
+    // Without an outline, only a colour some lamp makes of a body paint is taken for one.
+    if (!outlined && !PaintUnderSomeLamp(body.measured))
         return body;
-    const LinearRgb reference = BodyReference(body.paint);
-    body.gains = { reference.r / std::max(body.measured.r, 1e-5),
-        reference.g / std::max(body.measured.g, 1e-5),
-        reference.b / std::max(body.measured.b, 1e-5) };
+    body.daylight = DaylightOf(body.measured, line);
+    body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
+    body.gains = { body.daylight.r / std::max(body.measured.r, 1e-5),
+        body.daylight.g / std::max(body.measured.g, 1e-5),
+        body.daylight.b / std::max(body.measured.b, 1e-5) };
 
     // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
     std::vector<double> scatter;
     for (int j = from; j < to; ++j) {
         const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
         if (near(body.measured, c))
-            scatter.push_back(chromaDistance(balance(c, body), reference));
+            scatter.push_back(ChromaDistance(c, body.measured));
     }
     std::sort(scatter.begin(), scatter.end());
-    body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.055, 0.085);
+    body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.04, 0.07);
 
-    // From each end inwards, past the lead, to the first solid stretch of body colour. A lead
-    // is thinner than the strip, so its middle must be near the body's hue too; only near, as
-    // the highlight runs along the middle of the body.
+    // From each end of the stretch inwards, past a lead, a shadow or an end cap turned from
+    // the light, to the first solid run of body colour: the caps wear the body's paint.
     const int solid = std::max(3, n / 100);
     auto isBody = [&](int i) {
         const ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        return s.inside && bodyLike(s.colour, body)
-            && chromaDistance(balance(s.core, body), reference) < 0.09;
+        return s.inside && bodyLike(s.colour, body);
     };
     auto firstStretch = [&](int start, int step) {
         int run = 0;
-        for (int i = start; i >= 0 && i < n; i += step) {
+        for (int i = start; i >= from && i < to; i += step) {
             run = isBody(i) ? run + 1 : 0;
             if (run == solid)
                 return i - step * (solid - 1);
         }
         return -1;
     };
-    const int begin = firstStretch(0, 1);
-    const int last = firstStretch(n - 1, -1);
+    if (!outlined)
+        from = 0, to = n;
+    const int begin = firstStretch(from, 1);
+    const int last = firstStretch(to - 1, -1);
     if (begin < 0 || last < 0 || last - begin < n / 8)
         return body;
     body.begin = begin;
@@ -294,13 +289,14 @@ BodySpan FindBody(const std::vector<ProfileSample> &profile)
     return body;
 }
 
-std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const BodySpan &body)
+std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
 {
+    const std::vector<ProfileSample> &profile = line.samples;
     std::vector<BandRun> runs;
     if (!body.found)
         return runs;
     const int begin = body.begin, end = body.end, length = end - begin;
-    const LinearRgb reference = BodyReference(body.paint);
+    const LinearRgb reference = body.daylight;
     const Lab referenceLab = ToLab(reference);
 
     // The body beside each sample: the median of the nearest body samples on either side,
@@ -351,7 +347,7 @@ std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const 
         // The body's own paint in shade or light is no band, however the shade falls; only
         // its own hue, though: a grey band blurred into beige comes near it.
         const bool shade = isBody[std::size_t(i)]
-            && chromaDistance(balance(c, body), reference) < 0.5 * body.chromaTolerance;
+            && ChromaDistance(c, body.measured) < 0.5 * body.chromaTolerance;
         difference[std::size_t(i)]
             = shade ? 0.0 : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
     }

@@ -2,39 +2,28 @@
 
 #include "photo/bandreader.h"
 #include "photo/colour.h"
+#include "photo/sampling.h"
 
 #include <vector>
 
-// The line as a profile of colours, and the body and bands found along it.
-
-struct ProfileSample
-{
-    LinearRgb colour; // median across the whole strip
-    LinearRgb core; // median across its middle few pixels
-    double sheen = 0; // spread of luminance across the strip
-    bool inside = false; // some of the strip lay in the image
-};
-
-// One sample a pixel along the line, in a strip across it as wide as a fortieth of the line
-// each side; a paint's flat colour survives the median where a highlight or a lead does not.
-std::vector<ProfileSample> SampleProfile(
-    const RgbImage &image, PixelPoint first, PixelPoint second);
+// The body and the bands along a profile.
 
 struct BodySpan
 {
     bool found = false;
     BodyPaint paint = BodyPaint::Beige;
     LinearRgb measured; // the body as the photo shows it
-    LinearRgb gains { 1, 1, 1 }; // white balance: measured times gains is the paint's colour
+    LinearRgb daylight; // the body's paint as under daylight: what measured is balanced to
+    LinearRgb gains { 1, 1, 1 }; // measured times gains is daylight
     double chromaTolerance = 0.055; // how far in rg chromaticity the body's own samples stray
     int begin = 0; // samples [begin, end) lie on the body
     int end = 0;
 };
 
-// The body's colour is the commonest in the middle of the line, its paint the one whose light
-// would be a plausible lamp, and it reaches from the first to the last stretch of that colour
-// seen from the line's ends.
-BodySpan FindBody(const std::vector<ProfileSample> &profile);
+// The body's colour is the commonest of its stretch of the line; the stretch is where the
+// part is as wide as a body, or, where the outline could not be told from the background,
+// from the first to the last run of that colour seen from the line's ends.
+BodySpan FindBody(const Profile &profile);
 
 // The paint's daylight colour, linear.
 LinearRgb BodyReference(BodyPaint paint);
@@ -47,11 +36,11 @@ struct BandRun
 {
     int begin = 0; // samples [begin, end)
     int end = 0;
-    LinearRgb colour; // white-balanced against the body beside it: as under daylight
+    LinearRgb colour; // balanced against the body beside it: as under daylight
     double sheen = 0; // the band's sheen over the body's
     double contrast = 0; // mean CIEDE2000 from the body's paint
 };
 
 // Runs along the body that differ from it, after each sample is balanced against the body
 // colour interpolated from the stretches on either side.
-std::vector<BandRun> FindBands(const std::vector<ProfileSample> &profile, const BodySpan &body);
+std::vector<BandRun> FindBands(const Profile &profile, const BodySpan &body);

@@ -479,8 +479,11 @@ void PhotoWindow::read(QPointF first, QPointF second)
     const RgbImage image { m_rgb.constBits(), m_rgb.width(), m_rgb.height(), m_rgb.bytesPerLine() };
     m_result = ReadBandsFromPhoto(image, { first.x(), first.y() }, { second.x(), second.y() });
     if (!m_result.found) {
-        m_status->setText(tr("Резистор на линии не найден. Проведите линию вдоль корпуса от "
-                             "одного вывода до другого."));
+        m_status->setText(m_result.lineRefused
+                ? tr("Линия не лежит на фото. Проведите её вдоль корпуса от одного вывода до "
+                     "другого.")
+                : tr("Резистор на линии не найден. Проведите линию вдоль корпуса от "
+                     "одного вывода до другого."));
         m_view->setMarks({}, 0, 0);
         return;
     }

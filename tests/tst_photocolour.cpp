@@ -185,7 +185,9 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
     const LinearRgb light { lamp.r * 0.5, lamp.g * 0.5, lamp.b * 0.5 };
     const PaintColor bands[] = { RealPaints[int(BandColor::Red)].srgb,
         RealPaints[int(BandColor::Yellow)].srgb, RealPaints[int(BandColor::Green)].srgb };
-    std::vector<ProfileSample> profile(200);
+    Profile line;
+    std::vector<ProfileSample> &profile = line.samples;
+    profile.resize(200);
     for (int i = 0; i < 200; ++i) {
         LinearRgb c = BodyReference(paint);
         if (i < 50 || i >= 150)
@@ -194,14 +196,14 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
             if (i >= 65 + 16 * k && i < 73 + 16 * k)
                 c = linear(bands[k]);
         ProfileSample &s = profile[std::size_t(i)];
-        s.colour = s.core = times(c, light);
+        s.colour = times(c, light);
         s.inside = true;
     }
 
-    const BodySpan body = FindBody(profile);
+    const BodySpan body = FindBody(line);
     QVERIFY(body.found);
     QCOMPARE(body.paint, paint);
-    const std::vector<BandRun> runs = FindBands(profile, body);
+    const std::vector<BandRun> runs = FindBands(line, body);
     QCOMPARE(runs.size(), std::size_t(3));
     for (int k = 0; k < 3; ++k) {
         const double de = Ciede2000(ToLab(runs[std::size_t(k)].colour), ToLab(linear(bands[k])));

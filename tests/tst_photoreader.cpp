@@ -3,6 +3,7 @@
 #include "photo/paints.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
+#include "photo/sampling.h"
 
 #include "bandselections.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace bands;
@@ -41,11 +43,12 @@ LinearRgb scaled(const LinearRgb &c, double k)
 // by their first sample and colour, eight samples wide.
 struct SyntheticLine
 {
-    std::vector<ProfileSample> samples;
+    Profile profile;
+    std::vector<ProfileSample> &samples = profile.samples;
 
     explicit SyntheticLine(const std::vector<std::pair<int, BandColor>> &bands)
-        : samples(250)
     {
+        samples.resize(250);
         const LinearRgb lamp { 0.9, 0.6, 0.3 };
         for (int i = 0; i < 250; ++i) {
             LinearRgb c = BodyReference(BodyPaint::Beige);
@@ -63,7 +66,7 @@ struct SyntheticLine
     void set(int i, const LinearRgb &c)
     {
         ProfileSample &s = samples[std::size_t(i)];
-        s.colour = s.core = c;
+        s.colour = c;
         s.sheen = 0.02;
         s.inside = true;
     }
@@ -156,6 +159,7 @@ private slots:
     void renderedPhotos();
     void nothingToRead_data();
     void nothingToRead();
+    void longLinesAreSampledWithinThePhoto();
 };
 
 // Bands at 70, 90, 110 and the tolerance at 160; what a photo does to the profile must not
@@ -187,14 +191,14 @@ void TestPhotoReader::bandsAlongTheBody()
     else if (spoil == "dark")
         line.multiply(0, 250, 0.2);
 
-    const BodySpan body = FindBody(line.samples);
+    const BodySpan body = FindBody(line.profile);
     QVERIFY(body.found);
     QCOMPARE(body.paint, BodyPaint::Beige);
     // The body ends where its paint does, past the dark ends and short of the leads.
     QVERIFY2(body.begin >= 50 && body.begin <= 55 && body.end >= 195 && body.end <= 200,
         qPrintable(QString("%1 to %2").arg(body.begin).arg(body.end)));
 
-    const std::vector<BandRun> runs = FindBands(line.samples, body);
+    const std::vector<BandRun> runs = FindBands(line.profile, body);
     QCOMPARE(runs.size(), truth.size());
     for (std::size_t i = 0; i < truth.size(); ++i) {
         QVERIFY2(std::abs(runs[i].begin - truth[i].first) <= 1
@@ -377,30 +381,59 @@ void TestPhotoReader::renderedPhotos()
 void TestPhotoReader::nothingToRead_data()
 {
     QTest::addColumn<QString>("what");
+    QTest::addColumn<PixelPoint>("first");
+    QTest::addColumn<PixelPoint>("second");
+    // Refused outright, as no line to read, rather than read and found empty.
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("no pixels") << "no pixels";
-    QTest::newRow("a line of no length") << "no length";
-    QTest::newRow("a line outside the picture") << "outside";
-    QTest::newRow("a picture of one colour") << "plain";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const PixelPoint a { 4, 24 }, b { 60, 24 };
+    QTest::newRow("no pixels") << "no pixels" << a << b << true;
+    QTest::newRow("a line of no length") << "" << a << a << false;
+    QTest::newRow("a line outside the picture")
+        << "" << PixelPoint { -100, -50 } << PixelPoint { -10, -80 } << true;
+    QTest::newRow("a picture of one colour") << "" << a << b << false;
+    QTest::newRow("an end not a number") << "" << PixelPoint { nan, 24 } << b << true;
+    QTest::newRow("an end at infinity") << "" << a << PixelPoint { 60, -inf } << true;
+    QTest::newRow("ends too far apart to measure")
+        << "" << PixelPoint { -1e308, 24 } << PixelPoint { 1e308, 24 } << true;
+    // Lengths an int cannot hold, or no memory a sample a pixel: read where they cross.
+    QTest::newRow("a line of 2^31 pixels")
+        << "" << PixelPoint { -2147483648.0, 24 } << PixelPoint { 60, 24 } << false;
+    QTest::newRow("a line of 10^9 pixels")
+        << "" << PixelPoint { 4, 24 } << PixelPoint { 1e9, 24 } << false;
 }
 
 void TestPhotoReader::nothingToRead()
 {
     QFETCH(QString, what);
+    QFETCH(PixelPoint, first);
+    QFETCH(PixelPoint, second);
+    QFETCH(bool, refused);
 
     std::vector<std::uint8_t> pixels(64 * 48 * 3, 128);
     RgbImage image { pixels.data(), 64, 48, 64 * 3 };
-    PixelPoint first { 4, 24 }, second { 60, 24 };
     if (what == "no pixels")
         image = RgbImage {};
-    else if (what == "no length")
-        second = first;
-    else if (what == "outside")
-        first = { -100, -50 }, second = { -10, -80 };
 
     const PhotoResult result = ReadBandsFromPhoto(image, first, second);
     QVERIFY(!result.found);
-    QVERIFY(result.bands.empty() || result.bands.size() < 3);
+    QCOMPARE(result.lineRefused, refused);
+    QVERIFY(result.bands.size() < 3);
+}
+
+// However long the line, the samples along it are bounded, and cover only the photo.
+void TestPhotoReader::longLinesAreSampledWithinThePhoto()
+{
+    std::vector<std::uint8_t> pixels(640 * 480 * 3, 200);
+    const RgbImage image { pixels.data(), 640, 480, 640 * 3 };
+    const Profile profile = SampleProfile(image, { -1e7, 240 }, { 1e7, 240 });
+    QVERIFY(!profile.samples.empty());
+    QVERIFY(int(profile.samples.size()) <= MaxProfileSamples);
+    // The photo's width is a tiny middle part of the line.
+    QVERIFY(profile.from > 0.4999 && profile.to < 0.5001 && profile.from < profile.to);
+    QVERIFY(FractionOf(profile, 0) == profile.from);
 }
 
 QTEST_GUILESS_MAIN(TestPhotoReader)

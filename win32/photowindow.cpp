@@ -329,6 +329,8 @@ void PhotoWindow::showResult()
     std::wstring summary;
     if (!m_hasResult) {
         summary = L"Здесь появятся полосы, найденные вдоль линии.";
+    } else if (m_result.lineRefused) {
+        summary = L"Линия не лежит на фото: проведите её вдоль корпуса от вывода до вывода.";
     } else if (!found) {
         summary = L"Полосы не найдены: проведите линию вдоль корпуса через все полосы, от "
                   L"вывода до вывода.";

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "photo/bandreader.h"
+#include "photo/colour.h"
+
+#include <vector>
+
+// From the photo and the user's line to a profile of colours along the resistor: the line is
+// clipped to the photo, moved onto the body's own axis, and each sample is taken across the
+// body's whole width with glare and clipped pixels left out, so that a line anywhere on the
+// body reads the same. The cost is bounded whatever the line's length or the photo's size.
+
+struct ProfileSample
+{
+    LinearRgb colour; // across the body's width, glints and clipped pixels left out
+    double sheen = 0; // spread of luminance across the width, over the mean
+    bool inside = false; // enough of the width lay in the photo
+    bool wide = false; // the part here is as wide as the body: no lead, no background
+};
+
+struct Profile
+{
+    // Evenly spaced along the line, the first at `from` and the last at `to`, fractions of
+    // the user's whole line (the part outside the photo is cut off).
+    std::vector<ProfileSample> samples;
+    double from = 0;
+    double to = 1;
+    // The outline stood out from the background, so `wide` tells body from leads.
+    bool outlined = false;
+    double bodyWidth = 0; // across the line where outlined, pixels
+    bool hasBackground = false;
+    LinearRgb background;
+    double pixelsPerSample = 1;
+};
+
+enum class LineCheck { Usable, NotFinite, OutsidePhoto };
+
+// Whether the line can be read at all: both ends finite numbers and some of it on the photo.
+LineCheck CheckLine(const RgbImage &image, PixelPoint first, PixelPoint second);
+
+// Most samples a profile takes along the line: bands stay several samples wide on a line
+// from lead to lead, and the cost no longer grows with the photo's size.
+inline constexpr int MaxProfileSamples = 480;
+
+Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second);
+
+// Fraction of the user's line that sample i of the profile stands for.
+double FractionOf(const Profile &profile, double sample);
