@@ -33,6 +33,9 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appst
     valgrind locales fonts-dejavu-core)
 # The photo test set: the renderer, and ImageMagick for blur, noise, JPEG and PPM.
 PHOTOSET_PACKAGES=(povray imagemagick python3)
+# The real photos: git to take them from their repositories, ImageMagick and its sRGB profile
+# (libgs-common) to convert them.
+REALPHOTO_PACKAGES=(git imagemagick libgs-common)
 # The fuzzer: clang and its libFuzzer runtime, of the same version (the fuzz preset names it).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The Windows builds: the mingw-w64 cross compilers, Wine to run the 64-bit programs, makensis

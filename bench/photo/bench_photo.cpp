@@ -1,13 +1,16 @@
 // The photo reader over the rendered set (tools/photoset/render.sh): how many bands and
 // resistors it reads right, how often a wrong reading says it is unsure, and how long one
-// photo takes.
-//   bench_photo <set folder> [-v]
+// photo takes. Over real photos (bench/photo/real/export.sh: a folder of sets, or one set),
+// per set: how often the proposal is right, how often the right reading is at least among
+// those offered, and how unsure it says it is.
+//   bench_photo <set folder | folder of real sets> [-v]
 
 #include "photo/bandreader.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -103,24 +106,113 @@ double percent(int part, int whole)
     return whole ? 100.0 * part / whole : 0.0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Each photo five times; its median time counts, so that a busy machine spoils less.
+PhotoResult timedRead(const Image &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
 {
-    if (argc < 2) {
-        std::cerr << "usage: bench_photo <set folder> [-v]\n";
-        return 2;
+    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+    PhotoResult result;
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        result = ReadBandsFromPhoto(rgb, a, b);
+        runs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
-    const std::string folder = argv[1];
-    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
-    std::ifstream truthFile(folder + "/truth.tsv");
+    std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+    times.push_back(runs[2]);
+    return result;
+}
+
+std::vector<std::string> readHeader(std::ifstream &truthFile)
+{
     std::string line;
     std::getline(truthFile, line);
-    const std::vector<std::string> columns = split(line, '\t');
+    return split(line, '\t');
+}
+
+// A real set's truth names the bands in reading order only: a reading is right when it names
+// the same colours in the same order, whichever end of the line it starts from.
+int realSet(const std::string &folder, bool verbose)
+{
+    std::ifstream truthFile(folder + "/truth.tsv");
+    const std::vector<std::string> columns = readHeader(truthFile);
+    auto column = [&](const std::string &name) {
+        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    int photos = 0, right = 0, offered = 0, wrong = 0, wrongUnsure = 0, rightUnsure = 0;
+    std::vector<double> times;
+    std::vector<std::string> wrongLines;
+    std::string line;
+    while (std::getline(truthFile, line)) {
+        const std::vector<std::string> f = split(line, '\t');
+        if (f.size() < columns.size())
+            continue;
+        Image image;
+        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image)) {
+            std::cerr << "cannot read " << folder << "/" << f[column("name")] << ".ppm\n";
+            return 1;
+        }
+        std::vector<BandColor> truth;
+        for (const std::string &name : split(f[column("bands")], ','))
+            truth.push_back(colourNames().at(name));
+        const PixelPoint a { std::stod(f[column("x1")]), std::stod(f[column("y1")]) };
+        const PixelPoint b { std::stod(f[column("x2")]), std::stod(f[column("y2")]) };
+        const PhotoResult result = timedRead(image, a, b, times);
+
+        ++photos;
+        const bool isRight = result.found && result.reading.colors == truth;
+        const bool amongOffered = isRight
+            || (result.hasOtherDirection && result.otherDirection.colors == truth)
+            || (result.hasNextBest && result.nextBest.colors == truth);
+        right += isRight;
+        offered += amongOffered;
+        if (isRight) {
+            rightUnsure += !result.sure;
+        } else {
+            ++wrong;
+            wrongUnsure += !result.sure;
+            if (verbose) {
+                char buffer[512];
+                std::snprintf(buffer, sizeof buffer, "  %s/%s.ppm (%s)\n    truth %s  read %s  %s%s",
+                    folder.c_str(), f[column("name")].c_str(), f[column("path")].c_str(),
+                    join(truth).c_str(), result.found ? join(result.reading.colors).c_str() : "nothing",
+                    result.sure ? "SURE" : "unsure", amongOffered ? ", right one offered" : "");
+                std::string text = buffer;
+                for (const PhotoBand &band : result.bands) {
+                    std::snprintf(buffer, sizeof buffer, "\n      %.3f-%.3f %s (%s) %.2f", band.from,
+                        band.to, nameOf(band.color).c_str(), nameOf(band.nextBest).c_str(),
+                        band.confidence);
+                    text += buffer;
+                }
+                wrongLines.push_back(text);
+            }
+        }
+    }
+    if (!photos) {
+        std::cerr << "no photos in " << folder << "\n";
+        return 1;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-28s photos %4d  right %5.1f %%  offered %5.1f %%  wrong unsure %5.1f %% (%d of %d)  "
+                "right unsure %5.1f %%  ms median %.2f max %.2f\n",
+        std::filesystem::path(folder).filename().c_str(), photos, percent(right, photos),
+        percent(offered, photos), percent(wrongUnsure, wrong), wrongUnsure, wrong,
+        percent(rightUnsure, right), times[times.size() / 2], times.back());
+    for (const std::string &text : wrongLines)
+        std::printf("%s\n", text.c_str());
+    return 0;
+}
+
+int renderedSet(const std::string &folder, bool verbose)
+{
+    std::ifstream truthFile(folder + "/truth.tsv");
+    const std::vector<std::string> columns = readHeader(truthFile);
     auto column = [&](const std::string &name) {
         return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
     };
 
+    std::string line;
     int photos = 0, resistorsRight = 0, bandsTotal = 0, bandsRight = 0, wrong = 0, wrongFlagged = 0,
         rightUnsure = 0, notFound = 0, countWrong = 0, directionWrong = 0, bodyWrong = 0;
     std::vector<double> times;
@@ -139,20 +231,7 @@ int main(int argc, char **argv)
         const bool truthFromFirst = f[column("fromA")] == "1";
         const PixelPoint a { std::stod(f[column("ax")]), std::stod(f[column("ay")]) };
         const PixelPoint b { std::stod(f[column("bx")]), std::stod(f[column("by")]) };
-        const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
-
-        // Each photo five times; its median time counts, so that a busy machine spoils less.
-        PhotoResult result;
-        std::vector<double> runs;
-        for (int i = 0; i < 5; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            result = ReadBandsFromPhoto(rgb, a, b);
-            runs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
-        std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
-        times.push_back(runs[2]);
+        const PhotoResult result = timedRead(image, a, b, times);
 
         ++photos;
         bandsTotal += int(truth.size());
@@ -222,4 +301,37 @@ int main(int argc, char **argv)
     std::printf(
         "ms a photo         median %.2f, max %.2f\n", times[times.size() / 2], times.back());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: bench_photo <set folder | folder of real sets> [-v]\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    namespace fs = std::filesystem;
+    if (fs::exists(folder + "/truth.tsv")) {
+        std::ifstream truthFile(folder + "/truth.tsv");
+        const std::vector<std::string> columns = readHeader(truthFile);
+        const bool real = std::find(columns.begin(), columns.end(), "fromA") == columns.end();
+        return real ? realSet(folder, verbose) : renderedSet(folder, verbose);
+    }
+    std::vector<std::string> sets;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        if (fs::exists(entry.path() / "truth.tsv"))
+            sets.push_back(entry.path().string());
+    if (sets.empty()) {
+        std::cerr << "no truth.tsv in " << folder << " nor in its folders\n";
+        return 1;
+    }
+    std::sort(sets.begin(), sets.end());
+    int status = 0;
+    for (const std::string &set : sets)
+        status |= realSet(set, verbose);
+    return status;
 }
