@@ -2,6 +2,7 @@
 
 #include "colorcode/bandtables.h"
 #include "colorcode/eseries.h"
+#include "photo/paints.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
 #include "photo/sampling.h"
@@ -36,7 +37,20 @@ template <typename Table> int indexByName(const Table &table, std::string_view n
     return -1;
 }
 
+// At most this many runs are weighed as bands.
+constexpr std::size_t MaxCandidateRuns = 8;
+// What leaving a run out costs, in the reading's units: a band read right costs about 4.
+constexpr double EndMargin = 0.04; // of the body's length
+constexpr double DropAtAnEnd = 5.0;
+constexpr double DropInside = 14.0;
+constexpr double DropPerContrast = 0.25;
+
 } // namespace
+
+LinearRgb TypicalColour(BandColor color)
+{
+    return FromLab(PaintModels[static_cast<std::size_t>(color)].mean);
+}
 
 BandTableIndexes TableIndexesOf(BandColor color)
 {
@@ -61,8 +75,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     result.bodyTo = FractionOf(profile, body.end - 1);
 
     std::vector<BandRun> runs = FindBands(profile, body);
-    // Five bands at most: the faintest extra runs are glints or shade.
-    while (runs.size() > 5) {
+    // The strongest few: more than this are glints or shade however they are read.
+    while (runs.size() > MaxCandidateRuns) {
         const auto weakest
             = std::min_element(runs.begin(), runs.end(), [](const BandRun &a, const BandRun &b) {
                   return a.contrast * (a.end - a.begin) < b.contrast * (b.end - b.begin);
@@ -73,13 +87,54 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         return result;
 
     std::vector<FoundBand> found;
+    std::vector<double> dropCosts;
+    const double bodyLength = std::max(1, body.end - body.begin);
     for (const BandRun &run : runs) {
         FoundBand band;
         band.from = FractionOf(profile, run.begin);
         band.to = FractionOf(profile, run.end - 1);
         band.distances = PaintDistances(run.colour, run.sheen);
         found.push_back(band);
+        // Leaving a run out costs what it stands out by; less where it touches an end of the
+        // body, where end caps turn from the light and shadows begin.
+        const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
+            || body.end - run.end < EndMargin * bodyLength;
+        dropCosts.push_back((atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
+    }
 
+    // The runs read as bands: a window of three to five neighbours, those outside left out.
+    const int n = int(found.size());
+    ReadingChoice best;
+    std::vector<int> bestKept;
+    double bestTotal = INFINITY, runnerUp = INFINITY;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 2; j < n && j - i < 5; ++j) {
+            std::vector<FoundBand> kept(found.begin() + i, found.begin() + j + 1);
+            double dropped = 0;
+            for (int k = 0; k < n; ++k)
+                if (k < i || k > j)
+                    dropped += dropCosts[std::size_t(k)];
+            const ReadingChoice choice = ChooseReading(kept, result.bodyFrom, result.bodyTo);
+            if (!choice.found)
+                continue;
+            const double total = choice.best.cost + dropped;
+            if (total < bestTotal) {
+                runnerUp = bestTotal;
+                bestTotal = total;
+                best = choice;
+                bestKept.clear();
+                for (int k = i; k <= j; ++k)
+                    bestKept.push_back(k);
+            } else {
+                runnerUp = std::min(runnerUp, total);
+            }
+        }
+    }
+    if (!best.found)
+        return result;
+
+    for (const int k : bestKept) {
+        const FoundBand &band = found[std::size_t(k)];
         PhotoBand shown;
         shown.from = band.from;
         shown.to = band.to;
@@ -98,19 +153,18 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         result.bands.push_back(shown);
     }
 
-    const ReadingChoice choice = ChooseReading(found, result.bodyFrom, result.bodyTo);
-    if (!choice.found)
-        return result;
+    // Another choice of runs nearly as likely is a doubt as another reading is.
+    const double margin = std::min(best.margin, runnerUp - bestTotal);
     result.found = true;
-    result.reading = choice.best;
-    result.confidence = choice.confidence;
-    result.sure = choice.sure;
-    if (!choice.sure) {
-        result.hasOtherDirection = choice.hasOtherDirection;
-        result.otherDirection = choice.otherDirection;
-        result.doubtfulBand = choice.doubtfulBand;
-        result.hasNextBest = choice.hasNextBest;
-        result.nextBest = choice.nextBest;
+    result.reading = best.best;
+    result.confidence = 1.0 - std::exp(-margin / SureMargin);
+    result.sure = best.sure && runnerUp - bestTotal >= SureMargin;
+    if (!result.sure) {
+        result.hasOtherDirection = best.hasOtherDirection;
+        result.otherDirection = best.otherDirection;
+        result.doubtfulBand = best.doubtfulBand;
+        result.hasNextBest = best.hasNextBest;
+        result.nextBest = best.nextBest;
     }
     return result;
 }

@@ -74,6 +74,19 @@ Lab ToLab(const LinearRgb &c)
     return { 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz) };
 }
 
+LinearRgb FromLab(const Lab &lab)
+{
+    const double fy = (lab.L + 16.0) / 116.0, fx = fy + lab.a / 500.0, fz = fy - lab.b / 200.0;
+    auto inverse = [](double f) {
+        constexpr double e = 6.0 / 29.0;
+        return f > e ? f * f * f : 3.0 * e * e * (f - 4.0 / 29.0);
+    };
+    const double x = inverse(fx) * 0.95047, y = inverse(fy), z = inverse(fz) * 1.08883;
+    return { 3.2404542 * x - 1.5371385 * y - 0.4985314 * z,
+        -0.9692660 * x + 1.8760108 * y + 0.0415560 * z,
+        0.0556434 * x - 0.2040259 * y + 1.0572252 * z };
+}
+
 double Ciede2000(const Lab &x, const Lab &y)
 {
     const double pow25to7 = 6103515625.0;

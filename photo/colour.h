@@ -36,6 +36,10 @@ double ChromaDistance(const LinearRgb &x, const LinearRgb &y);
 // CIELAB against D65 white of luminance 1: a colour brighter than white gets L above 100.
 Lab ToLab(const LinearRgb &c);
 
+// The inverse of ToLab; colours outside the sRGB gamut come back with channels below 0 or
+// above 1.
+LinearRgb FromLab(const Lab &lab);
+
 // CIEDE2000 colour difference with the parametric factors kL = kC = kH = 1 (Sharma, Wu and
 // Dalal's formulation, mean hue taken as they do where the hues are 180 degrees apart).
 double Ciede2000(const Lab &x, const Lab &y);

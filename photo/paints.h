@@ -2,32 +2,29 @@
 
 #include "colorcode/paintcolor.h"
 #include "photo/bandreader.h"
+#include "photo/colour.h"
 
 #include <array>
 
-// The paints as real resistors wear them, in sRGB under daylight: what a photo is compared
-// with. Not the band tables' swatches, which are made to be told apart on a screen.
-struct RealPaint
+// How each band colour looks in photos once balanced against the body beside it: the mean
+// and spread of its CIELAB colour and of its sheen (log of the band's over the body's),
+// measured on labelled real photos by tools/photomodel/train.py, which writes paintmodel.inc.
+// Not the band tables' swatches, which are made to be told apart on a screen.
+struct PaintModel
 {
     BandColor color;
-    PaintColor srgb;
-    bool metallic;
+    Lab mean;
+    Lab spread;
+    double sheen; // mean log sheen ratio
+    double sheenSpread;
 };
 
-inline constexpr std::array<RealPaint, BandColorCount> RealPaints { {
-    { BandColor::Black, { 34, 31, 30 }, false },
-    { BandColor::Brown, { 105, 52, 32 }, false }, // dark, reddish
-    { BandColor::Red, { 186, 34, 32 }, false },
-    { BandColor::Orange, { 226, 108, 32 }, false },
-    { BandColor::Yellow, { 232, 196, 42 }, false },
-    { BandColor::Green, { 38, 132, 64 }, false },
-    { BandColor::Blue, { 38, 72, 168 }, false },
-    { BandColor::Violet, { 118, 58, 138 }, false },
-    { BandColor::Grey, { 126, 126, 124 }, false },
-    { BandColor::White, { 236, 234, 226 }, false },
-    { BandColor::Gold, { 186, 146, 62 }, true }, // metallic ochre
-    { BandColor::Silver, { 188, 190, 194 }, true },
+inline constexpr std::array<PaintModel, BandColorCount> PaintModels { {
+#include "photo/paintmodel.inc"
 } };
+
+// The colour a band of that paint most often shows, balanced: the model's mean.
+LinearRgb TypicalColour(BandColor color);
 
 // Carbon film bodies are beige, metal film ones light blue.
 inline constexpr PaintColor BeigeBodyPaint { 214, 186, 146 };

@@ -99,28 +99,25 @@ const std::vector<Chroma> &lampLocus()
     return locus;
 }
 
-// Body paints makers use, as under daylight: the one a lamp could turn into what is seen is
-// taken where the background tells nothing of the light.
+// Body paints makers use, as under daylight: the one nearest what is seen, the camera's
+// own white balance taken as roughly right, is taken where the background tells nothing of
+// the light.
 constexpr PaintColor BodyPaints[] = {
     BeigeBodyPaint,
     BlueBodyPaint,
     { 64, 140, 140 }, // teal
     { 44, 72, 140 }, // dark blue
-    { 150, 188, 140 }, // pale green
+    { 226, 214, 176 }, // cream
+    { 200, 212, 196 }, // greenish white
 };
-
-// How far from the lamp locus the light a body implies may lie: paints vary, cameras tint.
-constexpr double PlausibleLampDistance = 0.07;
 
 // Resistor bodies are two to four times as long as they are wide.
 constexpr double MinimumElongation = 1.6;
 
-bool PaintUnderSomeLamp(const LinearRgb &measured)
-{
-    return std::any_of(std::begin(BodyPaints), std::end(BodyPaints), [&](const PaintColor &p) {
-        return DistanceFromLampLight(fromPaint(p), measured) < PlausibleLampDistance;
-    });
-}
+
+// The light a body paint implies must be a lamp's; of the lamps, a camera's white balance
+// makes the neutral ones likelier.
+constexpr double NeutralPreference = 0.25;
 
 // White paper or a diffuser reflects about this much of the light.
 constexpr double BackgroundWhite = 0.85;
@@ -146,14 +143,29 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
         }
     }
     LinearRgb best = fromPaint(BeigeBodyPaint);
-    double bestDistance = 1e9;
+    double bestCost = 1e9;
     for (const PaintColor &p : BodyPaints) {
-        const double d = DistanceFromLampLight(fromPaint(p), measured);
-        if (d < bestDistance)
-            bestDistance = d, best = fromPaint(p);
+        const LinearRgb paint = fromPaint(p);
+        const LinearRgb light { measured.r / std::max(paint.r, 1e-6),
+            measured.g / std::max(paint.g, 1e-6), measured.b / std::max(paint.b, 1e-6) };
+        const double cost = DistanceFromLampLight(paint, measured)
+            + NeutralPreference * ChromaDistance(light, { 1, 1, 1 });
+        if (cost < bestCost)
+            bestCost = cost, best = paint;
     }
     return best;
 }
+
+// The body is at least this fraction as light as the lightest of its stretch (a tenth of it
+// left out, for glints and white bands).
+constexpr double DarkestBody = 0.2;
+
+// A band stands out from the body's own scatter by these factors: all of it by the low one,
+// somewhere by the high one.
+constexpr double LowBandContrast = 3.0;
+constexpr double HighBandContrast = 5.0;
+constexpr double MinLowBandContrast = 4.0;
+constexpr double MinHighBandContrast = 7.0;
 
 } // namespace
 
@@ -186,7 +198,7 @@ BodySpan FindBody(const Profile &line)
     int from = n / 5, to = n * 4 / 5;
     bool outlined = false;
     if (line.outlined) {
-        const int bridge = std::max(2, n / 30);
+        const int bridge = std::max(2, n / 15);
         int bestFrom = -1, bestTo = -1, runFrom = -1, last = -1;
         for (int i = 0; i <= n; ++i) {
             const bool wide = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
@@ -217,18 +229,32 @@ BodySpan FindBody(const Profile &line)
     auto near = [](const LinearRgb &x, const LinearRgb &y) {
         return ChromaDistance(x, y) < 0.03 && std::fabs(logBrightnessRatio(x, y)) < 0.3;
     };
-    int bestIndex = -1, bestCount = 0;
+    // The commonest colour, leaving out the darkest: shade and shadow only darken, and a
+    // body is paler than most bands.
+    std::vector<int> counts(std::size_t(n), 0);
+    std::vector<double> light;
     for (int i = from; i < to; ++i) {
         const ProfileSample &s = profile[static_cast<std::size_t>(i)];
         if (!s.inside)
             continue;
+        light.push_back(Luminance(s.colour));
         int neighbours = 0;
         for (int j = from; j < to; ++j) {
             const ProfileSample &o = profile[static_cast<std::size_t>(j)];
             neighbours += o.inside && near(s.colour, o.colour);
         }
-        if (neighbours > bestCount)
-            bestCount = neighbours, bestIndex = i;
+        counts[std::size_t(i)] = neighbours;
+    }
+    std::sort(light.begin(), light.end());
+    const double bright = light.empty() ? 0 : light[light.size() * 9 / 10];
+    int bestIndex = -1, bestCount = 0;
+    for (int i = from; i < to; ++i) {
+        const int count = counts[std::size_t(i)];
+        const double y = Luminance(profile[static_cast<std::size_t>(i)].colour);
+        if (y < DarkestBody * bright)
+            continue;
+        if (count > bestCount)
+            bestIndex = i, bestCount = count;
     }
     if (bestIndex < 0 || bestCount < (to - from) / 8)
         return body;
@@ -242,9 +268,6 @@ BodySpan FindBody(const Profile &line)
         }
         body.measured = medianColour(r, g, b);
     }
-    // Without an outline, only a colour some lamp makes of a body paint is taken for one.
-    if (!outlined && !PaintUnderSomeLamp(body.measured))
-        return body;
     body.daylight = DaylightOf(body.measured, line);
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
     body.gains = { body.daylight.r / std::max(body.measured.r, 1e-5),
@@ -355,7 +378,15 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     // Runs above a low threshold that reach a high one somewhere; a hole too short for a gap
     // between bands, such as a glint, is bridged. A run longer than any band is bands whose
     // gaps the blur filled: it is split at its deepest valley.
-    const double low = 7.0, high = 12.0;
+    // The thresholds follow the body's own scatter: a pale body's bands differ from it less,
+    // and its noise is less too.
+    std::vector<double> own;
+    for (int i = 0; i < length; ++i)
+        if (isBody[std::size_t(i)])
+            own.push_back(difference[std::size_t(i)]);
+    const double scatter = own.empty() ? 2.0 : medianOf(own);
+    const double low = std::clamp(LowBandContrast * scatter, MinLowBandContrast, 7.0);
+    const double high = std::clamp(HighBandContrast * scatter, MinHighBandContrast, 12.0);
     const double expected = 0.085 * length;
     const int shortest = std::max(2, length / 33);
     const int bridge = std::max(1, length / 60);

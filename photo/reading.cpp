@@ -1,32 +1,36 @@
 #include "photo/reading.h"
 
-#include "colorcode/eseries.h"
 #include "photo/paints.h"
+
+#include "colorcode/eseries.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+namespace {
+
+// Band costs are the colour model's negative log likelihood times this, so that they weigh
+// against the priors below as colour differences did.
+constexpr double ModelScale = 2.0;
+constexpr double TypicalSpreadVolume = 8.0 * 6.0 * 8.0 * 0.4;
+
+} // namespace
+
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen)
 {
-    static const std::array<Lab, BandColorCount> paints = [] {
-        std::array<Lab, BandColorCount> labs {};
-        for (const RealPaint &p : RealPaints)
-            labs[static_cast<std::size_t>(p.color)]
-                = ToLab(LinearFromSrgb(p.srgb.r, p.srgb.g, p.srgb.b));
-        return labs;
-    }();
     const Lab lab = ToLab(colour);
+    const double logSheen = std::log(std::max(sheen, 1e-3));
     std::array<double, BandColorCount> distances {};
-    for (const RealPaint &p : RealPaints) {
-        double d = Ciede2000(lab, paints[static_cast<std::size_t>(p.color)]);
-        // Gold and silver shine where the lacquered paints are flat: their sheen is far above
-        // the body's.
-        if (p.metallic)
-            d += 6.0 * std::max(0.0, 1.6 - sheen);
-        else
-            d += 3.0 * std::max(0.0, sheen - 2.2);
-        distances[static_cast<std::size_t>(p.color)] = d;
+    for (const PaintModel &m : PaintModels) {
+        const double zL = (lab.L - m.mean.L) / m.spread.L, za = (lab.a - m.mean.a) / m.spread.a,
+                     zb = (lab.b - m.mean.b) / m.spread.b, zs = (logSheen - m.sheen) / m.sheenSpread;
+        // The negative log likelihood of a normal spread, a widely spread colour paying for
+        // the room it takes.
+        const double spreadCost = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread
+            / TypicalSpreadVolume);
+        distances[static_cast<std::size_t>(m.color)]
+            = ModelScale * (0.5 * (zL * zL + za * za + zb * zb + zs * zs) + spreadCost);
     }
     return distances;
 }
@@ -43,10 +47,9 @@ constexpr double GapWeight = 4.0;
 // Sure: the next reading, either way round, costs this much more, no band of the reading lies
 // further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one. Set
 // on the rendered set, where they flag nine in ten wrong readings and one in five right ones.
-constexpr double SureMargin = 6.0;
 constexpr double PoorFit = 12.0;
 constexpr double UnlikeWidths = 1.5;
-constexpr int CandidatesPerBand = 5;
+constexpr int CandidatesPerBand = 4;
 
 bool allowed(Role role, BandColor color)
 {

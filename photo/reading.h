@@ -12,6 +12,9 @@
 // a penalty where its sheen (over the body's) does not fit a metallic or a lacquered paint.
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen);
 
+// A reading is sure when the next likeliest costs at least this much more.
+inline constexpr double SureMargin = 6.0;
+
 struct FoundBand
 {
     double from = 0; // along the line, as fractions

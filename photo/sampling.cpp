@@ -20,7 +20,7 @@ constexpr int BackgroundRows = 4;
 // log luminance with the same hue.
 constexpr double HueContrast = 0.025;
 constexpr double LighterContrast = 0.3;
-constexpr double ShadowDepth = 1.0;
+constexpr double ShadowDepth = 2.0;
 constexpr double DarkerContrast = 0.5;
 // A column is the body's where the part is at least this fraction of the body's width:
 // leads are thinner, end caps wider.
@@ -154,6 +154,7 @@ LinearRgb medianColour(const std::vector<LinearRgb> &colours)
 struct Outline
 {
     bool found = false;
+    bool cropped = false; // the photo ends on both sides of the line short of any background
     bool hasBackground = false;
     LinearRgb background;
     double width = 0; // pixels
@@ -181,8 +182,15 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
                 outer.push_back(grid[k]);
         }
     }
-    if (outer.size() < std::size_t(OutlineColumns * BackgroundRows / 2))
+    if (outer.size() < std::size_t(OutlineColumns * BackgroundRows / 2)) {
+        int sides[2] = { 0, 0 };
+        for (int i = 0; i < OutlineColumns; ++i) {
+            sides[0] += valid[std::size_t(i * OutlineRows)];
+            sides[1] += valid[std::size_t(i * OutlineRows + OutlineRows - 1)];
+        }
+        outline.cropped = sides[0] < OutlineColumns / 4 && sides[1] < OutlineColumns / 4;
         return outline;
+    }
     outline.hasBackground = true;
     outline.background = medianColour(outer);
 
@@ -294,6 +302,30 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
     return outline;
 }
 
+// How far the photo reaches across the line each side, the least of both sides along the
+// line's middle.
+double distanceToEdges(const Frame &f, double width, double height)
+{
+    double least = 1e300;
+    for (const double at : { 0.2, 0.5, 0.8 }) {
+        const double x = f.x0 + f.ux * f.length * at, y = f.y0 + f.uy * f.length * at;
+        for (const double sign : { -1.0, 1.0 }) {
+            const double nx = sign * f.nx, ny = sign * f.ny;
+            double reach = 1e300;
+            if (nx > 1e-9)
+                reach = std::min(reach, (width - x) / nx);
+            if (nx < -1e-9)
+                reach = std::min(reach, -x / nx);
+            if (ny > 1e-9)
+                reach = std::min(reach, (height - y) / ny);
+            if (ny < -1e-9)
+                reach = std::min(reach, -y / ny);
+            least = std::min(least, reach);
+        }
+    }
+    return std::max(0.0, least);
+}
+
 } // namespace
 
 LineCheck CheckLine(const RgbImage &image, PixelPoint first, PixelPoint second)
@@ -354,6 +386,11 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
         const double norm = std::hypot(1.0, slope);
         cx = (f.nx - slope * f.ux) / norm;
         cy = (f.ny - slope * f.uy) / norm;
+    } else if (outline.cropped) {
+        // A photo cropped to the body: across as much of it as the photo holds, so that a
+        // highlight along the line is the few, not the many.
+        halfWidth = std::max(halfWidth,
+            std::min(SampledWidth * distanceToEdges(f, image.width, image.height), f.length / 12));
     }
 
     const int count = std::clamp(static_cast<int>(f.length) + 1, 2, MaxProfileSamples);

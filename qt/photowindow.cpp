@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -433,7 +434,12 @@ PhotoWindow::PhotoWindow(Apply apply, QWidget *parent)
 
 void PhotoWindow::showPhoto(const QImage &image, const QString &name)
 {
-    m_rgb = image.convertToFormat(QImage::Format_RGB888);
+    // The reader takes sRGB: a photo tagged with another space (Display P3, Adobe RGB) is
+    // converted, lest its reds and greens read as other paints.
+    QImage srgb = image;
+    if (srgb.colorSpace().isValid() && srgb.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        srgb.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    m_rgb = srgb.convertToFormat(QImage::Format_RGB888);
     m_view->setImage(image);
     setWindowTitle(
         name.isEmpty() ? tr("Распознавание по фото") : tr("Распознавание по фото — %1").arg(name));

@@ -13,11 +13,6 @@ Q_DECLARE_METATYPE(LinearRgb)
 
 namespace {
 
-LinearRgb linear(PaintColor p)
-{
-    return LinearFromSrgb(p.r, p.g, p.b);
-}
-
 LinearRgb times(const LinearRgb &c, const LinearRgb &light)
 {
     return { c.r * light.r, c.g * light.g, c.b * light.b };
@@ -183,8 +178,8 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
     QFETCH(LinearRgb, lamp);
 
     const LinearRgb light { lamp.r * 0.5, lamp.g * 0.5, lamp.b * 0.5 };
-    const PaintColor bands[] = { RealPaints[int(BandColor::Red)].srgb,
-        RealPaints[int(BandColor::Yellow)].srgb, RealPaints[int(BandColor::Green)].srgb };
+    const LinearRgb bands[] = { TypicalColour(BandColor::Red), TypicalColour(BandColor::Yellow),
+        TypicalColour(BandColor::Green) };
     Profile line;
     std::vector<ProfileSample> &profile = line.samples;
     profile.resize(200);
@@ -194,7 +189,7 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
             c = { 0.5, 0.5, 0.5 }; // bare leads
         for (int k = 0; k < 3; ++k)
             if (i >= 65 + 16 * k && i < 73 + 16 * k)
-                c = linear(bands[k]);
+                c = bands[k];
         ProfileSample &s = profile[std::size_t(i)];
         s.colour = times(c, light);
         s.inside = true;
@@ -206,8 +201,9 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
     const std::vector<BandRun> runs = FindBands(line, body);
     QCOMPARE(runs.size(), std::size_t(3));
     for (int k = 0; k < 3; ++k) {
-        const double de = Ciede2000(ToLab(runs[std::size_t(k)].colour), ToLab(linear(bands[k])));
-        QVERIFY2(de < 1.0, qPrintable(QString("band %1: %2").arg(k).arg(de)));
+        const double de = Ciede2000(ToLab(runs[std::size_t(k)].colour), ToLab(bands[k]));
+        // Near, not exact: a body paint close to the true one may be taken for it.
+        QVERIFY2(de < 3.0, qPrintable(QString("band %1: %2").arg(k).arg(de)));
     }
 }
 

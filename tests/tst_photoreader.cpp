@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -29,8 +30,7 @@ using C = BandColor;
 
 LinearRgb linear(BandColor c)
 {
-    const PaintColor p = RealPaints[std::size_t(c)].srgb;
-    return LinearFromSrgb(p.r, p.g, p.b);
+    return TypicalColour(c);
 }
 
 LinearRgb scaled(const LinearRgb &c, double k)
@@ -100,7 +100,7 @@ FoundBand band(BandColor c, double centre)
     FoundBand b;
     b.from = centre - 0.04;
     b.to = centre + 0.04;
-    b.distances = PaintDistances(linear(c), RealPaints[std::size_t(c)].metallic ? 4.0 : 1.0);
+    b.distances = PaintDistances(linear(c), std::exp(PaintModels[std::size_t(c)].sheen));
     return b;
 }
 

@@ -4,8 +4,11 @@
 // per set: how often the proposal is right, how often the right reading is at least among
 // those offered, and how unsure it says it is.
 //   bench_photo <set folder | folder of real sets> [-v]
+//   bench_photo <set folder> --features    each band's colour, for tools/photomodel/train.py
 
 #include "photo/bandreader.h"
+#include "photo/profile.h"
+#include "photo/reading.h"
 
 #include <algorithm>
 #include <chrono>
@@ -204,6 +207,56 @@ int realSet(const std::string &folder, bool verbose)
     return 0;
 }
 
+// For tools/photomodel/train.py: each band's balanced colour and sheen with its true colour,
+// from the photos where as many bands were found as the truth holds, read in the direction
+// whose colours fit the truth best.
+int features(const std::string &folder)
+{
+    std::ifstream truthFile(folder + "/truth.tsv");
+    const std::vector<std::string> columns = readHeader(truthFile);
+    auto column = [&](const std::string &name) {
+        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    const bool rendered = std::find(columns.begin(), columns.end(), "fromA") != columns.end();
+    std::string line;
+    while (std::getline(truthFile, line)) {
+        const std::vector<std::string> f = split(line, '\t');
+        if (f.size() < columns.size())
+            continue;
+        Image image;
+        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image))
+            continue;
+        std::vector<BandColor> truth;
+        for (const std::string &name : split(f[column("bands")], ','))
+            truth.push_back(colourNames().at(name));
+        const PixelPoint a { std::stod(f[column(rendered ? "ax" : "x1")]),
+            std::stod(f[column(rendered ? "ay" : "y1")]) };
+        const PixelPoint b { std::stod(f[column(rendered ? "bx" : "x2")]),
+            std::stod(f[column(rendered ? "by" : "y2")]) };
+        const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+        const Profile profile = SampleProfile(rgb, a, b);
+        const BodySpan body = FindBody(profile);
+        const std::vector<BandRun> runs = FindBands(profile, body);
+        if (runs.size() != truth.size())
+            continue;
+        double cost[2] = { 0, 0 };
+        for (int d = 0; d < 2; ++d)
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                const BandRun &run = runs[d == 0 ? k : runs.size() - 1 - k];
+                cost[d] += PaintDistances(run.colour, run.sheen)[std::size_t(truth[k])];
+            }
+        const bool forward = rendered ? f[column("fromA")] == "1" : cost[0] <= cost[1];
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const BandRun &run = runs[forward ? k : runs.size() - 1 - k];
+            const Lab lab = ToLab(run.colour);
+            std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.3f\n",
+                std::filesystem::path(folder).filename().c_str(), f[column("name")].c_str(),
+                nameOf(truth[k]).c_str(), lab.L, lab.a, lab.b, run.sheen);
+        }
+    }
+    return 0;
+}
+
 int renderedSet(const std::string &folder, bool verbose)
 {
     std::ifstream truthFile(folder + "/truth.tsv");
@@ -313,6 +366,8 @@ int main(int argc, char **argv)
     }
     const std::string folder = argv[1];
     const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    if (argc > 2 && std::string(argv[2]) == "--features")
+        return features(folder);
     namespace fs = std::filesystem;
     if (fs::exists(folder + "/truth.tsv")) {
         std::ifstream truthFile(folder + "/truth.tsv");
