@@ -27,6 +27,8 @@ constexpr double DarkerContrast = 0.5;
 constexpr double WideFraction = 0.55;
 // Across the body, the fraction of its width sampled: the edges turn from the camera.
 constexpr double SampledWidth = 0.8;
+// A line whose nearer side reaches this fraction of the body's half-width is well inside it.
+constexpr double InsideLine = 0.5;
 // Pixels this bright in any channel are clipped, and tell nothing of the paint.
 constexpr float ClippedLevel = 0.93f;
 // A glint only adds light: a pixel brighter than this times the median of its column is one.
@@ -158,6 +160,7 @@ struct Outline
     bool hasBackground = false;
     LinearRgb background;
     double width = 0; // pixels
+    double lineHalfWidth = 0; // the part's reach from the line on its nearer side, pixels
     double offset = 0, slope = 0; // the body's axis: across = offset + slope * along
     std::vector<double> widths; // each outline column's width of the part, pixels
 };
@@ -205,6 +208,8 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
     // the line.
     const int hole = OutlineRows / 10;
     std::vector<double> centres(OutlineColumns, 0.0);
+    // How far the part reaches from the line on its nearer side.
+    std::vector<double> nearSides(OutlineColumns, 0.0);
     outline.widths.assign(OutlineColumns, 0.0);
     for (int i = 0; i < OutlineColumns; ++i) {
         int bestLo = -1, bestHi = -1;
@@ -240,6 +245,9 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
             continue;
         outline.widths[std::size_t(i)] = (bestHi - bestLo + 1) * dv;
         centres[std::size_t(i)] = -reach + (bestLo + bestHi) / 2.0 * dv;
+        const int lineRow = (OutlineRows - 1) / 2;
+        if (bestLo <= lineRow && bestHi >= lineRow)
+            nearSides[std::size_t(i)] = (std::min(lineRow - bestLo, bestHi - lineRow) + 0.5) * dv;
     }
 
     // Texture beside a lead can widen a column or two: the median of five leaves them out.
@@ -298,6 +306,10 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
             break;
         use = kept;
     }
+    std::vector<double> near;
+    for (int i : use)
+        near.push_back(nearSides[std::size_t(i)]);
+    outline.lineHalfWidth = percentile(near, 0.5);
     outline.found = std::fabs(outline.slope) < 0.3;
     return outline;
 }
@@ -380,9 +392,13 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
     double halfWidth = std::max(1.0, f.length / 40);
     double ax = f.ux, ay = f.uy, cx = f.nx, cy = f.ny, offset = 0, slope = 0;
     if (outline.found) {
-        halfWidth = SampledWidth * outline.width / 2;
-        offset = outline.offset;
-        slope = outline.slope;
+        // A line well inside the body is kept, sampled as far as the part reaches on its nearer
+        // side: a shadow along one side widens the outline and would draw the axis into it.
+        // A line near an edge moves to the outline's axis.
+        const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
+        halfWidth = SampledWidth * (inside ? outline.lineHalfWidth : outline.width / 2);
+        offset = inside ? 0 : outline.offset;
+        slope = inside ? 0 : outline.slope;
         const double norm = std::hypot(1.0, slope);
         cx = (f.nx - slope * f.ux) / norm;
         cy = (f.ny - slope * f.uy) / norm;
