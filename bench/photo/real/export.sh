@@ -5,7 +5,8 @@
 # truth.tsv. The photos stay out of this repository; they come from a local bare copy of each
 # repository (<mirrors>/<owner>+<name>/repo, as the search tool's fetch leaves them) or, where
 # there is none, from a clone of GitHub into <out>/repos.
-#   bench/photo/real/export.sh [out, default build/realphotos] [mirrors, default /work/.mirror]
+#   bench/photo/real/export.sh [out, default build/realphotos] [mirrors, default /work/.mirror] [set...]
+# With sets named, only those are written.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../../scripts/packages.sh
@@ -14,6 +15,7 @@ ensure_packages "${REALPHOTO_PACKAGES[@]}"
 
 out=${1:-$here/../../../build/realphotos}
 mirrors=${2:-/work/.mirror}
+only=" ${*:3} "
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 manifest=$here/manifest.tsv
@@ -39,6 +41,7 @@ gitdir_of() { # repository commit
 
 declare -A count gitdirs
 tail -n +2 "$manifest" | while IFS=$'\t' read -r set repo commit path x1 y1 x2 y2 bands note; do
+    [ "$only" = "  " ] || [[ "$only" == *" $set "* ]] || continue
     key=$repo@$commit
     [ -n "${gitdirs[$key]:-}" ] || gitdirs[$key]=$(gitdir_of "$repo" "$commit")
     dir=$out/$set
