@@ -44,6 +44,8 @@ constexpr double EndMargin = 0.04; // of the body's length
 constexpr double DropAtAnEnd = 5.0;
 constexpr double DropInside = 14.0;
 constexpr double DropPerContrast = 0.25;
+// Sure needs the next likeliest choice of runs to cost this much more too.
+constexpr double SubsetMargin = 2.0;
 
 } // namespace
 
@@ -158,7 +160,7 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     result.found = true;
     result.reading = best.best;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
-    result.sure = best.sure && runnerUp - bestTotal >= SureMargin;
+    result.sure = best.sure && runnerUp - bestTotal >= SubsetMargin;
     if (!result.sure) {
         result.hasOtherDirection = best.hasOtherDirection;
         result.otherDirection = best.otherDirection;

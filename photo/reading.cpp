@@ -44,11 +44,10 @@ constexpr double BlackFirstDigit = 6.0;
 constexpr double OutsideSeries = 4.0;
 constexpr double RareMultiplier = 3.0;
 constexpr double GapWeight = 4.0;
-// Sure: the next reading, either way round, costs this much more, no band of the reading lies
-// further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one. Set
-// on the rendered set, where they flag nine in ten wrong readings and one in five right ones.
-constexpr double PoorFit = 12.0;
-constexpr double UnlikeWidths = 1.5;
+// Sure: the next reading, either way round, costs SureMargin more, no band of the reading
+// lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
+constexpr double PoorFit = 8.0;
+constexpr double UnlikeWidths = 2.0;
 constexpr int CandidatesPerBand = 4;
 
 bool allowed(Role role, BandColor color)

@@ -12,8 +12,10 @@
 // a penalty where its sheen (over the body's) does not fit a metallic or a lacquered paint.
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen);
 
-// A reading is sure when the next likeliest costs at least this much more.
-inline constexpr double SureMargin = 6.0;
+// A reading is sure when the next likeliest costs at least this much more. With the other
+// conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the cropped
+// phone photos) to leave 95 % of the wrong readings unsure.
+inline constexpr double SureMargin = 4.0;
 
 struct FoundBand
 {
