@@ -228,8 +228,9 @@ def body_profile(length, cap_r, waist, cap, slope, end, neck_r):
 
 
 def lacquer(gloss):
+    # The lacquer is not quite smooth: its highlight breaks up a little, as on real parts.
     return ("finish { ambient 0 diffuse 0.72 specular %.3f roughness %.4f "
-            "reflection { %.3f } }" % tuple(gloss))
+            "reflection { %.3f } } normal { bumps 0.04 scale 0.03 }" % tuple(gloss))
 
 
 def band_texture(name, rgb, gloss):
@@ -276,14 +277,14 @@ def background(rng, kind, heading):
                    rng.uniform(0, 10), rng.uniform(0, 10)))
     if kind == "breadboard":
         plastic = batch([(236, 234, 226), (230, 226, 212)], rng, (2, 2))
-        hole = (30, 28, 26)
+        hole, funnel = (38, 36, 34), tuple(v * 0.75 for v in plastic)
         return ("pigment { function { min(0.999, max(abs(x - 2.54 * floor(x / 2.54 + "
                 "0.5)), abs(z - 2.54 * floor(z / 2.54 + 0.5))) / 1.27) } color_map { [0 color "
-                "%s] [0.26 color %s] [0.34 color %s] [1 color %s] } rotate <0, %.1f, 0> "
+                "%s] [0.2 color %s] [0.3 color %s] [0.36 color %s] [1 color %s] } rotate <0, %.1f, 0> "
                 "translate <%.2f, 0, %.2f> } finish { ambient 0 diffuse 0.8 specular 0.2 "
                 "roughness 0.04 }"
-                % (srgb(hole), srgb(hole), srgb(plastic), srgb(plastic),
-                   -heading + rng.uniform(-10, 10), rng.uniform(0, 2.54),
+                % (srgb(hole), srgb(hole), srgb(funnel), srgb(plastic), srgb(plastic),
+                   -heading + rng.uniform(-5, 5), rng.uniform(0, 2.54),  # POV turns the other way
                    rng.uniform(0, 2.54)))
     grey = batch([(120, 120, 120), (160, 160, 158), (90, 92, 94)], rng, (8, 1))
     return ("pigment { granite color_map { [0 color %s] [1 color %s] } scale 1.5 } "
@@ -368,10 +369,17 @@ def make_scene(index, seed, width, height):
     gloss = [rng.uniform(0.25, 0.9), rng.uniform(0.004, 0.03), rng.uniform(0.02, 0.07)]
     lights = []
 
-    def light(pos, power, colour=None, extra=""):
+    def light(pos, power, colour=None, extra="", shape=None, solid_angle=1.0):
+        """A lamp; with a shape, the lacquer and the leads mirror it, as bright as a lamp
+        of that solid angle lighting the part this strongly is."""
         c = colour or lamp
-        lights.append("light_source { %s color rgb %s * %.4f %s }"
-                      % (vec(pos), vec(c), power * exposure, extra))
+        looks = ""
+        if shape:
+            looks = ("looks_like { %s texture { pigment { color rgb %s } finish { ambient 0 "
+                     "diffuse 0 emission %.3f } } }"
+                     % (shape, vec(c), power * exposure / solid_angle))
+        lights.append("light_source { %s color rgb %s * %.4f %s %s }"
+                      % (vec(pos), vec(c), power * exposure, extra, looks))
 
     def around(elev, azim, distance):
         e, z = math.radians(elev), math.radians(azim)
@@ -395,8 +403,11 @@ def make_scene(index, seed, width, height):
         across = norm(cross(to, [0, 1, 0]))
         upw = norm(cross(across, to))
         w = rng.uniform(150, 300)
+        pane = ("box { <-0.5, -0.5, 0>, <0.5, 0.5, 1> scale <%.1f, %.1f, 1> matrix <%s, 0, 0, "
+                "0> }" % (w, w * 0.7, ", ".join("%.5f" % v for v in across + upw + to)))
         light(p, rng.uniform(1.0, 1.3), extra="area_light %s, %s, 5, 4 adaptive 1"
-              % (vec(mul(across, w)), vec(mul(upw, w * 0.7))))
+              % (vec(mul(across, w)), vec(mul(upw, w * 0.7))), shape=pane,
+              solid_angle=w * w * 0.7 / 300 ** 2)
         # The room's bounce, sometimes lit by lamps of another colour.
         fill = lamp if rng.random() < 0.7 else [
             planck_rgb(rng.uniform(2700, 3500))[i] / cam_k[i] for i in range(3)]
@@ -405,8 +416,12 @@ def make_scene(index, seed, width, height):
         contact = 0.3
     else:
         sky = 0.25
-        size = rng.uniform(0.5, 4)
-        extra = "area_light <%.2f, 0, 0>, <0, 0, %.2f>, 2, 2 adaptive 0" % (size, size)
+        bulb = rng.uniform(2, 10)
+        extra = "area_light <%.2f, 0, 0>, <0, 0, %.2f>, 2, 2 adaptive 0" % (bulb, bulb)
+        shape = "sphere { 0, %.2f }" % bulb
+        lamp_distance = rng.uniform(60, 250)
+        bright = dict(extra=extra, shape=shape,
+                      solid_angle=math.pi * (bulb / lamp_distance) ** 2)
         if rng.random() < 0.3:
             # A glint aimed at one band: the lamp where that band's mirror image of the
             # camera is.
@@ -423,12 +438,12 @@ def make_scene(index, seed, width, height):
             r = sub(mul(n, 2 * dot(v, n)), v)
             gloss[0] = max(gloss[0], rng.uniform(0.8, 1.0))
             if r[1] > 0.25:
-                light(add(p, mul(r, rng.uniform(60, 200))), rng.uniform(0.8, 1.1), extra=extra)
+                light(add(p, mul(r, lamp_distance)), rng.uniform(0.8, 1.1), **bright)
             else:
                 glare = -1
         if glare < 0:
-            light(around(rng.uniform(30, 70), key_az, rng.uniform(60, 250)),
-                  rng.uniform(0.8, 1.1), extra=extra)
+            light(around(rng.uniform(30, 70), key_az, lamp_distance), rng.uniform(0.8, 1.1),
+                  **bright)
         light(cam, rng.uniform(0.1, 0.25), extra="shadowless")
         contact = 0.2
 
@@ -468,8 +483,9 @@ def make_scene(index, seed, width, height):
         "union {",
         "  lathe { linear_spline %d, %s" % (len(profile),
                                           ", ".join("<%.4f, %.4f>" % p for p in profile)),
-        "    texture { gradient y texture_map { %s } scale %.4f } }"
-        % (" ".join(entries), body_len * 1.0001),
+        # Painted edges wander a little.
+        "    texture { gradient y texture_map { %s } turbulence <0, 0.004, 0> octaves 3 "
+        "scale %.4f } }" % (" ".join(entries), body_len * 1.0001),
         # The paint's fillet where the leads leave the caps.
         "  cone { <0, %.4f, 0>, %.4f, <0, %.4f, 0>, %.4f texture { T_body } }"
         % (0.0, lead_r * 1.7, -0.5, lead_r * 1.05),
