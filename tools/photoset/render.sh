@@ -44,12 +44,13 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 size=${4:-480x320}
 width=${size%x*} height=${size#*x}
-python3 "$here/photoset.py" "$out" --count "$count" --seed "$seed" --width $width --height $height
+python3 "$here/photoset.py" "$out" --count "$count" --seed "$seed" --width "$width" --height "$height"
 
 # One picture, from its truth line's fields by name.
 one() {
     local -A t
-    local i=0 name
+    local i=0 name fields
+    IFS=$'\t' read -r -a fields <<<"$1"
     for name in $columns; do
         t[$name]=${fields[$i]}
         i=$((i + 1))
@@ -83,5 +84,5 @@ start=$(date +%s)
 # Two renders at once, one thread each: the machine is shared. ImageMagick keeps to one
 # thread too, so that its noise does not depend on how rows are shared among threads.
 tail -n +2 "$out/truth.tsv" | MAGICK_THREAD_LIMIT=1 xargs -P 2 -n 1 -d '\n' \
-    bash -c 'IFS=$'"'"'\t'"'"' read -r -a fields <<<"$1"; one' _
+    bash -c 'one "$1"' _
 echo "$count pictures in $(($(date +%s) - start)) s: $out"
