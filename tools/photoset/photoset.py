@@ -280,7 +280,8 @@ def background(rng, kind, heading):
         hole, funnel = (38, 36, 34), tuple(v * 0.75 for v in plastic)
         return ("pigment { function { min(0.999, max(abs(x - 2.54 * floor(x / 2.54 + "
                 "0.5)), abs(z - 2.54 * floor(z / 2.54 + 0.5))) / 1.27) } color_map { [0 color "
-                "%s] [0.2 color %s] [0.3 color %s] [0.36 color %s] [1 color %s] } rotate <0, %.1f, 0> "
+                "%s] [0.2 color %s] [0.3 color %s] [0.36 color %s] [1 color %s] } "
+                "rotate <0, %.1f, 0> "
                 "translate <%.2f, 0, %.2f> } finish { ambient 0 diffuse 0.8 specular 0.2 "
                 "roughness 0.04 }"
                 % (srgb(hole), srgb(hole), srgb(funnel), srgb(plastic), srgb(plastic),

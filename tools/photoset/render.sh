@@ -18,7 +18,7 @@ if [ "${1:-}" = --check ]; then
     done
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    # Seed 4's first three pictures have noise, blur and sharpening.
+    # Seed 4's first three pictures have noise and blur, two of them sharpening.
     "$0" "$work/a" 3 4 192x128 >/dev/null
     "$0" "$work/b" 3 4 192x128 >/dev/null
     awk -F '\t' 'NR == 1 { for (i = 1; i <= NF; ++i) c[$i] = i } NR > 1 && $c["noise"] != "0.00" { n++ }
