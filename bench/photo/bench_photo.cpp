@@ -309,7 +309,9 @@ int renderedSet(const std::string &folder, bool verbose)
                 ++directionWrong;
         }
         const std::string body = result.body == BodyPaint::Blue ? "blue" : "beige";
-        if (result.found && body != f[column("body")])
+        // The reader knows two paints; a body of another (light green) has no right answer.
+        const bool bodyKnown = f[column("body")] == "beige" || f[column("body")] == "blue";
+        if (result.found && bodyKnown && body != f[column("body")])
             ++bodyWrong;
         if (right) {
             ++resistorsRight;
@@ -324,7 +326,7 @@ int renderedSet(const std::string &folder, bool verbose)
                 f[column("name")].c_str(), f[column("body")].c_str(), join(truth).c_str(),
                 truthFromFirst ? "" : " (from b)", result.found ? join(got).c_str() : "nothing",
                 result.reading.fromFirstPoint ? "" : " (from b)",
-                body == f[column("body")] ? "" : " body wrong", result.sure ? "SURE" : "unsure",
+                !bodyKnown || body == f[column("body")] ? "" : " body wrong", result.sure ? "SURE" : "unsure",
                 result.bands.size(), result.confidence, f[column("kelvin")].c_str(), "",
                 f[column("exposure")].c_str(), f[column("blur")].c_str(),
                 f[column("noise")].c_str(), f[column("quality")].c_str());
