@@ -446,9 +446,9 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     for (int i = 0; i < length; ++i)
         if (isBody[std::size_t(i)])
             bodySheen.push_back(profile[std::size_t(begin + i)].sheen);
-    const double sheenFloor = 0.05 * Luminance(body.measured);
-    const double sheenOfBody
-        = bodySheen.empty() ? sheenFloor : std::max(sheenFloor, medianOf(bodySheen));
+    // Sheen is a spread over the mean; noise gives any surface this much of it.
+    constexpr double sheenFloor = 0.05;
+    const double sheenOfBody = sheenFloor + (bodySheen.empty() ? 0.0 : medianOf(bodySheen));
 
     for (const auto &[from, to] : spans) {
         // The middle of the band: its edges are blurred into the body.
@@ -468,7 +468,7 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         run.end = begin + to;
         // A glint along the band, like one across it, only adds light.
         run.colour = shadedColour(r, g, b, y, 0.6);
-        run.sheen = medianOf(sheen) / sheenOfBody;
+        run.sheen = (sheenFloor + medianOf(sheen)) / sheenOfBody;
         run.contrast = contrast / double(r.size());
         runs.push_back(run);
     }

@@ -14,6 +14,7 @@ namespace {
 // against the priors below as colour differences did.
 constexpr double ModelScale = 2.0;
 constexpr double TypicalSpreadVolume = 8.0 * 6.0 * 8.0 * 0.4;
+constexpr double MaxSheenZ = 2.5;
 
 } // namespace
 
@@ -24,7 +25,10 @@ std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, doubl
     std::array<double, BandColorCount> distances {};
     for (const PaintModel &m : PaintModels) {
         const double zL = (lab.L - m.mean.L) / m.spread.L, za = (lab.a - m.mean.a) / m.spread.a,
-                     zb = (lab.b - m.mean.b) / m.spread.b, zs = (logSheen - m.sheen) / m.sheenSpread;
+                     zb = (lab.b - m.mean.b) / m.spread.b;
+        // Sheen tells metal from lacquer, but a glint or a flat print can mislead it: it may
+        // not outweigh the colour.
+        const double zs = std::clamp((logSheen - m.sheen) / m.sheenSpread, -MaxSheenZ, MaxSheenZ);
         // The negative log likelihood of a normal spread, a widely spread colour paying for
         // the room it takes.
         const double spreadCost = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread
