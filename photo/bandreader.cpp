@@ -44,6 +44,7 @@ constexpr double EndMargin = 0.04; // of the body's length
 constexpr double DropAtAnEnd = 5.0;
 constexpr double DropInside = 14.0;
 constexpr double DropPerContrast = 0.25;
+constexpr double DropFaint = 1.0;
 // Sure needs the next likeliest choice of runs to cost this much more too.
 constexpr double SubsetMargin = 2.0;
 
@@ -81,6 +82,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     while (runs.size() > MaxCandidateRuns) {
         const auto weakest
             = std::min_element(runs.begin(), runs.end(), [](const BandRun &a, const BandRun &b) {
+                  if (a.faint != b.faint)
+                      return a.faint;
                   return a.contrast * (a.end - a.begin) < b.contrast * (b.end - b.begin);
               });
         runs.erase(weakest);
@@ -98,37 +101,63 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         band.distances = PaintDistances(run.colour, run.sheen);
         found.push_back(band);
         // Leaving a run out costs what it stands out by; less where it touches an end of the
-        // body, where end caps turn from the light and shadows begin.
+        // body, where end caps turn from the light and shadows begin; little for a faint one.
         const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
             || body.end - run.end < EndMargin * bodyLength;
-        dropCosts.push_back((atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
+        dropCosts.push_back(run.faint ? DropFaint
+                                      : (atAnEnd ? DropAtAnEnd : DropInside)
+                    + DropPerContrast * run.contrast);
     }
 
-    // The runs read as bands: a window of three to five neighbours, those outside left out.
+    // The runs read as bands: three to five of them, from a first to a last, those outside
+    // and the faint ones between left out at a cost.
     const int n = int(found.size());
     ReadingChoice best;
     std::vector<int> bestKept;
     double bestTotal = INFINITY, runnerUp = INFINITY;
     for (int i = 0; i < n; ++i) {
-        for (int j = i + 2; j < n && j - i < 5; ++j) {
-            std::vector<FoundBand> kept(found.begin() + i, found.begin() + j + 1);
-            double dropped = 0;
+        for (int j = i + 2; j < n; ++j) {
+            std::vector<int> optional;
+            int required = 2;
+            for (int k = i + 1; k < j; ++k) {
+                if (runs[std::size_t(k)].faint)
+                    optional.push_back(k);
+                else
+                    ++required;
+            }
+            if (required > 5 || required + int(optional.size()) < 3)
+                continue;
+            double outside = 0;
             for (int k = 0; k < n; ++k)
                 if (k < i || k > j)
-                    dropped += dropCosts[std::size_t(k)];
-            const ReadingChoice choice = ChooseReading(kept, result.bodyFrom, result.bodyTo);
-            if (!choice.found)
-                continue;
-            const double total = choice.best.cost + dropped;
-            if (total < bestTotal) {
-                runnerUp = bestTotal;
-                bestTotal = total;
-                best = choice;
-                bestKept.clear();
-                for (int k = i; k <= j; ++k)
-                    bestKept.push_back(k);
-            } else {
-                runnerUp = std::min(runnerUp, total);
+                    outside += dropCosts[std::size_t(k)];
+            for (unsigned mask = 0; mask < (1u << optional.size()); ++mask) {
+                std::vector<int> kept;
+                double dropped = outside;
+                for (int k = i; k <= j; ++k) {
+                    const auto at = std::find(optional.begin(), optional.end(), k);
+                    if (at == optional.end() || mask & (1u << (at - optional.begin())))
+                        kept.push_back(k);
+                    else
+                        dropped += dropCosts[std::size_t(k)];
+                }
+                if (kept.size() < 3 || kept.size() > 5)
+                    continue;
+                std::vector<FoundBand> bands;
+                for (const int k : kept)
+                    bands.push_back(found[std::size_t(k)]);
+                const ReadingChoice choice = ChooseReading(bands, result.bodyFrom, result.bodyTo);
+                if (!choice.found)
+                    continue;
+                const double total = choice.best.cost + dropped;
+                if (total < bestTotal) {
+                    runnerUp = bestTotal;
+                    bestTotal = total;
+                    best = choice;
+                    bestKept = kept;
+                } else {
+                    runnerUp = std::min(runnerUp, total);
+                }
             }
         }
     }

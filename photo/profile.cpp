@@ -160,6 +160,9 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
 // left out, for glints and white bands).
 constexpr double DarkestBody = 0.2;
 
+// A faint run stands out by this fraction of a band's thresholds.
+constexpr double FaintBandContrast = 0.6;
+
 // A band stands out from the body's own scatter by these factors: all of it by the low one,
 // somewhere by the high one.
 constexpr double LowBandContrast = 3.0;
@@ -395,24 +398,30 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         smooth[std::size_t(i)] = (difference[std::size_t(i - 1)] + 2 * difference[std::size_t(i)]
                                      + difference[std::size_t(i + 1)])
             / 4;
-    std::vector<std::pair<int, int>> merged;
-    for (int i = 0; i < length;) {
-        if (difference[std::size_t(i)] <= low) {
-            ++i;
-            continue;
+    // Runs above the low threshold that reach the high one somewhere, holes too short for a
+    // gap between bands bridged.
+    auto runsAbove = [&](double lowest, double peakAt) {
+        std::vector<std::pair<int, int>> found;
+        for (int i = 0; i < length;) {
+            if (difference[std::size_t(i)] <= lowest) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            double peak = 0;
+            while (j < length && difference[std::size_t(j)] > lowest)
+                peak = std::max(peak, difference[std::size_t(j)]), ++j;
+            if (peak > peakAt) {
+                if (!found.empty() && i - found.back().second <= bridge)
+                    found.back().second = j;
+                else
+                    found.emplace_back(i, j);
+            }
+            i = j;
         }
-        int j = i;
-        double peak = 0;
-        while (j < length && difference[std::size_t(j)] > low)
-            peak = std::max(peak, difference[std::size_t(j)]), ++j;
-        if (peak > high) {
-            if (!merged.empty() && i - merged.back().second <= bridge)
-                merged.back().second = j;
-            else
-                merged.emplace_back(i, j);
-        }
-        i = j;
-    }
+        return found;
+    };
+    const std::vector<std::pair<int, int>> merged = runsAbove(low, high);
     std::vector<std::pair<int, int>> spans;
     std::function<void(int, int)> split = [&](int from, int to) {
         const int margin = static_cast<int>(0.45 * expected);
@@ -431,15 +440,26 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     for (const auto &[from, to] : merged)
         split(from, to);
     // Bands are printed alike: a run much narrower than the others is the blend at an edge.
+    int typical = 0;
     if (spans.size() > 1) {
         std::vector<int> widths;
         for (const auto &[from, to] : spans)
             widths.push_back(to - from);
-        const int typical = medianOf(widths);
+        typical = medianOf(widths);
         spans.erase(
             std::remove_if(spans.begin(), spans.end(),
                 [&](const auto &span) { return span.second - span.first < 0.55 * typical; }),
             spans.end());
+    }
+    // Faint runs clear of those: a gold or silver band on a pale body may differ from it little,
+    // and the reading decides whether it is one.
+    const std::size_t strong = spans.size();
+    for (const auto &[from, to] : runsAbove(FaintBandContrast * low, FaintBandContrast * high)) {
+        const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
+            [&](const auto &s) { return from < s.second + bridge && to > s.first - bridge; });
+        if (clear && to - from >= shortest && (typical == 0 || to - from >= 0.55 * typical)
+            && to - from <= 1.6 * expected)
+            spans.emplace_back(from, to);
     }
 
     std::vector<double> bodySheen;
@@ -450,7 +470,8 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     constexpr double sheenFloor = 0.05;
     const double sheenOfBody = sheenFloor + (bodySheen.empty() ? 0.0 : medianOf(bodySheen));
 
-    for (const auto &[from, to] : spans) {
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const auto &[from, to] = spans[k];
         // The middle of the band: its edges are blurred into the body.
         const int trim = (to - from) / 4;
         std::vector<float> r, g, b, y;
@@ -470,7 +491,10 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         run.colour = shadedColour(r, g, b, y, 0.6);
         run.sheen = (sheenFloor + medianOf(sheen)) / sheenOfBody;
         run.contrast = contrast / double(r.size());
+        run.faint = k >= strong;
         runs.push_back(run);
     }
+    std::sort(runs.begin(), runs.end(),
+        [](const BandRun &a, const BandRun &b) { return a.begin < b.begin; });
     return runs;
 }

@@ -39,6 +39,7 @@ struct BandRun
     LinearRgb colour; // balanced against the body beside it: as under daylight
     double sheen = 0; // the band's sheen over the body's
     double contrast = 0; // mean CIEDE2000 from the body's paint
+    bool faint = false; // below a band's contrast: a band only if the reading wants one there
 };
 
 // Runs along the body that differ from it, after each sample is balanced against the body

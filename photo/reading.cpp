@@ -48,6 +48,8 @@ constexpr double BlackFirstDigit = 6.0;
 constexpr double OutsideSeries = 4.0;
 constexpr double RareMultiplier = 3.0;
 constexpr double GapWeight = 4.0;
+// Three bands (±20 %) are rarer than four or five.
+constexpr double ThreeBands = 2.0;
 // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
 // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
 constexpr double PoorFit = 8.0;
@@ -94,7 +96,7 @@ double priorCost(const std::vector<BandColor> &colors)
 {
     const std::size_t n = colors.size();
     const int digits = n == 5 ? 3 : 2;
-    double cost = 0;
+    double cost = n == 3 ? ThreeBands : 0;
     if (colors[0] == BandColor::Black)
         cost += BlackFirstDigit;
     int significand = 0;
