@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -373,7 +374,15 @@ void ClipboardReader::read(
     const std::uint64_t read = ++m_reads;
     m_thread = std::thread([this, read, maxBytes, maxImageBytes, timeLimit,
                                display = qgetenv("DISPLAY").toStdString(), wake = m_wake[0]] {
-        ClipboardRead result = readX11Clipboard(display, maxBytes, timeLimit, maxImageBytes, wake);
+        ClipboardRead result;
+        try {
+            result = readX11Clipboard(display, maxBytes, timeLimit, maxImageBytes, wake);
+        } catch (const std::bad_alloc &) {
+            // No room for what the owner announced: as good as not given.
+            result = ClipboardRead();
+            result.status
+                = maxImageBytes > 0 ? ClipboardRead::ImageNoAnswer : ClipboardRead::NoAnswer;
+        }
         // Dropped with the reader, should it end first: nothing is left behind.
         QMetaObject::invokeMethod(
             this, [this, read, result = std::move(result)] { finish(read, result); },
