@@ -790,3 +790,11 @@ ValueEntry PasteWithoutAnswer()
         + " с: программа, из которой копировали, не отдаёт текст";
     return entry;
 }
+
+ValueEntry PasteImageWithoutAnswer()
+{
+    ValueEntry entry;
+    entry.message = "буфер обмена не ответил за " + std::to_string(PasteTimeLimitSeconds)
+        + " с: программа, из которой копировали, не отдаёт изображение";
+    return entry;
+}

@@ -81,3 +81,5 @@ ValueEntry PasteWithoutText();
 ValueEntry PasteTooLong(std::string_view decimalSeparator = ".");
 // A paste the clipboard did not give within the time limit.
 ValueEntry PasteWithoutAnswer();
+// The same for an image, the clipboard holding no text: the message names what did not come.
+ValueEntry PasteImageWithoutAnswer();

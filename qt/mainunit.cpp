@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -75,6 +75,12 @@ QIcon swatch(PaintColor color)
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Qt's clipboard answers at once elsewhere, from its own copy.
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 // Each list is filled from the band table the form names for it.
@@ -178,6 +184,12 @@ TMainForm::TMainForm(QWidget *parent)
     // window's and copies the whole line.
     m_lineEditor = new LineEditor(
         ui->Label1, [this](const QString &text) { enterValue(text); }, [this] { copyLine(); });
+    m_clipboard = new ClipboardReader(this);
+    // The text fields' own paste would read the clipboard through Qt's, on this thread.
+    if (onX11()) {
+        ui->SpinEdit1->lineEdit()->installEventFilter(this);
+        m_lineEditor->field()->installEventFilter(this);
+    }
     // The spin edit's text keeps its own copy and paste: a line edit claims those keys first.
     connect(
         new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TMainForm::copyLine);
@@ -203,7 +215,11 @@ TMainForm::TMainForm(QWidget *parent)
     runHandler([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+// Before the controls a result would go to are gone.
+TMainForm::~TMainForm()
+{
+    m_clipboard->cancel();
+}
 
 void TMainForm::FormCreate()
 {
@@ -297,31 +313,15 @@ void TMainForm::enterValue(const std::optional<QString> &text)
 
 // Ctrl+V: the bands from the clipboard's text, or a photo where it holds an image. On X it is read
 // on a thread of its own, as the program that holds it may hang, die or hold megabytes; the window
-// goes on meanwhile.
+// goes on meanwhile. A paste pressed again starts afresh.
 void TMainForm::paste()
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (m_pasting)
-            return; // one read at a time
-        m_pasting = true;
-        auto *reply = new QObject; // here until the read is handed on, the window or no window
-        const QPointer<TMainForm> form(this);
-        const std::string display = qgetenv("DISPLAY").toStdString();
-        std::thread([reply, form, display] {
-            ClipboardRead read = readX11Clipboard(display, MaxPasteCharacters * 4,
-                std::chrono::seconds(PasteTimeLimitSeconds), MaxPasteImageBytes);
-            QMetaObject::invokeMethod(
-                reply,
-                [reply, form, read = std::move(read)] {
-                    delete reply;
-                    if (form)
-                        form->pasted(read);
-                },
-                Qt::QueuedConnection);
-        }).detach();
+    if (onX11()) {
+        m_clipboard->read(MaxPasteCharacters * 4, MaxPasteImageBytes,
+            std::chrono::seconds(PasteTimeLimitSeconds),
+            [this](const ClipboardRead &read) { pasted(read); });
         return;
     }
-    // Elsewhere Qt's clipboard answers from its own copy.
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     ClipboardRead read;
     read.status = clipboard && clipboard->hasText() ? ClipboardRead::Text : ClipboardRead::NoText;
@@ -336,21 +336,11 @@ void TMainForm::paste()
 
 void TMainForm::pasted(const ClipboardRead &read)
 {
-    m_pasting = false;
+    if (refusedPaste(read))
+        return;
     switch (read.status) {
-    case ClipboardRead::Text: {
-        const QString text = QString::fromStdString(read.text);
-        if (text.size() <= qsizetype(MaxPasteCharacters))
-            enterValue(text);
-        else
-            refusePaste(PasteTooLong(m_decimalSeparator));
-        break;
-    }
-    case ClipboardRead::TooLong:
-        refusePaste(PasteTooLong(m_decimalSeparator));
-        break;
-    case ClipboardRead::NoAnswer:
-        refusePaste(PasteWithoutAnswer());
+    case ClipboardRead::Text:
+        enterValue(fromUtf8(read.text));
         break;
     case ClipboardRead::NoText:
     case ClipboardRead::NoDisplay:
@@ -360,7 +350,57 @@ void TMainForm::pasted(const ClipboardRead &read)
     case ClipboardRead::ImageTooLarge:
         m_photo->openPasted(read);
         break;
+    case ClipboardRead::TooLong:
+    case ClipboardRead::NoAnswer:
+    case ClipboardRead::ImageNoAnswer:
+        break;
     }
+}
+
+// Ctrl+V in a text field on X: the text goes in where the cursor is once it comes, if the user
+// is still in that field; the field goes on taking keys meanwhile. What the window's paste
+// refuses, the field's refuses alike, and an image is no text here.
+void TMainForm::pasteInto(QLineEdit *field)
+{
+    const QPointer<QLineEdit> target(field);
+    m_clipboard->read(MaxPasteCharacters * 4, 0, std::chrono::seconds(PasteTimeLimitSeconds),
+        [this, target](const ClipboardRead &read) {
+            if (refusedPaste(read))
+                return;
+            if (read.status != ClipboardRead::Text) {
+                refusePaste(PasteWithoutText());
+                return;
+            }
+            if (target && target->isVisible() && target->isEnabled()
+                && target->window()->focusWidget() == target)
+                target->insert(fromUtf8(read.text));
+        });
+}
+
+// Whether the clipboard gave too much or nothing in time; the message says which.
+bool TMainForm::refusedPaste(const ClipboardRead &read)
+{
+    switch (read.status) {
+    case ClipboardRead::Text:
+        if (fromUtf8(read.text).size() <= qsizetype(MaxPasteCharacters))
+            return false;
+        [[fallthrough]];
+    case ClipboardRead::TooLong:
+        refusePaste(PasteTooLong(m_decimalSeparator));
+        return true;
+    case ClipboardRead::NoAnswer:
+        refusePaste(PasteWithoutAnswer());
+        return true;
+    case ClipboardRead::ImageNoAnswer:
+        refusePaste(PasteImageWithoutAnswer());
+        return true;
+    case ClipboardRead::NoText:
+    case ClipboardRead::NoDisplay:
+    case ClipboardRead::Image:
+    case ClipboardRead::ImageTooLarge:
+        return false;
+    }
+    return false;
 }
 
 void TMainForm::refusePaste(const ValueEntry &refusal)
@@ -385,6 +425,17 @@ void TMainForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (event->size() != minimumSize() && minimumSize() == maximumSize())
         resize(minimumSize());
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && !field->isReadOnly()) {
+        pasteInto(field);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::changeEvent(QEvent *event)

@@ -13,6 +13,7 @@
 class LineEditor;
 class PhotoEntry;
 class QComboBox;
+class QLineEdit;
 
 namespace Ui {
 class TMainForm;
@@ -36,6 +37,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -43,6 +45,8 @@ private:
     void enterValue(const std::optional<QString> &text);
     void paste();
     void pasted(const ClipboardRead &read);
+    void pasteInto(QLineEdit *field);
+    bool refusedPaste(const ClipboardRead &read);
     void refusePaste(const ValueEntry &refusal);
     void copyLine();
     QComboBox *list(Selector selector) const;
@@ -63,6 +67,6 @@ private:
     std::unique_ptr<Ui::TMainForm> ui;
     std::string m_decimalSeparator;
     LineEditor *m_lineEditor;
-    bool m_pasting = false; // the clipboard is being read
+    ClipboardReader *m_clipboard;
     PhotoEntry *m_photo;
 };

@@ -27,10 +27,11 @@ RUN_PACKAGES=(fonts-liberation qt6-wayland)
 # run.sh with no display that answers: a virtual display with its own cookie, a window manager
 # for title bars, and a VNC server to reach it.
 PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
-# The tests: a virtual display, keyboard input and screenshots; checking and packaging the
-# installed files; locales made for the tests, and the font of a machine without the window's.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev file
-    valgrind locales fonts-dejavu-core)
+# The tests: a virtual display, keyboard input and screenshots, xclip as an owner of the
+# clipboard; checking and packaging the installed files; locales made for the tests, and the
+# font of a machine without the window's.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick desktop-file-utils appstream dpkg-dev
+    file valgrind locales fonts-dejavu-core)
 # The photo test set: the renderer, and ImageMagick for blur, noise, JPEG and PPM.
 PHOTOSET_PACKAGES=(povray imagemagick python3)
 # The real photos: git to take them from their repositories, ImageMagick and its sRGB profile

@@ -27,11 +27,24 @@ start_private_display || fail "no virtual display"
 LANG=ru_RU.UTF-8 LC_ALL= LC_NUMERIC= QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --class resistor-code | head -n 1) \
-    || fail "no window appeared: $(cat "$work/program.log")"
+# The program's shown window whose caption matches the pattern (quotes included), by its id,
+# once there is one: the program's tooltips are windows of its class too.
+window_titled() {
+    local pattern=$1 id caption
+    for _ in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --class resistor-code 2>/dev/null); do
+            caption=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null) || continue # gone meanwhile
+            # shellcheck disable=SC2053 # a pattern
+            [[ ${caption#_NET_WM_NAME(UTF8_STRING) = } == $pattern ]] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
 caption="Определение сопротивления резистора по цветовой маркировке"
-shown=$(xprop -id "$window" _NET_WM_NAME)
-[ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ] || fail "caption: $shown"
+window=$(window_titled "\"$caption\"") \
+    || fail "no window captioned \"$caption\" appeared: $(cat "$work/program.log")"
 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
@@ -62,36 +75,40 @@ done
 # The colour of one pixel of the screen, as rrggbb.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr A-F a-f; }
 
-# The picture sits at 376,8 in the window; slot n's middle column is 90 + 20 (n - 1).
+# The picture sits at 376,8 in the window; slot n's middle column is 90 + 20 (n - 1). Waits
+# until the screen shows the slots' colours, or fails saying which differs.
 expect_slots() {
     local shot=$work/$1.png; shift
-    import -window root "$shot"
-    local slot=1 want got
-    for want in "$@"; do
-        got=$(pixel "$shot" $((left + 376 + 90 + 20 * (slot - 1))) $((top + 8 + 100)))
-        [ "$got" = "$want" ] || fail "$shot: slot $slot is $got, expected $want"
-        slot=$((slot + 1))
+    local slot want got
+    for _ in $(seq 100); do
+        import -window "$window" "$shot"
+        slot=1
+        for want in "$@"; do
+            got=$(pixel "$shot" $((376 + 90 + 20 * (slot - 1))) $((8 + 100)))
+            [ "$got" = "$want" ] || break
+            slot=$((slot + 1))
+        done
+        [ "$slot" -gt $# ] && return 0
+        sleep 0.1
     done
+    fail "$shot: slot $slot is $got, expected ${!slot}"
 }
 
-sleep 0.5 # let the first frame reach the screen
 expect_slots start 000000 000000 000000 c0c0c0 c0c0c0
 
 # The first list has the focus: Down picks brown as the first digit.
 xdotool windowfocus --sync "$window"
 xdotool key --window "$window" Down
-for _ in $(seq 40); do
-    import -window root "$work/after.png"
-    [ "$(pixel "$work/after.png" $((left + 376 + 90)) $((top + 108)))" = 763400 ] && break
-    sleep 0.1
-done
 expect_slots after 763400 000000 000000 c0c0c0 c0c0c0
 
 # Ctrl+V while the clipboard's owner hangs, dies mid-way or holds 50 MB: the window answers the
 # next key at once (Qt's own clipboard would hold it 5 s and more), and takes no more memory
 # than a few kilobytes of text need.
 # The first band's colour on the screen.
-first_slot() { import -window root "$work/now.png"; pixel "$work/now.png" $((left + 376 + 90)) $((top + 108)); }
+first_slot() {
+    import -window "$window" -crop 1x1+466+108 -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' \
+        | tr -d '#' | tr A-F a-f
+}
 for case in "hang ff0000" "die ff6400" "big 50 ffff00"; do
     colour=${case##* }
     mode=${case% *}
@@ -110,9 +127,9 @@ for case in "hang ff0000" "die ff6400" "big 50 ffff00"; do
     # A margin for a loaded machine: Qt's own clipboard would hold the window 5 s and more.
     [ "$answered" -lt 3000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
     echo "clipboard owner $mode: the next key answered within $answered ms"
+    # The next Ctrl+V gives up this read, if still under way, for one of its own.
     kill "$owner_pid" 2>/dev/null || true
     wait "$owner_pid" 2>/dev/null || true
-    sleep 2.5 # the read given up, so that the next Ctrl+V starts one of its own
 done
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/${pids[0]}/status")
 [ "$peak" -lt 200000 ] || fail "the window's memory peaked at $peak kB"
@@ -127,18 +144,11 @@ owner_pid=$OWNER_PID
 pids+=("$owner_pid")
 read -r -t 10 -u "${OWNER[0]}" ready || fail "the clipboard owner (image) did not start"
 xdotool key --window "$window" ctrl+v
-photo_window=
-for _ in $(seq 100); do
-    photo_window=$(xdotool search --onlyvisible --class resistor-code | grep -vx "$window" \
-        | head -n 1) && break
-    sleep 0.1
-done
-[ -n "$photo_window" ] || fail "Ctrl+V with an image on the clipboard opened no photo window"
-sleep 0.5
+photo_window=$(window_titled '"Распознавание по фото'*) \
+    || fail "Ctrl+V with an image on the clipboard opened no photo window"
 geometry=$(xwininfo -id "$photo_window")
 pleft=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 ptop=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-import -window root "$work/photo-window.png"
 
 # The view's dark grey shows above and below the photo, which fills its width. The first run
 # of that grey along a line of the screen, as its first and last pixel:
@@ -149,9 +159,17 @@ grey_run() { # WIDTHxHEIGHT+X+Y (one line) x|y
                     last = at }
         END { print start, last }'
 }
-read -r view_top grey_end < <(grey_run "1x400+$((pleft + 100))+$ptop" y)
+# Once the photo is drawn, the grey shows above it, and ends where it begins.
+view_top= grey_end=
+for _ in $(seq 100); do
+    import -window root "$work/photo-window.png"
+    read -r view_top grey_end < <(grey_run "1x400+$((pleft + 100))+$ptop" y)
+    [ -n "$view_top" ] && [ "$grey_end" -lt 399 ] && break
+    sleep 0.1
+done
+[ -n "$view_top" ] || fail "no photo view in the photo window"
 read -r view_left view_right < <(grey_run "1000x1+0+$((ptop + view_top + 2))" x)
-[ -n "$view_top" ] && [ -n "$view_left" ] || fail "no photo view in the photo window"
+[ -n "$view_left" ] || fail "no photo view in the photo window"
 # Where a point of the 480 x 320 photo is on the screen.
 on_screen() {
     awk -v x="$1" -v y="$2" -v left="$view_left" -v right="$view_right" \
@@ -163,20 +181,18 @@ read -r x2 y2 < <(on_screen 224.7 277.7)
 xdotool mousemove "$x1" "$y1" mousedown 1
 for step in 1 2 3 4; do
     xdotool mousemove $((x1 + (x2 - x1) * step / 5)) $((y1 + (y2 - y1) * step / 5))
-    sleep 0.05
 done
 xdotool mousemove "$x2" "$y2" mouseup 1
-sleep 0.3
+# The window reads the line as the button is let go, and the X server hands it the keys after
+# that: Enter applies the reading, Escape closes the window.
 xdotool windowfocus --sync "$photo_window"
 xdotool key Return
-sleep 0.3
 xdotool key Escape
-for _ in $(seq 40); do
+for _ in $(seq 100); do
     xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable || break
     sleep 0.1
 done
 xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable && fail "Escape left the photo window open"
-sleep 0.3
 # Red, black, green (x100 000) and gold, and the body where a fifth band would be.
 expect_slots photo ff0000 000000 008000 ecf009 f0f5e0
 echo "photo pasted, read and applied: 2 МОм ±5%"

@@ -4,8 +4,10 @@
 //   x11_clipboard_owner big MB     gives MB megabytes of text, in parts, as owners do
 //   x11_clipboard_owner image PNG  holds the PNG file as an image, with no text, as an image
 //                                  viewer does, and gives it in parts
-// Prints "ready" once it owns the clipboard; ends when another program takes it over, or
-// after its one transfer in the "die" case.
+//   x11_clipboard_owner stall PNG  the same, but gives only its first part and then no more
+//   x11_clipboard_owner bigimage BYTES  an image of BYTES bytes (zeros), announced as such
+// Prints "ready" once it owns the clipboard, and "sent N" after each part, N the bytes sent so
+// far; ends when another program takes it over, or after its one transfer in the "die" case.
 
 #include <xcb/xcb.h>
 
@@ -51,19 +53,23 @@ void notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
 int main(int argc, char *argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const std::size_t total
-        = mode == "big" && argc > 2 ? std::size_t(std::atol(argv[2])) * 1024 * 1024 : 0;
+    const bool offersImage = mode == "image" || mode == "stall" || mode == "bigimage";
+    const std::size_t total = mode == "big" && argc > 2
+        ? std::size_t(std::atol(argv[2])) * 1024 * 1024
+        : mode == "bigimage" && argc > 2 ? std::size_t(std::atoll(argv[2]))
+                                         : 0;
     std::string image;
-    if (mode == "image" && argc > 2) {
+    if ((mode == "image" || mode == "stall") && argc > 2) {
         std::ifstream file(argv[2], std::ios::binary);
         image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    if (mode != "hang" && mode != "die" && !(mode == "big" && total > 0)
-        && !(mode == "image" && !image.empty())) {
-        std::fprintf(stderr, "usage: x11_clipboard_owner hang|die|big MB|image PNG\n");
+    if (mode != "hang" && mode != "die" && !((mode == "big" || mode == "bigimage") && total > 0)
+        && !((mode == "image" || mode == "stall") && !image.empty())) {
+        std::fprintf(stderr,
+            "usage: x11_clipboard_owner hang|die|big MB|image PNG|stall PNG|bigimage BYTES\n");
         return 2;
     }
-    const std::size_t size = mode == "image" ? image.size() : total;
+    const std::size_t size = image.empty() ? total : image.size();
     connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
@@ -76,7 +82,7 @@ int main(int argc, char *argv[])
     const xcb_atom_t incremental = atom("INCR");
     const xcb_atom_t targets = atom("TARGETS");
     const xcb_atom_t png = atom("image/png");
-    const xcb_atom_t given = mode == "image" ? png : utf8;
+    const xcb_atom_t given = offersImage ? png : utf8;
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     xcb_flush(connection);
     std::printf("ready\n");
@@ -86,7 +92,7 @@ int main(int argc, char *argv[])
     xcb_window_t requestor = XCB_NONE;
     xcb_atom_t property = XCB_NONE;
     std::size_t sent = 0;
-    const std::string part(PartBytes, '4');
+    const std::string part(PartBytes, mode == "bigimage" ? '\0' : '4');
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
         const int type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_CLEAR) {
@@ -95,7 +101,7 @@ int main(int argc, char *argv[])
         }
         if (type == XCB_SELECTION_REQUEST && mode != "hang") {
             const auto request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
-            if (mode == "image" && request.target == targets) {
+            if (offersImage && request.target == targets) {
                 const xcb_atom_t offered[] { targets, png };
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
                     request.property, XCB_ATOM_ATOM, 32, 2, offered);
@@ -120,12 +126,18 @@ int main(int argc, char *argv[])
                 && change->state == XCB_PROPERTY_DELETE) {
                 if (mode == "die")
                     std::_Exit(0); // mid-way, as a program that crashes
+                if (mode == "stall" && sent > 0) {
+                    std::free(event);
+                    continue; // as a program that hangs mid-way
+                }
                 const std::size_t length = std::min(PartBytes, size - sent);
-                const char *from = mode == "image" ? image.data() + sent : part.data();
+                const char *from = image.empty() ? part.data() : image.data() + sent;
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, given,
                     8, uint32_t(length), from);
                 xcb_flush(connection);
                 sent += length;
+                std::printf("sent %zu\n", sent);
+                std::fflush(stdout);
                 if (length == 0)
                     requestor = XCB_NONE; // the empty part ended it
             }
