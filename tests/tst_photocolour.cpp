@@ -178,7 +178,7 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
     QFETCH(LinearRgb, lamp);
 
     const LinearRgb light { lamp.r * 0.5, lamp.g * 0.5, lamp.b * 0.5 };
-    const LinearRgb bands[] = { TypicalColour(BandColor::Red), TypicalColour(BandColor::Yellow),
+    const LinearRgb bands[] = { TypicalColour(BandColor::Red), TypicalColour(BandColor::Blue),
         TypicalColour(BandColor::Green) };
     Profile line;
     std::vector<ProfileSample> &profile = line.samples;
@@ -200,10 +200,17 @@ void TestPhotoColour::bandsBalancedAgainstTheBody()
     QCOMPARE(body.paint, paint);
     const std::vector<BandRun> runs = FindBands(line, body);
     QCOMPARE(runs.size(), std::size_t(3));
+    // Against the body, each band is as its paint is against the body's paint, per channel,
+    // whichever paint near the true one the body was taken for.
+    const LinearRgb paintOfBody = BodyReference(paint);
     for (int k = 0; k < 3; ++k) {
-        const double de = Ciede2000(ToLab(runs[std::size_t(k)].colour), ToLab(bands[k]));
-        // Near, not exact: a body paint close to the true one may be taken for it.
-        QVERIFY2(de < 3.0, qPrintable(QString("band %1: %2").arg(k).arg(de)));
+        const LinearRgb &seen = runs[std::size_t(k)].colour;
+        const double ratios[3][2] = { { seen.r / body.daylight.r, bands[k].r / paintOfBody.r },
+            { seen.g / body.daylight.g, bands[k].g / paintOfBody.g },
+            { seen.b / body.daylight.b, bands[k].b / paintOfBody.b } };
+        for (const auto &[got, wanted] : ratios)
+            QVERIFY2(std::fabs(got / wanted - 1) < 0.05,
+                qPrintable(QString("band %1: %2 against %3").arg(k).arg(got).arg(wanted)));
     }
 }
 

@@ -339,14 +339,51 @@ void TestPhotoReader::renderedPhotos_data()
     QTest::addColumn<bool>("fromFirst");
     QTest::addColumn<TBandSelection>("expected");
 
-    QTest::newRow("beige, 4 bands: 2 MΩ ±5%")
-        << "data/photo-beige-4-bands.jpg" << PixelPoint { 252.2, 35.7 }
-        << PixelPoint { 224.7, 277.7 } << BodyPaint::Beige << true
-        << fourBands(Red, Black, MGreen, TGold);
-    QTest::newRow("blue, 5 bands: 1,74 kΩ ±0,5%, from the second point")
-        << "data/photo-blue-5-bands.jpg" << PixelPoint { 141.4, 54.8 }
-        << PixelPoint { 348.3, 257.5 } << BodyPaint::Blue << false
-        << fiveBands(Brown, Violet, Yellow, MBrown, TGreen);
+    struct Photo
+    {
+        const char *name;
+        const char *file;
+        PixelPoint first, second;
+        BodyPaint body;
+        bool fromFirst;
+        TBandSelection expected;
+    };
+    // Rendered by tools/photoset (seed 1), each showing what spoils real photos: a dome's
+    // highlight down the body, a gold tolerance band on a pale body, a glint, a glossy body on
+    // wood. The line is moved across the body too: anywhere on it, it reads the same.
+    const Photo photos[] = {
+        { "beige, 4 bands: 2 MΩ ±5%", "data/photo-beige-4-bands.jpg", { 252.2, 35.7 },
+            { 224.7, 277.7 }, BodyPaint::Beige, true, fourBands(Red, Black, MGreen, TGold) },
+        { "blue, 5 bands: 1,74 kΩ ±0,5%, from the second point", "data/photo-blue-5-bands.jpg",
+            { 141.4, 54.8 }, { 348.3, 257.5 }, BodyPaint::Blue, false,
+            fiveBands(Brown, Violet, Yellow, MBrown, TGreen) },
+        { "dome light, a brown tolerance band: 2,8 Ω ±1%",
+            "data/render-dome-beige-brown-tolerance.jpg", { 194.5, 39.8 }, { 244.7, 249.4 },
+            BodyPaint::Beige, true, fourBands(Grey, Red, MGold, TBrown) },
+        { "gold tolerance on a pale body: 150 Ω ±5%", "data/render-beige-gold-tolerance.jpg",
+            { 345.5, 190.8 }, { 120.0, 188.7 }, BodyPaint::Beige, true,
+            fourBands(Brown, Green, MBrown, TGold) },
+        { "a glint on a blue body: 5,9 kΩ ±1%", "data/render-blue-glint-5-bands.jpg",
+            { 251.8, 72.8 }, { 105.7, 293.4 }, BodyPaint::Blue, false,
+            fiveBands(Green, White, Black, MBrown, TBrown) },
+        { "a glossy body on wood: 2,2 kΩ ±5%", "data/render-beige-gloss-on-wood.jpg",
+            { 58.2, 28.8 }, { 442.3, 307.9 }, BodyPaint::Beige, false,
+            fourBands(Red, Red, MRed, TGold) },
+    };
+    for (const Photo &p : photos) {
+        const double dx = p.second.x - p.first.x, dy = p.second.y - p.first.y;
+        const double length = std::hypot(dx, dy);
+        for (const double shift : { 0.0, -6.0, 6.0 }) {
+            const PixelPoint across { -dy / length * shift, dx / length * shift };
+            const QByteArray name = shift == 0
+                ? QByteArray(p.name)
+                : QByteArray(p.name) + ", the line " + QByteArray::number(shift) + " px across";
+            QTest::newRow(name.constData())
+                << p.file << PixelPoint { p.first.x + across.x, p.first.y + across.y }
+                << PixelPoint { p.second.x + across.x, p.second.y + across.y } << p.body
+                << p.fromFirst << p.expected;
+        }
+    }
 }
 
 void TestPhotoReader::renderedPhotos()
