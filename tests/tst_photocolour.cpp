@@ -160,7 +160,7 @@ void TestPhotoColour::bodyPaintFromItsLight()
 }
 
 // A profile with leads, a body and three bands, all under one lamp and half exposed: once
-// balanced against the body, each band comes back near its paint in daylight.
+// balanced against the body, the lamp and the exposure fall out.
 void TestPhotoColour::bandsBalancedAgainstTheBody_data()
 {
     QTest::addColumn<BodyPaint>("paint");
