@@ -114,7 +114,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     const int n = int(found.size());
     ReadingChoice best;
     std::vector<int> bestKept;
-    double bestTotal = INFINITY, runnerUp = INFINITY;
+    double bestTotal = INFINITY;
+    // Each choice of runs' reading and its cost, for the runner-up.
+    std::vector<std::pair<double, PhotoReading>> readings;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 2; j < n; ++j) {
             std::vector<int> optional;
@@ -150,13 +152,11 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
                 if (!choice.found)
                     continue;
                 const double total = choice.best.cost + dropped;
+                readings.emplace_back(total, choice.best);
                 if (total < bestTotal) {
-                    runnerUp = bestTotal;
                     bestTotal = total;
                     best = choice;
                     bestKept = kept;
-                } else {
-                    runnerUp = std::min(runnerUp, total);
                 }
             }
         }
@@ -184,7 +184,12 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         result.bands.push_back(shown);
     }
 
-    // Another choice of runs nearly as likely is a doubt as another reading is.
+    // Another choice of runs nearly as likely is a doubt as another reading is, where it reads
+    // otherwise.
+    double runnerUp = INFINITY;
+    for (const auto &[total, reading] : readings)
+        if (reading.colors != best.best.colors || reading.fromFirstPoint != best.best.fromFirstPoint)
+            runnerUp = std::min(runnerUp, total);
     const double margin = std::min(best.margin, runnerUp - bestTotal);
     result.found = true;
     result.reading = best.best;

@@ -32,11 +32,12 @@ QString photoPath(const char *name)
 }
 
 // The lines along the rendered photos' bodies, lead to lead, as the photo reader's test draws
-// them; the second kept 12 pixels to the side, over the body's shaded edge, where the black
-// band looks half violet.
+// them. The first photo's is also kept 12 pixels to the side, over the body's shaded edge,
+// where the black band looks half brown; the other two read sure.
 const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
-const QPointF BlueFirst(141.4, 54.8), BlueSecond(348.3, 257.5);
 const QPointF EdgeShift(12, 0);
+const QPointF GoldFirst(345.5, 190.8), GoldSecond(120.0, 188.7);
+const QPointF BlueFirst(251.8, 72.8), BlueSecond(105.7, 293.4);
 
 } // namespace
 
@@ -154,23 +155,25 @@ void TestPhotoWindow::proposalIsShownAndApplied_data()
     QTest::addColumn<TBandSelection>("bands");
     QTest::addColumn<QString>("expectedLine");
 
-    const QString beige = photoPath("photo-beige-4-bands.jpg");
-    const QStringList beigeListed { "Красный", "Черный", "Зеленый", "Золотой" };
+    const QString beige = photoPath("render-beige-gold-tolerance.jpg");
+    const QStringList beigeListed { "Коричневый", "Зеленый", "Коричневый", "Золотой" };
     QTest::newRow("beige, 4 bands, from the first point")
-        << beige << BeigeFirst << BeigeSecond << 0 << "бежевый"
-        << "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, Зеленый, Золотой"
-        << beigeListed << fourBands(Red, Black, MGreen, TGold) << "2 МОм ±5%";
+        << beige << GoldFirst << GoldSecond << 0 << "бежевый"
+        << "Предложение: 150 Ом ±5%\n4 полосы, с начала линии:\nКоричневый, Зеленый, Коричневый, "
+           "Золотой"
+        << beigeListed << fourBands(Brown, Green, MBrown, TGold) << "150 Ом ±5%";
     QTest::newRow("beige, drawn the other way, zoomed in")
-        << beige << BeigeSecond << BeigeFirst << 1 << "бежевый"
-        << "Предложение: 2 МОм ±5%\n4 полосы, с конца линии:\nКрасный, Черный, Зеленый, Золотой"
-        << beigeListed << fourBands(Red, Black, MGreen, TGold) << "2 МОм ±5%";
-    // Read from the line's second point: the gold-less end is the tolerance's.
+        << beige << GoldSecond << GoldFirst << 1 << "бежевый"
+        << "Предложение: 150 Ом ±5%\n4 полосы, с конца линии:\nКоричневый, Зеленый, Коричневый, "
+           "Золотой"
+        << beigeListed << fourBands(Brown, Green, MBrown, TGold) << "150 Ом ±5%";
+    // Read from the line's second point, past a glint on the body.
     QTest::newRow("blue, 5 bands, from the second point")
-        << photoPath("photo-blue-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
-        << "Предложение: 1.74 кОм ±0,5%\n5 полос, с конца линии:\nКоричневый, Фиолетовый, "
-           "Желтый, Коричневый, Зеленый"
-        << QStringList { "Коричневый", "Фиолетовый", "Желтый", "Коричневый", "Зеленый" }
-        << fiveBands(Brown, Violet, Yellow, MBrown, TGreen) << "1.74 кОм ±0,5%";
+        << photoPath("render-blue-glint-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
+        << "Предложение: 5.9 кОм ±1%\n5 полос, с конца линии:\nЗеленый, Белый, Черный, "
+           "Коричневый, Коричневый"
+        << QStringList { "Зеленый", "Белый", "Черный", "Коричневый", "Коричневый" }
+        << fiveBands(Green, White, Black, MBrown, TBrown) << "5.9 кОм ±1%";
 }
 
 void TestPhotoWindow::proposalIsShownAndApplied()
@@ -224,9 +227,9 @@ void TestPhotoWindow::eachWayInOpensThePhoto_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("dropped file") << "drop"
-                                  << "Распознавание по фото — photo-beige-4-bands.jpg";
+                                  << "Распознавание по фото — render-beige-gold-tolerance.jpg";
     QTest::newRow("Ctrl+O") << "open"
-                            << "Распознавание по фото — photo-beige-4-bands.jpg";
+                            << "Распознавание по фото — render-beige-gold-tolerance.jpg";
     QTest::newRow("pasted image") << "paste"
                                   << "Распознавание по фото";
 }
@@ -236,7 +239,7 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
     QFETCH(QString, way);
     QFETCH(QString, title);
 
-    const QString path = photoPath("photo-beige-4-bands.jpg");
+    const QString path = photoPath("render-beige-gold-tolerance.jpg");
     if (way == "drop") {
         drop(path);
     } else if (way == "open") {
@@ -258,12 +261,12 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
     QCOMPARE(photoWindow()->windowTitle(), title);
     QCOMPARE(line(), QString("0 Ом ±10%")); // no paste of text took place
 
-    dragLine(BeigeFirst, BeigeSecond);
-    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 2 МОм"),
+    dragLine(GoldFirst, GoldSecond);
+    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 150 Ом"),
         qPrintable(status()));
 }
 
-// Along the body's shaded edge the second band may be black or violet, and gold may be the
+// Along the body's shaded edge the second band may be black or brown, and gold may be the
 // first band as well as the last: each reading is offered, with the bands and their numbers
 // following the one chosen, and the chosen one is applied.
 void TestPhotoWindow::doubtOffersAlternatives()
@@ -281,13 +284,13 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QCOMPARE(offered,
         QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, "
                       "Зеленый, Золотой",
-            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, Черный, "
-            "Красный",
-            "Полоса 2 — Фиолетовый: 2.7 МОм ±5%\n4 полосы, с начала линии:\nКрасный, "
-            "Фиолетовый, Зеленый, Золотой" }));
+            "С другого конца: 450 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, "
+            "Коричневый, Красный",
+            "Полоса 2 — Коричневый: 2.1 МОм ±5%\n4 полосы, с начала линии:\nКрасный, "
+            "Коричневый, Зеленый, Золотой" }));
     QCOMPARE(choices().at(2)->accessibleName(),
-        QString("Полоса 2 — Фиолетовый: 2.7 МОм ±5% 4 полосы, с начала линии: Красный, "
-                "Фиолетовый, Зеленый, Золотой"));
+        QString("Полоса 2 — Коричневый: 2.1 МОм ±5% 4 полосы, с начала линии: Красный, "
+                "Коричневый, Зеленый, Золотой"));
 
     // The list is in the chosen reading's order.
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
@@ -305,18 +308,19 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QVERIFY(choices().at(2)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
     QTest::keyClick(choices().at(2), Qt::Key_Return);
-    QCOMPARE(shownBands(), text(fourBands(Red, Violet, MGreen, TGold)));
-    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+    QCOMPARE(shownBands(), text(fourBands(Red, Brown, MGreen, TGold)));
+    QCOMPARE(line(), QString("2.1 МОм ±5%"));
 
-    // A new line starts afresh: only what it reads is offered.
-    dragLine(BeigeFirst, BeigeSecond);
+    // Another photo and line start afresh: only what they read is offered.
+    drop(photoPath("render-beige-gold-tolerance.jpg"));
+    dragLine(GoldFirst, GoldSecond);
     QCOMPARE(choices().size(), 1);
     QVERIFY(choices().first()->isChecked());
 
     // Escape closes the window and leaves the bands applied.
     QTest::keyClick(view(), Qt::Key_Escape);
     QVERIFY(!photoWindow()->isVisible());
-    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+    QCOMPARE(line(), QString("2.1 МОм ±5%"));
 }
 
 void TestPhotoWindow::whatCannotBeReadIsSaid_data()
