@@ -130,14 +130,12 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
         const LinearRgb &bg = line.background;
         const bool bright = Luminance(bg) > 1.25 * Luminance(measured);
         const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < 0.05;
-        if (bright && white) {
-            const double top = std::max({ bg.r, bg.g, bg.b });
-            const bool clipped = top >= 0.93;
-            const LinearRgb gains = clipped
-                ? LinearRgb { BackgroundWhite / top, BackgroundWhite / top, BackgroundWhite / top }
-                : LinearRgb { BackgroundWhite / std::max(bg.r, 1e-3),
-                      BackgroundWhite / std::max(bg.g, 1e-3), BackgroundWhite / std::max(bg.b, 1e-3) };
-            const LinearRgb d { measured.r * gains.r, measured.g * gains.g, measured.b * gains.b };
+        // A clipped background tells neither the light's colour nor its strength.
+        const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= 0.93;
+        if (bright && white && !clipped) {
+            const LinearRgb d { measured.r * BackgroundWhite / std::max(bg.r, 1e-3),
+                measured.g * BackgroundWhite / std::max(bg.g, 1e-3),
+                measured.b * BackgroundWhite / std::max(bg.b, 1e-3) };
             if (Luminance(d) > 0.03 && Luminance(d) < 0.85)
                 return d;
         }
@@ -159,6 +157,11 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
 // The body is at least this fraction as light as the lightest of its stretch (a tenth of it
 // left out, for glints and white bands).
 constexpr double DarkestBody = 0.2;
+
+// A run narrower than this fraction of the typical band is the blend at a band's edge, unless
+// its contrast reaches this many times the high threshold.
+constexpr double NarrowBand = 0.55;
+constexpr double NarrowBandContrast = 2.0;
 
 // A faint run stands out by this fraction of a band's thresholds.
 constexpr double FaintBandContrast = 0.6;
@@ -439,25 +442,38 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     };
     for (const auto &[from, to] : merged)
         split(from, to);
-    // Bands are printed alike: a run much narrower than the others is the blend at an edge.
+    // Bands are printed alike: a run much narrower than the others is the blend at an edge,
+    // unless it stands out as a band does; a band on an end cap's curve looks narrower.
+    auto peakOf = [&](const std::pair<int, int> &span) {
+        double peak = 0;
+        for (int i = span.first; i < span.second; ++i)
+            peak = std::max(peak, difference[std::size_t(i)]);
+        return peak;
+    };
     int typical = 0;
+    std::vector<std::pair<int, int>> narrow; // offered as faint runs
     if (spans.size() > 1) {
         std::vector<int> widths;
         for (const auto &[from, to] : spans)
             widths.push_back(to - from);
         typical = medianOf(widths);
-        spans.erase(
-            std::remove_if(spans.begin(), spans.end(),
-                [&](const auto &span) { return span.second - span.first < 0.55 * typical; }),
-            spans.end());
+        std::vector<std::pair<int, int>> kept;
+        for (const auto &span : spans) {
+            if (span.second - span.first >= NarrowBand * typical)
+                kept.push_back(span);
+            else if (peakOf(span) >= NarrowBandContrast * high)
+                narrow.push_back(span);
+        }
+        spans = kept;
     }
     // Faint runs clear of those: a gold or silver band on a pale body may differ from it little,
     // and the reading decides whether it is one.
     const std::size_t strong = spans.size();
+    spans.insert(spans.end(), narrow.begin(), narrow.end());
     for (const auto &[from, to] : runsAbove(FaintBandContrast * low, FaintBandContrast * high)) {
         const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
             [&](const auto &s) { return from < s.second + bridge && to > s.first - bridge; });
-        if (clear && to - from >= shortest && (typical == 0 || to - from >= 0.55 * typical)
+        if (clear && to - from >= shortest && (typical == 0 || to - from >= NarrowBand * typical)
             && to - from <= 1.6 * expected)
             spans.emplace_back(from, to);
     }

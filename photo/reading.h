@@ -15,7 +15,7 @@ std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, doubl
 // A reading is sure when the next likeliest costs at least this much more. With the other
 // conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the cropped
 // phone photos) to leave 95 % of the wrong readings unsure.
-inline constexpr double SureMargin = 4.0;
+inline constexpr double SureMargin = 8.0;
 
 struct FoundBand
 {
