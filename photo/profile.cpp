@@ -119,9 +119,6 @@ constexpr double MinimumElongation = 1.6;
 // makes the neutral ones likelier.
 constexpr double NeutralPreference = 0.25;
 
-// White paper or a diffuser reflects about this much of the light.
-constexpr double BackgroundWhite = 0.85;
-
 // The body's paint under daylight: from a white background where there is one, as a camera's
 // grey card; else the body paint whose light would be the likeliest lamp.
 LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
@@ -133,11 +130,16 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
         // A clipped background tells neither the light's colour nor its strength.
         const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= 0.93;
         if (bright && white && !clipped) {
-            const LinearRgb d { measured.r * BackgroundWhite / std::max(bg.r, 1e-3),
-                measured.g * BackgroundWhite / std::max(bg.g, 1e-3),
-                measured.b * BackgroundWhite / std::max(bg.b, 1e-3) };
-            if (Luminance(d) > 0.03 && Luminance(d) < 0.85)
-                return d;
+            // The background tells the light's colour; how white it is nobody knows, so the
+            // exposure is that of the body paint nearest in colour.
+            const LinearRgb d { measured.r / std::max(bg.r, 1e-3), measured.g / std::max(bg.g, 1e-3),
+                measured.b / std::max(bg.b, 1e-3) };
+            LinearRgb nearest = fromPaint(BeigeBodyPaint);
+            for (const PaintColor &p : BodyPaints)
+                if (ChromaDistance(fromPaint(p), d) < ChromaDistance(nearest, d))
+                    nearest = fromPaint(p);
+            const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
+            return { d.r * k, d.g * k, d.b * k };
         }
     }
     LinearRgb best = fromPaint(BeigeBodyPaint);

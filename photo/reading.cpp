@@ -52,8 +52,8 @@ constexpr double GapWeight = 4.0;
 constexpr double ThreeBands = 10;
 // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
 // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
-constexpr double PoorFit = 6.0;
-constexpr double UnlikeWidths = 1.5;
+constexpr double PoorFit = 8.0;
+constexpr double UnlikeWidths = 2.0;
 constexpr int CandidatesPerBand = 4;
 
 bool allowed(Role role, BandColor color)
@@ -281,6 +281,7 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
         widths.push_back(b.to - b.from);
     std::sort(widths.begin(), widths.end());
     const bool alike = widths.back() < UnlikeWidths * widths[n / 2];
-    choice.sure = choice.margin >= SureMargin && worstFit < PoorFit && alike;
+    // Three bands are never sure: as likely, a faint gold or silver band went unseen.
+    choice.sure = n > 3 && choice.margin >= SureMargin && worstFit < PoorFit && alike;
     return choice;
 }

@@ -13,9 +13,9 @@
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen);
 
 // A reading is sure when the next likeliest costs at least this much more. With the other
-// conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the cropped
-// phone photos) to leave 95 % of the wrong readings unsure.
-inline constexpr double SureMargin = 8.0;
+// conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the real
+// photos marked for tuning) to leave 95 % of the wrong readings unsure.
+inline constexpr double SureMargin = 3.0;
 
 struct FoundBand
 {

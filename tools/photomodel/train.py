@@ -5,7 +5,8 @@ Input: feature files written by `bench_photo <set folder> --features`, one line 
 set, photo, true colour, balanced CIELAB (L, a, b) and sheen ratio the reader measured where it
 found as many bands as the truth holds. Output: photo/paintmodel.inc, one row a colour: the
 median and spread (from the median absolute deviation) of L, a, b and log sheen, pulled towards
-a prior of paints as printed, so that a colour seen rarely still has a sensible place.
+a prior of paints as printed, so that a colour seen rarely still has a sensible place. Each
+set (a camera and its light) weighs the same, however many photos it holds.
 
     tools/photomodel/train.py features.tsv [more.tsv ...] > photo/paintmodel.inc
     tools/photomodel/train.py --prior > photo/paintmodel.inc     (the prior alone)
@@ -36,7 +37,8 @@ PRIOR = {
     "gold": ((186, 146, 62), True),
     "silver": ((188, 190, 194), True),
 }
-PRIOR_WEIGHT = 6  # as many photos' worth
+PRIOR_WEIGHT = 1  # as many sets' worth
+MIN_PER_SET = 3  # bands of a colour a set must hold to count
 PRIOR_SPREAD = (12.0, 10.0, 12.0, 0.5)
 FLOOR = (4.0, 3.0, 4.0, 0.15)
 
@@ -66,35 +68,44 @@ def median(values):
 
 
 def main():
-    samples = {c: [] for c in COLOURS}
+    # Each set is one camera and light: a colour's place is the mean of the sets' medians, and
+    # its spread holds both how the sets differ and how each scatters, so that the set with the
+    # most photos does not make the model its own.
+    by_set = {c: {} for c in COLOURS}
     prior_only = "--prior" in sys.argv[1:]
     for path in [] if prior_only else sys.argv[1:]:
         with open(path) as f:
             for line in f:
                 fields = line.rstrip("\n").split("\t")
-                if len(fields) < 7 or fields[2] not in samples:
+                if len(fields) < 7 or fields[2] not in by_set:
                     continue
                 L, a, b, sheen = (float(v) for v in fields[3:7])
-                samples[fields[2]].append((L, a, b, math.log(max(sheen, 1e-3))))
+                by_set[fields[2]].setdefault(fields[0], []).append(
+                    (L, a, b, math.log(max(sheen, 1e-3))))
     print("// Written by tools/photomodel/train.py from %s; do not edit."
           % ("the prior alone" if prior_only else
              ", ".join(sorted({p.split("/")[-1] for p in sys.argv[1:]}))))
     for colour, name in zip(COLOURS, ENUM):
         rgb, metallic = PRIOR[colour]
         prior = lab(rgb) + (math.log(2.0) if metallic else 0.0,)
-        seen = samples[colour]
-        n = len(seen)
+        sets = [s for s in by_set[colour].values() if len(s) >= MIN_PER_SET]
+        n = sum(len(s) for s in by_set[colour].values())
         mean, spread = [], []
         for k in range(4):
-            values = [s[k] for s in seen]
-            m = median(values) if n else prior[k]
-            mad = 1.4826 * median([abs(v - m) for v in values]) if n > 1 else PRIOR_SPREAD[k]
-            w = n / (n + PRIOR_WEIGHT)
-            mean.append(w * m + (1 - w) * prior[k])
-            spread.append(max(FLOOR[k], math.sqrt(w * mad * mad + (1 - w) * PRIOR_SPREAD[k] ** 2)))
-        print("{ BandColor::%s, { %.1f, %.1f, %.1f }, { %.1f, %.1f, %.1f }, %.2f, %.2f }, // %d bands"
+            medians = [median([s[k] for s in seen]) for seen in sets]
+            within = [1.4826 * median([abs(s[k] - m) for s in seen]) for seen, m in zip(sets, medians)]
+            # The prior counts as PRIOR_WEIGHT sets with its own spread.
+            points = medians + [prior[k]] * PRIOR_WEIGHT
+            centre = sum(points) / len(points)
+            between = sum((p - centre) ** 2 for p in points) / len(points)
+            scatter = (sum(w * w for w in within) + PRIOR_WEIGHT * PRIOR_SPREAD[k] ** 2) \
+                / (len(within) + PRIOR_WEIGHT)
+            mean.append(centre)
+            spread.append(max(FLOOR[k], math.sqrt(between + scatter)))
+        print("{ BandColor::%s, { %.1f, %.1f, %.1f }, { %.1f, %.1f, %.1f }, %.2f, %.2f }, "
+              "// %d bands from %d sets"
               % (name, mean[0], mean[1], mean[2], spread[0], spread[1], spread[2], mean[3],
-                 spread[3], n))
+                 spread[3], n, len(sets)))
 
 
 if __name__ == "__main__":
