@@ -46,7 +46,7 @@ constexpr double DropInside = 14.0;
 constexpr double DropPerContrast = 0.25;
 constexpr double DropFaint = 4;
 // Sure needs the next likeliest choice of runs to cost this much more too.
-constexpr double SubsetMargin = 4.0;
+constexpr double SubsetMargin = 6.0;
 
 } // namespace
 
