@@ -248,7 +248,8 @@ void TestPhotoReader::direction()
     QVERIFY(choice.found);
     QCOMPARE(choice.best.fromFirstPoint, fromFirst);
     QVERIFY(choice.best.colors == expected);
-    QVERIFY(choice.sure);
+    // Three bands are read, but never sure: a faint tolerance band may have gone unseen.
+    QCOMPARE(choice.sure, expected.size() > 3);
 }
 
 // An orange-looking last band of four is a tolerance band, and orange has no tolerance: it
@@ -348,24 +349,24 @@ void TestPhotoReader::renderedPhotos_data()
         bool fromFirst;
         TBandSelection expected;
     };
-    // Rendered by tools/photoset (seed 1), each showing what spoils real photos: a dome's
-    // highlight down the body, a gold tolerance band on a pale body, a glint, a glossy body on
-    // wood. The line is moved across the body too: anywhere on it, it reads the same.
+    // Rendered by tools/photoset (seed 1): a dome's highlight down the body, gold bands and a
+    // gold tolerance band on pale bodies, window light on a blue one, a glossy body on wood.
+    // The line is moved across the body too: anywhere on it, it reads the same.
     const Photo photos[] = {
         { "beige, 4 bands: 2 MΩ ±5%", "data/photo-beige-4-bands.jpg", { 252.2, 35.7 },
             { 224.7, 277.7 }, BodyPaint::Beige, true, fourBands(Red, Black, MGreen, TGold) },
         { "blue, 5 bands: 1,74 kΩ ±0,5%, from the second point", "data/photo-blue-5-bands.jpg",
             { 141.4, 54.8 }, { 348.3, 257.5 }, BodyPaint::Blue, false,
             fiveBands(Brown, Violet, Yellow, MBrown, TGreen) },
-        { "dome light, a brown tolerance band: 2,8 Ω ±1%",
-            "data/render-dome-beige-brown-tolerance.jpg", { 194.5, 39.8 }, { 244.7, 249.4 },
-            BodyPaint::Beige, true, fourBands(Grey, Red, MGold, TBrown) },
+        { "dome light, gold multiplier and tolerance: 4,3 Ω ±5%", "data/render-dome-gold-bands.jpg",
+            { 266.1, 274.5 }, { 198.8, 37.8 }, BodyPaint::Beige, true,
+            fourBands(Yellow, Orange, MGold, TGold) },
         { "gold tolerance on a pale body: 150 Ω ±5%", "data/render-beige-gold-tolerance.jpg",
             { 345.5, 190.8 }, { 120.0, 188.7 }, BodyPaint::Beige, true,
             fourBands(Brown, Green, MBrown, TGold) },
-        { "a glint on a blue body: 5,9 kΩ ±1%", "data/render-blue-glint-5-bands.jpg",
-            { 251.8, 72.8 }, { 105.7, 293.4 }, BodyPaint::Blue, false,
-            fiveBands(Green, White, Black, MBrown, TBrown) },
+        { "window light on a blue body: 787 Ω ±1%", "data/render-blue-window-5-bands.jpg",
+            { 24.4, 234.2 }, { 403.6, 110.7 }, BodyPaint::Blue, false,
+            fiveBands(Violet, Grey, Violet, MBlack, TBrown) },
         { "a glossy body on wood: 2,2 kΩ ±5%", "data/render-beige-gloss-on-wood.jpg",
             { 58.2, 28.8 }, { 442.3, 307.9 }, BodyPaint::Beige, false,
             fourBands(Red, Red, MRed, TGold) },

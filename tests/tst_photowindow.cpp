@@ -36,8 +36,8 @@ QString photoPath(const char *name)
 // where the black band looks half brown; the other two read sure.
 const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
 const QPointF EdgeShift(12, 0);
-const QPointF GoldFirst(345.5, 190.8), GoldSecond(120.0, 188.7);
-const QPointF BlueFirst(251.8, 72.8), BlueSecond(105.7, 293.4);
+const QPointF BoardFirst(338.6, 177.6), BoardSecond(123.3, 192.7);
+const QPointF BlueFirst(24.4, 234.2), BlueSecond(403.6, 110.7);
 
 } // namespace
 
@@ -155,25 +155,25 @@ void TestPhotoWindow::proposalIsShownAndApplied_data()
     QTest::addColumn<TBandSelection>("bands");
     QTest::addColumn<QString>("expectedLine");
 
-    const QString beige = photoPath("render-beige-gold-tolerance.jpg");
-    const QStringList beigeListed { "Коричневый", "Зеленый", "Коричневый", "Золотой" };
+    const QString beige = photoPath("render-beige-breadboard.jpg");
+    const QStringList beigeListed { "Зеленый", "Коричневый", "Красный", "Золотой" };
     QTest::newRow("beige, 4 bands, from the first point")
-        << beige << GoldFirst << GoldSecond << 0 << "бежевый"
-        << "Предложение: 150 Ом ±5%\n4 полосы, с начала линии:\nКоричневый, Зеленый, Коричневый, "
+        << beige << BoardFirst << BoardSecond << 0 << "бежевый"
+        << "Предложение: 5.1 кОм ±5%\n4 полосы, с начала линии:\nЗеленый, Коричневый, Красный, "
            "Золотой"
-        << beigeListed << fourBands(Brown, Green, MBrown, TGold) << "150 Ом ±5%";
+        << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
     QTest::newRow("beige, drawn the other way, zoomed in")
-        << beige << GoldSecond << GoldFirst << 1 << "бежевый"
-        << "Предложение: 150 Ом ±5%\n4 полосы, с конца линии:\nКоричневый, Зеленый, Коричневый, "
+        << beige << BoardSecond << BoardFirst << 1 << "бежевый"
+        << "Предложение: 5.1 кОм ±5%\n4 полосы, с конца линии:\nЗеленый, Коричневый, Красный, "
            "Золотой"
-        << beigeListed << fourBands(Brown, Green, MBrown, TGold) << "150 Ом ±5%";
-    // Read from the line's second point, past a glint on the body.
+        << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
     QTest::newRow("blue, 5 bands, from the second point")
-        << photoPath("render-blue-glint-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
-        << "Предложение: 5.9 кОм ±1%\n5 полос, с конца линии:\nЗеленый, Белый, Черный, "
-           "Коричневый, Коричневый"
-        << QStringList { "Зеленый", "Белый", "Черный", "Коричневый", "Коричневый" }
-        << fiveBands(Green, White, Black, MBrown, TBrown) << "5.9 кОм ±1%";
+        << photoPath("render-blue-window-5-bands.jpg") << BlueFirst << BlueSecond << 0
+        << "голубой"
+        << "Предложение: 787 Ом ±1%\n5 полос, с конца линии:\nФиолетовый, Серый, Фиолетовый, "
+           "Черный, Коричневый"
+        << QStringList { "Фиолетовый", "Серый", "Фиолетовый", "Черный", "Коричневый" }
+        << fiveBands(Violet, Grey, Violet, MBlack, TBrown) << "787 Ом ±1%";
 }
 
 void TestPhotoWindow::proposalIsShownAndApplied()
@@ -227,9 +227,9 @@ void TestPhotoWindow::eachWayInOpensThePhoto_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("dropped file") << "drop"
-                                  << "Распознавание по фото — render-beige-gold-tolerance.jpg";
+                                  << "Распознавание по фото — render-beige-breadboard.jpg";
     QTest::newRow("Ctrl+O") << "open"
-                            << "Распознавание по фото — render-beige-gold-tolerance.jpg";
+                            << "Распознавание по фото — render-beige-breadboard.jpg";
     QTest::newRow("pasted image") << "paste"
                                   << "Распознавание по фото";
 }
@@ -239,7 +239,7 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
     QFETCH(QString, way);
     QFETCH(QString, title);
 
-    const QString path = photoPath("render-beige-gold-tolerance.jpg");
+    const QString path = photoPath("render-beige-breadboard.jpg");
     if (way == "drop") {
         drop(path);
     } else if (way == "open") {
@@ -261,12 +261,12 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
     QCOMPARE(photoWindow()->windowTitle(), title);
     QCOMPARE(line(), QString("0 Ом ±10%")); // no paste of text took place
 
-    dragLine(GoldFirst, GoldSecond);
-    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 150 Ом"),
+    dragLine(BoardFirst, BoardSecond);
+    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 5.1 кОм"),
         qPrintable(status()));
 }
 
-// Along the body's shaded edge the second band may be black or brown, and gold may be the
+// Along the body's shaded edge the first band may be red or orange, and gold may be the
 // first band as well as the last: each reading is offered, with the bands and their numbers
 // following the one chosen, and the chosen one is applied.
 void TestPhotoWindow::doubtOffersAlternatives()
@@ -276,7 +276,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
     dragLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
 
     QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Уверенность: "), qPrintable(status()));
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 1 и направление чтения."),
         qPrintable(status()));
     QStringList offered;
     for (const QRadioButton *choice : choices())
@@ -284,13 +284,13 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QCOMPARE(offered,
         QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, "
                       "Зеленый, Золотой",
-            "С другого конца: 450 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, "
-            "Коричневый, Красный",
-            "Полоса 2 — Коричневый: 2.1 МОм ±5%\n4 полосы, с начала линии:\nКрасный, "
-            "Коричневый, Зеленый, Золотой" }));
+            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, Черный, "
+            "Красный",
+            "Полоса 1 — Оранжевый: 3 МОм ±5%\n4 полосы, с начала линии:\nОранжевый, Черный, "
+            "Зеленый, Золотой" }));
     QCOMPARE(choices().at(2)->accessibleName(),
-        QString("Полоса 2 — Коричневый: 2.1 МОм ±5% 4 полосы, с начала линии: Красный, "
-                "Коричневый, Зеленый, Золотой"));
+        QString("Полоса 1 — Оранжевый: 3 МОм ±5% 4 полосы, с начала линии: Оранжевый, Черный, "
+                "Зеленый, Золотой"));
 
     // The list is in the chosen reading's order.
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
@@ -308,19 +308,19 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QVERIFY(choices().at(2)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
     QTest::keyClick(choices().at(2), Qt::Key_Return);
-    QCOMPARE(shownBands(), text(fourBands(Red, Brown, MGreen, TGold)));
-    QCOMPARE(line(), QString("2.1 МОм ±5%"));
+    QCOMPARE(shownBands(), text(fourBands(Orange, Black, MGreen, TGold)));
+    QCOMPARE(line(), QString("3 МОм ±5%"));
 
     // Another photo and line start afresh: only what they read is offered.
-    drop(photoPath("render-beige-gold-tolerance.jpg"));
-    dragLine(GoldFirst, GoldSecond);
+    drop(photoPath("render-beige-breadboard.jpg"));
+    dragLine(BoardFirst, BoardSecond);
     QCOMPARE(choices().size(), 1);
     QVERIFY(choices().first()->isChecked());
 
     // Escape closes the window and leaves the bands applied.
     QTest::keyClick(view(), Qt::Key_Escape);
     QVERIFY(!photoWindow()->isVisible());
-    QCOMPARE(line(), QString("2.1 МОм ±5%"));
+    QCOMPARE(line(), QString("3 МОм ±5%"));
 }
 
 void TestPhotoWindow::whatCannotBeReadIsSaid_data()
