@@ -790,3 +790,11 @@ ValueEntry PasteWithoutAnswer()
         + " с: программа, из которой копировали, не отдаёт текст";
     return entry;
 }
+
+ValueEntry PasteStillWaiting()
+{
+    ValueEntry entry;
+    entry.message = "буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт "
+                    "текст — закройте её, чтобы вставить";
+    return entry;
+}

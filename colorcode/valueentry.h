@@ -81,3 +81,6 @@ ValueEntry PasteWithoutText();
 ValueEntry PasteTooLong(std::string_view decimalSeparator = ".");
 // A paste the clipboard did not give within the time limit.
 ValueEntry PasteWithoutAnswer();
+// A paste while the one given up still waits for the program it asked: a new one would wait
+// behind it.
+ValueEntry PasteStillWaiting();
