@@ -3,9 +3,12 @@
 # checked as the Linux end-to-end test checks the Qt window: caption and client size, the
 # start-up picture, keys in the lists and the spin edit, the Tab order, typed values out of
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
-# then the value field in place of the line, Ctrl+V and the line's menu; then the bands read
-# from a photo opened from a file and from the clipboard.
-# The probe, a Windows program in the same prefix and display, reads the controls.
+# then the value field in place of the line, Ctrl+V and the line's menu, and Ctrl+V and Ctrl+C
+# while the clipboard's owner misbehaves; then the bands read from a photo opened from a file
+# and from the clipboard.
+# The probe, a Windows program in the same prefix and display, reads the controls. Windows are
+# found by their caption, and every step waits for the state it wants, never for a time: the
+# test passes on a machine busy with other work.
 #   e2e_wine.sh PROGRAM.exe PROBE.exe CLIPBOARD_OWNER.exe
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
 set -euo pipefail
