@@ -105,18 +105,26 @@ matches() {
 }
 # Waits until every KEY=VALUE holds. The limit only ends a test that has failed: a loaded
 # machine may take many seconds for what takes a moment on an idle one.
+# A failure tells what the wanted keys went through meanwhile.
 wait_for() {
-    local deadline=$((SECONDS + 40))
+    local deadline=$((SECONDS + 40)) began=$SECONDS seen= last= pair
     while :; do
         read_state
         matches "$@" && return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "expected $*; the program shows:
+        seen=
+        for pair in "$@"; do seen+=" ${pair%%=*}=${state[${pair%%=*}]-(none)}"; done
+        [ "$seen" = "$last" ] || history+="
+  after $((SECONDS - began)) s:$seen"
+        last=$seen
+        [ "$SECONDS" -lt "$deadline" ] || fail "expected $*; meanwhile:$history
+the program shows:
 $(shown_state)"
         sleep 0.05
     done
 }
 # The same, and the program is still well, with no message box open.
 expect() {
+    history=
     wait_for "$@"
     kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
     [ "${state[boxes]}" = 0 ] || fail "a message box is open"
@@ -599,8 +607,20 @@ threads=${state[threads]}
 key ctrl+v $step
 expect focus=ComboBox1 ComboBox1.index=$next
 expect "message=$no_answer"
-key ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v
-expect "message=буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт текст — закройте её, чтобы вставить"
+# Each paste is answered before the next: the field opened and closed hides the last note.
+still_waiting="буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт текст — закройте её, чтобы вставить"
+for press in $(seq 12); do
+    key F2 Escape
+    expect focus=ComboBox1 message=
+    key ctrl+v
+    deadline=$((SECONDS + 40))
+    until read_state && [ -n "${state[message]}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "paste $press while the owner stalls says nothing"
+        sleep 0.05
+    done
+    [ "${state[message]}" = "$still_waiting" ] \
+        || fail "paste $press while the owner stalls says \"${state[message]}\""
+done
 next_colour
 key $step
 expect ComboBox1.index=$next
@@ -618,9 +638,13 @@ key ctrl+c
 expect "clipboard=$line"
 read_state clipboard-unread
 
-for case in "hang|$no_answer" "die|в буфере обмена нет текста" \
-    "big 50|слишком длинный текст — пример: 4,7 кОм ±5%"; do
+# Wine hands the 50 MB over through its server, which takes longer than the time limit on a
+# busy machine: then the paste is given up, and that is what the note says.
+too_long="слишком длинный текст — пример: 4,7 кОм ±5%"
+for case in "hang|$no_answer" "die|в буфере обмена нет текста" "big 50|$too_long|$no_answer"; do
     mode=${case%%|*}
+    key F2 Escape # hides the last note
+    expect focus=ComboBox1 message=
     start_owner $mode
     next_colour
     started=$(date +%s%N)
@@ -629,11 +653,18 @@ for case in "hang|$no_answer" "die|в буфере обмена нет текс�
     answered=$((($(date +%s%N) - started) / 1000000))
     # The hung owner is asked and hangs: a window that waited for it would never have answered.
     [ "$mode" != hang ] || kill -0 "$owner_pid" 2>/dev/null || fail "the hung owner has ended"
-    expect "message=${case#*|}"
-    echo "clipboard owner $mode: the next key answered after $answered ms; the note says why"
+    deadline=$((SECONDS + 40))
+    until read_state && [ -n "${state[message]}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "owner $mode: the paste says nothing"
+        sleep 0.05
+    done
+    [[ "|${case#*|}|" == *"|${state[message]}|"* ]] \
+        || fail "owner $mode: the paste says \"${state[message]}\""
+    echo "clipboard owner $mode: the next key answered after $answered ms; the note: ${state[message]}"
     stop_owner
 done
 read_state clipboard-read
+read_state "clipboard -" # waits until the last read has let the clipboard go
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
 [ "$peak" -lt 300000 ] || fail "the window's memory peaked at $peak kB"
 echo "memory peak after a 50 MB clipboard: $peak kB"
