@@ -4,8 +4,8 @@
 //                              request to render it (its thread is stuck elsewhere)
 //   clipboard_owner die        promises text and ends when asked for it
 //   clipboard_owner big MB     puts MB megabytes of text on the clipboard
-// Prints "ready" once the clipboard is its; runs until it is ended, or until asked in the "die"
-// case.
+// Prints "ready PID", its Windows process ID, once the clipboard is its; runs until it is ended,
+// or until asked in the "die" case.
 
 #include <windows.h>
 
@@ -50,27 +50,37 @@ int wmain(int argc, wchar_t *argv[])
     const HWND window = CreateWindowW(L"ClipboardOwner", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
         nullptr, windowClass.hInstance, nullptr);
     // The window under test may still hold the clipboard open, reading the last owner's, for
-    // as long as a loaded machine takes to tell it that owner is gone.
-    bool opened = false;
-    for (int attempt = 0; window && !opened && attempt < 600; ++attempt)
-        if (!(opened = OpenClipboard(window)))
+    // as long as a loaded machine takes to tell it that owner is gone. "ready" only once the
+    // clipboard is seen to be this program's with its text promised or given.
+    bool ready = false;
+    for (int attempt = 0; window && !ready && attempt < 600; ++attempt) {
+        if (!OpenClipboard(window)) {
             Sleep(50);
-    if (!opened)
-        return 1;
-    EmptyClipboard();
-    HGLOBAL memory = nullptr;
-    if (megabytes > 0) {
-        const std::size_t characters = megabytes * 1024 * 1024 / sizeof(wchar_t);
-        memory = GlobalAlloc(GMEM_MOVEABLE, (characters + 1) * sizeof(wchar_t));
-        if (auto *text = static_cast<wchar_t *>(GlobalLock(memory))) {
+            continue;
+        }
+        EmptyClipboard();
+        HGLOBAL memory = nullptr;
+        if (megabytes > 0) {
+            const std::size_t characters = megabytes * 1024 * 1024 / sizeof(wchar_t);
+            memory = GlobalAlloc(GMEM_MOVEABLE, (characters + 1) * sizeof(wchar_t));
+            auto *text = memory ? static_cast<wchar_t *>(GlobalLock(memory)) : nullptr;
+            if (!text) {
+                CloseClipboard();
+                return 1;
+            }
             std::wmemset(text, L'4', characters);
             text[characters] = L'\0';
             GlobalUnlock(memory);
         }
+        // Without memory, none yet: rendered when asked for.
+        if (!SetClipboardData(CF_UNICODETEXT, memory) && memory)
+            GlobalFree(memory);
+        CloseClipboard();
+        ready = GetClipboardOwner() == window && IsClipboardFormatAvailable(CF_UNICODETEXT);
     }
-    SetClipboardData(CF_UNICODETEXT, memory); // none yet: rendered when asked for
-    CloseClipboard();
-    std::printf("ready\n");
+    if (!ready)
+        return 1;
+    std::printf("ready %lu\n", GetCurrentProcessId());
     std::fflush(stdout);
     if (mode == L"stall")
         for (;;)

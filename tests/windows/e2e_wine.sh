@@ -574,7 +574,8 @@ for pid in $(pgrep -f 'resistor-code\.exe'); do
 done
 [ -n "$process" ] || fail "no process of the program found"
 read_state clipboard-unread # the probe would wait for the owner too
-# start_owner MODE: the clipboard is the owner's once it says so.
+# start_owner MODE: the clipboard is the owner's once it says so, and once the probe sees it
+# is, with text.
 start_owner() {
     local deadline=$((SECONDS + 60))
     env LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$owner" "$@" >"$work/owner.log" 2>/dev/null &
@@ -585,6 +586,8 @@ start_owner() {
             || fail "the clipboard owner ($*) did not start"
         sleep 0.1
     done
+    expect "clipboard.owner=$(awk '/^ready/ {print $2}' "$work/owner.log" | tr -d '\r')" \
+        clipboard.text=1
 }
 stop_owner() {
     kill "$owner_pid" 2>/dev/null || true

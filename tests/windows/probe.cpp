@@ -31,6 +31,8 @@
 //                         when the pointer first comes over it)
 //   clipboard TEXT        the clipboard's text, its first 200 characters; "(no answer)" if its
 //                         owner did not give it within half a second
+//   clipboard.owner PID   the process that owns the clipboard (its Windows ID), 0 if none
+//   clipboard.text 0|1    whether the clipboard has text, given or promised (read or not)
 //   boxes N               visible message boxes of the program (an error box shows here)
 //   menus N               visible pop-up menus of the program
 //   photo.found 0|1       the photo window, and where it is there:
@@ -819,6 +821,11 @@ bool printState()
     EnumWindows(countTips, reinterpret_cast<LPARAM>(&tips));
     print("tips", std::to_string(tips.count));
     print("clipboard", clipboardRead ? clipboardText() : "(not read)");
+    DWORD clipboardOwner = 0;
+    if (const HWND owner = GetClipboardOwner())
+        GetWindowThreadProcessId(owner, &clipboardOwner);
+    print("clipboard.owner", std::to_string(clipboardOwner));
+    print("clipboard.text", IsClipboardFormatAvailable(CF_UNICODETEXT) ? "1" : "0");
 
     WindowCount boxes { processId, L"#32770", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&boxes));
