@@ -798,3 +798,11 @@ ValueEntry PasteImageWithoutAnswer()
         + " с: программа, из которой копировали, не отдаёт изображение";
     return entry;
 }
+
+ValueEntry PasteStillWaiting()
+{
+    ValueEntry entry;
+    entry.message = "буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт "
+                    "текст — закройте её, чтобы вставить";
+    return entry;
+}

@@ -83,3 +83,6 @@ ValueEntry PasteTooLong(std::string_view decimalSeparator = ".");
 ValueEntry PasteWithoutAnswer();
 // The same for an image, the clipboard holding no text: the message names what did not come.
 ValueEntry PasteImageWithoutAnswer();
+// A paste while the one given up still waits for the program it asked: a new one would wait
+// behind it.
+ValueEntry PasteStillWaiting();

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+
+struct ClipboardReader::Link
+{
+    SRWLOCK lock = SRWLOCK_INIT;
+    HWND window = nullptr; // null once the reader is gone: no result is sent then
+    bool busy = false; // a thread is reading, the clipboard open or about to be
+};
 
 namespace {
 
@@ -25,7 +33,7 @@ void readImage(HANDLE memory, std::size_t maxBytes, ClipboardText &result)
 ClipboardText readClipboard(std::size_t maxCharacters, std::size_t maxImageBytes)
 {
     ClipboardText result;
-    if (!OpenClipboard(nullptr)) {
+    if (!openClipboard(nullptr)) {
         result.status = ClipboardText::Busy;
         return result;
     }
@@ -68,7 +76,7 @@ ClipboardText readClipboard(std::size_t maxCharacters, std::size_t maxImageBytes
 
 struct Request
 {
-    HWND window;
+    std::shared_ptr<ClipboardReader::Link> link;
     unsigned read;
     std::size_t maxCharacters;
     std::size_t maxImageBytes;
@@ -77,32 +85,101 @@ struct Request
 DWORD WINAPI readThread(void *parameter)
 {
     const std::unique_ptr<Request> request(static_cast<Request *>(parameter));
-    auto result = std::make_unique<ClipboardText>(
-        readClipboard(request->maxCharacters, request->maxImageBytes));
-    if (PostMessageW(
-            request->window, ClipboardReader::Done, WPARAM(request->read), LPARAM(result.get())))
+    std::unique_ptr<ClipboardText> result;
+    try {
+        result = std::make_unique<ClipboardText>(
+            readClipboard(request->maxCharacters, request->maxImageBytes));
+    } catch (const std::bad_alloc &) {
+        // Nothing is sent: the window's time limit ends the paste.
+    }
+    ClipboardReader::Link &link = *request->link;
+    AcquireSRWLockExclusive(&link.lock);
+    link.busy = false;
+    // Under the lock: once the reader is gone, nothing more reaches its window's queue.
+    const bool sent = result && link.window
+        && PostMessageW(
+            link.window, ClipboardReader::Done, WPARAM(request->read), LPARAM(result.get()));
+    ReleaseSRWLockExclusive(&link.lock);
+    if (sent)
         result.release();
     return 0;
 }
 
 } // namespace
 
-bool ClipboardReader::start(HWND window, std::size_t maxCharacters, std::size_t maxImageBytes)
+bool openClipboard(HWND owner)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (OpenClipboard(owner))
+            return true;
+        if (attempt == ClipboardOpenAttempts)
+            return false;
+        Sleep(ClipboardRetryMilliseconds);
+    }
+}
+
+ClipboardReader::ClipboardReader() = default;
+
+ClipboardReader::~ClipboardReader()
+{
+    if (!m_link)
+        return;
+    AcquireSRWLockExclusive(&m_link->lock);
+    m_link->window = nullptr;
+    ReleaseSRWLockExclusive(&m_link->lock);
+    // Results sent before are still queued, and would never be taken.
+    MSG message;
+    while (m_window && PeekMessageW(&message, m_window, Done, Done, PM_REMOVE))
+        delete reinterpret_cast<ClipboardText *>(message.lParam);
+}
+
+ClipboardReader::Start ClipboardReader::start(
+    HWND window, std::size_t maxCharacters, std::size_t maxImageBytes)
 {
     if (m_reading)
-        return true;
-    auto request
-        = std::make_unique<Request>(Request { window, m_read + 1, maxCharacters, maxImageBytes });
+        return Reading;
+    std::unique_ptr<Request> request;
+    try {
+        if (!m_link)
+            m_link = std::make_shared<Link>();
+        request = std::make_unique<Request>(
+            Request { m_link, m_read + 1, maxCharacters, maxImageBytes });
+    } catch (const std::bad_alloc &) {
+        return Failed;
+    }
+    AcquireSRWLockExclusive(&m_link->lock);
+    const bool busy = m_link->busy;
+    m_link->busy = true;
+    m_link->window = window;
+    ReleaseSRWLockExclusive(&m_link->lock);
+    if (busy)
+        return Stuck;
+    m_window = window;
     // Not waited for: a read held by a hung owner may outlive the window, and ends with the
-    // program. It touches nothing of the window's but its handle.
+    // program. It touches nothing of the window's but its handle, and that only while the
+    // reader lives.
     const HANDLE thread = CreateThread(nullptr, 0, readThread, request.get(), 0, nullptr);
-    if (!thread)
-        return false;
+    if (!thread) {
+        AcquireSRWLockExclusive(&m_link->lock);
+        m_link->busy = false;
+        ReleaseSRWLockExclusive(&m_link->lock);
+        return Failed;
+    }
     request.release();
     CloseHandle(thread);
     ++m_read;
     m_reading = true;
-    return true;
+    return Started;
+}
+
+bool ClipboardReader::stuck() const
+{
+    if (m_reading || !m_link)
+        return false;
+    AcquireSRWLockShared(&m_link->lock);
+    const bool busy = m_link->busy;
+    ReleaseSRWLockShared(&m_link->lock);
+    return busy;
 }
 
 std::unique_ptr<ClipboardText> ClipboardReader::take(WPARAM wParam, LPARAM lParam)

@@ -32,11 +32,19 @@ struct ClipboardText
     std::vector<std::uint8_t> image;
 };
 
+// Opens the clipboard for `owner` (null: for the calling thread), trying again for a moment: a
+// clipboard manager, or a program that reads or writes the clipboard just then, holds it open
+// for a few milliseconds, and Windows programs wait that out.
+constexpr int ClipboardOpenAttempts = 10;
+constexpr DWORD ClipboardRetryMilliseconds = 25;
+bool openClipboard(HWND owner);
+
 // Reads the clipboard's text on a thread of its own: an owner that renders its text only when
 // asked is asked from that thread, so one that hangs holds the read, not the window. The window
 // hears of the result by a message, and may give the read up meanwhile. No more than a limit
 // of characters is taken, however much the clipboard holds, and an image only up to a limit of
-// bytes.
+// bytes. One read at a time: a read given up still holds the clipboard open until its owner
+// answers, and a second one would only wait behind it.
 class ClipboardReader
 {
 public:
@@ -44,20 +52,34 @@ public:
     // hands over.
     static constexpr UINT Done = WM_APP + 2;
 
-    ClipboardReader() = default;
+    enum Start {
+        Started,
+        Reading, // a read is under way and waited for
+        Stuck, // a read given up still waits for the clipboard's owner
+        Failed, // no thread could be made
+    };
+
+    ClipboardReader();
+    // Results not yet taken are freed, and reads still under way send none.
+    ~ClipboardReader();
     ClipboardReader(const ClipboardReader &) = delete;
     ClipboardReader &operator=(const ClipboardReader &) = delete;
 
-    // Starts a read unless one is under way; false if none could start.
-    bool start(
+    Start start(
         HWND window, std::size_t maxCharacters, std::size_t maxImageBytes = MaxPasteImageBytes);
     bool reading() const { return m_reading; }
-    // The result a Done message carries; null for a read that was given up.
+    // A read given up whose thread still waits: the clipboard stays open meanwhile.
+    bool stuck() const;
+    // The result a Done message carries; null for a read that was given up or is not the last.
     std::unique_ptr<ClipboardText> take(WPARAM wParam, LPARAM lParam);
     // The read under way is no longer waited for; its result, if it ever comes, is dropped.
     void giveUp() { m_reading = false; }
 
+    struct Link; // what the reader and its thread share
+
 private:
-    unsigned m_read = 0; // the number of the read under way
+    std::shared_ptr<Link> m_link;
+    HWND m_window = nullptr; // where results go
+    unsigned m_read = 0; // the number of the last read started
     bool m_reading = false;
 };

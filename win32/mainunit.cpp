@@ -35,6 +35,8 @@ constexpr int SwatchBox = 16; // the square a swatch is centred in, as a list's 
 constexpr int TextGap = 4;
 constexpr int MaxTipWidth = 600; // lines break only where the text breaks them
 constexpr COLORREF SwatchFrame = RGB(64, 64, 64);
+constexpr wchar_t CopyFailedMessage[]
+    = L"не удалось скопировать: буфер обмена занят другой программой";
 
 constexpr std::size_t indexOf(std::string_view name)
 {
@@ -742,11 +744,20 @@ void TMainForm::pasteKey()
 {
     if (const HWND edit = focusedEdit()) {
         SendMessageW(edit, WM_PASTE, 0, 0);
-    } else if (!m_clipboard.reading()) {
-        // The program the text comes from may hang or hold megabytes: the clipboard is read on a
-        // thread of its own, and waited for no longer than the limit.
-        if (m_clipboard.start(m_window, MaxPasteCharacters))
-            SetTimer(m_window, PasteTimer, PasteTimeLimitSeconds * 1000, nullptr);
+        return;
+    }
+    // The program the text comes from may hang or hold megabytes: the clipboard is read on a
+    // thread of its own, and waited for no longer than the limit.
+    switch (m_clipboard.start(m_window, MaxPasteCharacters)) {
+    case ClipboardReader::Started:
+        SetTimer(m_window, PasteTimer, PasteTimeLimitSeconds * 1000, nullptr);
+        break;
+    case ClipboardReader::Stuck:
+        m_lineEditor.showMessage(widen(PasteStillWaiting().message));
+        break;
+    case ClipboardReader::Reading: // its answer or the time limit comes soon
+    case ClipboardReader::Failed:
+        break;
     }
 }
 
@@ -766,9 +777,17 @@ void TMainForm::pasted(const ClipboardText &read)
     case ClipboardText::Busy: // held by another program for a moment: as good as empty
         enterValue(std::wstring());
         break;
-    case ClipboardText::Image: // a photo opens beside the window; anything else holds no text
-        if (!m_photo.pasted(m_window, read))
+    case ClipboardText::Image: // a photo opens beside the window
+        switch (m_photo.pasted(m_window, read)) {
+        case PhotoWindow::Shown:
+            break;
+        case PhotoWindow::NotPhoto: // an icon, say: as good as no text
             enterValue(std::nullopt);
+            break;
+        case PhotoWindow::Unreadable:
+            m_lineEditor.showMessage(ImageUnreadableMessage);
+            break;
+        }
         break;
     case ClipboardText::ImageTooLarge:
         m_lineEditor.showMessage(ImageTooLargeMessage);
@@ -793,8 +812,11 @@ void TMainForm::applyBands(const TBandSelection &bands)
 
 void TMainForm::copyLine()
 {
-    if (!OpenClipboard(m_window))
+    // Held open by another program, or by a paste that still waits for one.
+    if (!openClipboard(m_window)) {
+        m_lineEditor.showMessage(CopyFailedMessage);
         return;
+    }
     EmptyClipboard();
     const std::size_t bytes = (m_line.size() + 1) * sizeof(wchar_t);
     if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {

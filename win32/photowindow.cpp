@@ -205,16 +205,18 @@ bool PhotoWindow::dropped(HWND owner, HDROP drop)
     return opened;
 }
 
-bool PhotoWindow::pasted(HWND owner, const ClipboardText &read)
+PhotoWindow::Pasted PhotoWindow::pasted(HWND owner, const ClipboardText &read)
 {
     if (read.status != ClipboardText::Image)
-        return false;
+        return NotPhoto;
     ComForCodecs com;
     Photo photo = read.imageFormat == ClipboardText::Png ? LoadPhotoBytes(read.image)
                                                          : LoadPhotoDib(read.image);
-    if (photo.empty() || photo.width < MinPhotoSide || photo.height < MinPhotoSide)
-        return false;
-    return show(owner, std::move(photo), L"из буфера обмена");
+    if (photo.empty())
+        return Unreadable;
+    if (photo.width < MinPhotoSide || photo.height < MinPhotoSide)
+        return NotPhoto;
+    return show(owner, std::move(photo), L"из буфера обмена") ? Shown : NotPhoto;
 }
 
 bool PhotoWindow::openFile(HWND owner, const std::wstring &path)

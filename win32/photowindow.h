@@ -45,9 +45,13 @@ public:
     bool chooseFile(HWND owner);
     // The first image among files dropped on a window of the program.
     bool dropped(HWND owner, HDROP drop);
-    // An image the clipboard held; false when it is no photo (too small, or not an image the
-    // system decodes), so that the paste goes on as one without text.
-    bool pasted(HWND owner, const ClipboardText &read);
+    enum Pasted {
+        Shown,
+        NotPhoto, // too small to be one (an icon, say): the paste goes on as one without text
+        Unreadable, // bytes the system's codecs do not decode
+    };
+    // An image the clipboard held.
+    Pasted pasted(HWND owner, const ClipboardText &read);
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -82,3 +86,5 @@ private:
 // The window's texts that the main window shows too.
 inline constexpr wchar_t ImageTooLargeMessage[]
     = L"изображение в буфере обмена слишком большое: сохраните его в файл и откройте по Ctrl+O";
+inline constexpr wchar_t ImageUnreadableMessage[] = L"не удалось прочитать изображение из буфера "
+                                                    L"обмена: его формат Windows не знает";

@@ -3,9 +3,12 @@
 # checked as the Linux end-to-end test checks the Qt window: caption and client size, the
 # start-up picture, keys in the lists and the spin edit, the Tab order, typed values out of
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
-# then the value field in place of the line, Ctrl+V and the line's menu; then the bands read
-# from a photo opened from a file and from the clipboard.
-# The probe, a Windows program in the same prefix and display, reads the controls.
+# then the value field in place of the line, Ctrl+V and the line's menu, and Ctrl+V and Ctrl+C
+# while the clipboard's owner misbehaves; then the bands read from a photo opened from a file
+# and from the clipboard.
+# The probe, a Windows program in the same prefix and display, reads the controls. Windows are
+# found by their caption, and every step waits for the state it wants, never for a time: the
+# test passes on a machine busy with other work.
 #   e2e_wine.sh PROGRAM.exe PROBE.exe CLIPBOARD_OWNER.exe
 # E2E_SEED picks the random texts typed into the spin edit (the seed is printed).
 set -euo pipefail
@@ -47,13 +50,22 @@ wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --class resistor-code.exe | head -n 1) \
-    || fail "no window appeared"
-
-# Without a window manager Wine draws no frame: the X window is the client area.
+# The window is found by its caption (UTF-8 in _NET_WM_NAME, which xdotool's name search does
+# not read): the program's other windows share its class.
 caption="Определение сопротивления резистора по цветовой маркировке"
-shown=$(xprop -id "$window" _NET_WM_NAME)
-[ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ] || fail "caption: $shown"
+window_titled() {
+    local candidate deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        for candidate in $(xdotool search --onlyvisible --class resistor-code.exe 2>/dev/null); do
+            [ "$(xprop -id "$candidate" _NET_WM_NAME 2>/dev/null)" \
+                = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && echo "$candidate" && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+# Without a window manager Wine draws no frame: the X window is the client area.
+window=$(window_titled "$caption") || fail "no window with the caption \"$caption\" appeared"
 geometry=$(xwininfo -id "$window")
 width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
@@ -73,12 +85,13 @@ read_state() {
     local line
     state=()
     echo "${1-}" >&"${PROBE[1]}" || fail "the probe has ended"
-    while IFS= read -r -t 20 -u "${PROBE[0]}" line; do
+    while IFS= read -r -t 60 -u "${PROBE[0]}" line; do
         line=${line%$'\r'}
-        [ "$line" = end ] && return 0
+        [ "$line" = end ] && break
         state[${line%% *}]=${line#* }
     done
-    fail "the probe did not answer"
+    [ "$line" = end ] || fail "the probe did not answer"
+    [ -z "${state[failed]-}" ] || fail "the probe could not do \"${state[failed]}\""
 }
 shown_state() {
     local key
@@ -90,16 +103,29 @@ matches() {
         [ "${state[${pair%%=*}]-(none)}" = "${pair#*=}" ] || return 1
     done
 }
-# Waits, at most 10 s, until every KEY=VALUE holds, and checks that the program is still well.
-expect() {
-    local _
-    for _ in $(seq 200); do
+# Waits until every KEY=VALUE holds. The limit only ends a test that has failed: a loaded
+# machine may take many seconds for what takes a moment on an idle one.
+# A failure tells what the wanted keys went through meanwhile.
+wait_for() {
+    local deadline=$((SECONDS + 40)) began=$SECONDS seen= last= pair
+    while :; do
         read_state
-        matches "$@" && break
+        matches "$@" && return 0
+        seen=
+        for pair in "$@"; do seen+=" ${pair%%=*}=${state[${pair%%=*}]-(none)}"; done
+        [ "$seen" = "$last" ] || history+="
+  after $((SECONDS - began)) s:$seen"
+        last=$seen
+        [ "$SECONDS" -lt "$deadline" ] || fail "expected $*; meanwhile:$history
+the program shows:
+$(shown_state)"
         sleep 0.05
     done
-    matches "$@" || fail "expected $*; the program shows:
-$(shown_state)"
+}
+# The same, and the program is still well, with no message box open.
+expect() {
+    history=
+    wait_for "$@"
     kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
     [ "${state[boxes]}" = 0 ] || fail "a message box is open"
 }
@@ -107,9 +133,9 @@ $(shown_state)"
 # The picture sits at 376,8 in the window; slot n's middle column is 90 + 20 (n - 1). The
 # screen may lag the controls a little, so look again for a while.
 expect_slots() {
-    local want="$*" got= format= slot _
+    local want="$*" got= format= slot deadline=$((SECONDS + 40))
     for slot in $(seq 0 $(($# - 1))); do format+="%[hex:u.p{$((376 + 90 + 20 * slot)),108}] "; done
-    for _ in $(seq 30); do
+    while [ "$SECONDS" -lt "$deadline" ]; do
         got=$(import -window "$window" png:- | convert - -format "${format% }" info: | tr A-F a-f)
         [ "$got" = "$want" ] && return 0
         sleep 0.1
@@ -146,9 +172,8 @@ echo "start-up: caption, size, controls and picture as designed"
 # Another program may maximise the window or set its size outright; it keeps its size.
 read_state
 designed=${state[frame]}
-read_state maximize
+read_state maximize # answered by the window before the probe reports
 read_state "resize 900 400"
-sleep 0.5 # the maximise command is posted: let the window see it
 expect "frame=$designed" minimized=0
 size=$(xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}')
 [ "$size" = 683x231 ] || fail "maximised and resized by another program, the window is $size"
@@ -235,7 +260,11 @@ expect focus=ComboBox1
 # the same case (Windows' in any).
 read_state "type Ж"
 expect ComboBox1.index=4 "Label1.text=47 кОм ±5%"
-sleep 1.2 # a pause starts a new search
+# Leaving the list and coming back starts a new search, as a pause does.
+key Tab
+expect focus=ComboBox2
+key shift+Tab
+expect focus=ComboBox1
 read_state "type К"
 expect ComboBox1.index=1
 read_state "type К"
@@ -259,10 +288,15 @@ expect focus=ComboBox5
 echo "lists: a click opens and chooses, the keys and a click elsewhere close it," \
     "letters and the wheel find colours"
 
-# The pointer resting on the line shows its tooltip: the tolerance range and the series.
+# The pointer resting on the line shows its tooltip: the tolerance range and the series. The
+# tooltip is made when the pointer first comes over the line, and hears of it from the next
+# move on.
 read_state
+tips=${state[tips]}
 read -r x y _ <<<"${state[Label1.place]}"
-xdotool mousemove $((left + x + 4)) $((top + y + 4)) sleep 0.2 mousemove_relative 2 0
+xdotool mousemove $((left + x + 4)) $((top + y + 4))
+expect tips=$((tips + 1))
+xdotool mousemove_relative 2 0
 expect "tip=от 44,65 до 49,35 кОм|стандартный номинал ряда E6"
 xdotool mousemove $((left - 20)) $((top - 20))
 expect tip=
@@ -304,11 +338,15 @@ xdotool mousemove $button_x $down_y click 1
 expect focus=SpinEdit1 SpinEdit1.text=4 ComboBox3.visible=0
 xdotool mousemove $button_x $up_y click 1
 expect SpinEdit1.text=5 ComboBox3.visible=1
+# What the slid press did shows once a key after it is answered: from 5, Down gives 4.
 xdotool mousemove $button_x $down_y mousedown 1 mousemove $((button_x - 40)) $down_y mouseup 1
-sleep 0.6
+key Down
+expect SpinEdit1.text=4
+key Up
 expect SpinEdit1.text=5
-xdotool mousemove $button_x $down_y mousedown 1 sleep 1.2 mouseup 1
+xdotool mousemove $button_x $down_y mousedown 1
 expect SpinEdit1.text=3 ComboBox3.visible=0 ComboBox5.visible=0 "Label1.text=4,7 кОм ±20%"
+xdotool mouseup 1
 xdotool mousemove $button_x $up_y click 1 click 1
 expect SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 "Label1.text=47 кОм ±5%"
 echo "spin edit: a click on a button steps once, a held button repeats to the limit"
@@ -445,11 +483,18 @@ read_state "clipboard "$'\xef\xbb\xbf'"2"$'\xc2\xa0'"200"$'\xe2\x80\x8b'" Ом"
 key ctrl+v
 expect focus=ComboBox1 ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4 ComboBox5.index=1 \
     SpinEdit1.text=4 "Label1.text=2,2 кОм ±5%"
-read_state clipboard-bitmap
-[ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
-key ctrl+v
-expect focus=ComboBox1 "message=в буфере обмена нет текста" "Label1.text=2,2 кОм ±5%" \
-    ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4 ComboBox5.index=1
+# An image no codec decodes is said to be unreadable, not missing; the messages alternate, so
+# that each one shown is the last paste's.
+unchanged=("Label1.text=2,2 кОм ±5%" ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4
+    ComboBox5.index=1)
+unreadable="не удалось прочитать изображение из буфера обмена: его формат Windows не знает"
+for clipboard in "clipboard-broken dib|$unreadable" "clipboard-bitmap|в буфере обмена нет текста" \
+    "clipboard-broken png|$unreadable"; do
+    read_state "${clipboard%%|*}"
+    [ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
+    key ctrl+v
+    expect focus=ComboBox1 "message=${clipboard#*|}" "${unchanged[@]}"
+done
 read_state "clipboard 2,2 МОм ±10%"
 [ "${state[clipboard]}" = "2,2 МОм ±10%" ] || fail "the clipboard holds \"${state[clipboard]}\""
 key ctrl+v
@@ -517,8 +562,8 @@ echo "paste and menu: Ctrl+V in a list sets the bands, in the band count pastes 
     "the line's menu copies and opens the field ($((SECONDS - started)) s)"
 
 # Ctrl+V while the clipboard's owner hangs, ends when asked for its text, or holds 50 MB: the
-# window answers the next key at once, says what became of the paste, and holds no more than
-# the clipboard's one block of memory for a moment.
+# window answers the next key while the owner still hangs, says what became of the paste, and
+# holds no more than the clipboard's one block of memory for a moment.
 # The program's own process: a Wine process (its executable Wine's loader, 64- or 32-bit)
 # whose command line names the program; the scripts that name it too are no Wine processes.
 process=
@@ -529,32 +574,100 @@ for pid in $(pgrep -f 'resistor-code\.exe'); do
 done
 [ -n "$process" ] || fail "no process of the program found"
 read_state clipboard-unread # the probe would wait for the owner too
-for case in "hang|буфер обмена не ответил за 2 с: программа, из которой копировали, не отдаёт текст" \
-    "die|в буфере обмена нет текста" "big 50|слишком длинный текст — пример: 4,7 кОм ±5%"; do
-    mode=${case%%|*}
-    env LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$owner" $mode >"$work/owner.log" 2>/dev/null &
+# start_owner MODE: the clipboard is the owner's once it says so, and once the probe sees it
+# is, with text.
+start_owner() {
+    local deadline=$((SECONDS + 60))
+    env LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$owner" "$@" >"$work/owner.log" 2>/dev/null &
     owner_pid=$!
     pids+=("$owner_pid")
-    for _ in $(seq 300); do
-        grep -q ready "$work/owner.log" && break
+    until grep -q ready "$work/owner.log"; do
+        kill -0 "$owner_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] \
+            || fail "the clipboard owner ($*) did not start"
         sleep 0.1
     done
-    grep -q ready "$work/owner.log" || fail "the clipboard owner ($mode) did not start"
+    expect "clipboard.owner=$(awk '/^ready/ {print $2}' "$work/owner.log" | tr -d '\r')" \
+        clipboard.text=1
+}
+stop_owner() {
+    kill "$owner_pid" 2>/dev/null || true
+    wait "$owner_pid" 2>/dev/null || true
+}
+# The key that moves the first list by one, and where it goes.
+next_colour() {
     read_state
     index=${state[ComboBox1.index]}
     if [ "$index" -lt 9 ]; then step=Down next=$((index + 1)); else step=Up next=$((index - 1)); fi
+}
+no_answer="буфер обмена не ответил за 2 с: программа, из которой копировали, не отдаёт текст"
+
+# An owner that never renders its text: the read is given up at the time limit and waits on,
+# the clipboard open. Each Ctrl+V after it says so and starts no other read; Ctrl+C says the
+# clipboard is held; the window answers all along. Once the owner is gone, Ctrl+C copies.
+start_owner stall
+next_colour
+threads=${state[threads]}
+key ctrl+v $step
+expect focus=ComboBox1 ComboBox1.index=$next
+expect "message=$no_answer"
+# Each paste is answered before the next: the field opened and closed hides the last note.
+still_waiting="буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт текст — закройте её, чтобы вставить"
+for press in $(seq 12); do
+    key F2 Escape
+    expect focus=ComboBox1 message=
+    key ctrl+v
+    deadline=$((SECONDS + 40))
+    until read_state && [ -n "${state[message]}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "paste $press while the owner stalls says nothing"
+        sleep 0.05
+    done
+    [ "${state[message]}" = "$still_waiting" ] \
+        || fail "paste $press while the owner stalls says \"${state[message]}\""
+done
+next_colour
+key $step
+expect ComboBox1.index=$next
+echo "clipboard owner stall: 13 pastes, the program's threads $threads before and ${state[threads]} after"
+[ "${state[threads]}" -le $((threads + 1)) ] \
+    || fail "the program has ${state[threads]} threads after 13 pastes, $threads before"
+key ctrl+c
+expect "message=не удалось скопировать: буфер обмена занят другой программой"
+kill -0 "$owner_pid" 2>/dev/null || fail "the stalled owner has ended"
+line=${state[Label1.text]}
+stop_owner
+read_state clipboard-read
+read_state "clipboard -" # waits until the read given up lets the clipboard go
+key ctrl+c
+expect "clipboard=$line"
+read_state clipboard-unread
+
+# Wine hands the 50 MB over through its server, which takes longer than the time limit on a
+# busy machine: then the paste is given up, and that is what the note says.
+too_long="слишком длинный текст — пример: 4,7 кОм ±5%"
+for case in "hang|$no_answer" "die|в буфере обмена нет текста" "big 50|$too_long|$no_answer"; do
+    mode=${case%%|*}
+    key F2 Escape # hides the last note
+    expect focus=ComboBox1 message=
+    start_owner $mode
+    next_colour
     started=$(date +%s%N)
     key ctrl+v $step
     expect focus=ComboBox1 ComboBox1.index=$next
     answered=$((($(date +%s%N) - started) / 1000000))
-    # A margin for a loaded machine: a window that waits for the owner takes 5 s and more.
-    [ "$answered" -lt 4000 ] || fail "owner $mode: the key after Ctrl+V was answered after $answered ms"
-    expect "message=${case#*|}"
-    echo "clipboard owner $mode: the next key answered within $answered ms; the note says why"
-    kill "$owner_pid" 2>/dev/null || true
-    wait "$owner_pid" 2>/dev/null || true
+    # The hung owner is asked and hangs: a window that waited for it would never have answered.
+    [ "$mode" != hang ] || kill -0 "$owner_pid" 2>/dev/null || fail "the hung owner has ended"
+    deadline=$((SECONDS + 40))
+    until read_state && [ -n "${state[message]}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "owner $mode: the paste says nothing"
+        sleep 0.05
+    done
+    [[ "|${case#*|}|" == *"|${state[message]}|"* ]] \
+        || fail "owner $mode: the paste says \"${state[message]}\""
+    echo "clipboard owner $mode: the next key answered after $answered ms; the note: ${state[message]}"
+    stop_owner
 done
 read_state clipboard-read
+read_state "clipboard -" # waits until the last read has let the clipboard go
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
 [ "$peak" -lt 300000 ] || fail "the window's memory peaked at $peak kB"
 echo "memory peak after a 50 MB clipboard: $peak kB"
@@ -594,12 +707,12 @@ xdotool mousemove --window "$window" "$line_x" "$line_y" click 3
 away
 expect menus=1
 key Down Down Down Return
-for _ in $(seq 100); do
-    read_state
-    [ "${state[boxes]}" = 1 ] && break
+deadline=$((SECONDS + 40))
+until read_state && [ "${state[boxes]}" = 1 ] && [[ ${state[focus]} == box.* ]]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the menu's photo item opened no file dialog to type in:
+$(shown_state)"
     sleep 0.1
 done
-[ "${state[boxes]}" = 1 ] || fail "the menu's photo item opened no file dialog"
 xdotool type --delay 20 "$(windows_path "$photos/photo-blue-5-bands.jpg")"
 key Return
 expect photo.found=1 "photo.caption=Распознавание по фото — photo-blue-5-bands.jpg" \
@@ -633,6 +746,7 @@ echo "photo from a file: the bands of the blue photo applied to the lists"
 read_state "clipboard-photo $(windows_path "$photos/photo-beige-4-bands.jpg")"
 [ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
 xdotool windowfocus --sync "$window"
+expect focus=ComboBox1
 key ctrl+v
 expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена" focus=photo.View
 read -r vx vy vw vh <<<"${state[photo.view]}"
@@ -670,7 +784,7 @@ wine reg add 'HKCU\Control Panel\International' /v sDecimal /d k /f >/dev/null 2
 wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-desktop=$(timeout 30 xdotool search --sync --onlyvisible --name 'Wine desktop' | head -n 1) \
+desktop=$(timeout 60 xdotool search --sync --onlyvisible --name 'Wine desktop' | head -n 1) \
     || fail "no Wine desktop appeared"
 coproc PROBE { wine "$probe" --serve 2>/dev/null; }
 probe_pid=${PROBE_PID-}

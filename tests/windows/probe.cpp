@@ -1,7 +1,9 @@
 // Reads the state of the running program's window from another process, for the end-to-end
 // test under Wine, and prints it as UTF-8 lines "KEY VALUE":
 //   caption TEXT          the main window's caption
-//   focus NAME            the control that has the keyboard focus, or "none"
+//   focus NAME            the control that has the keyboard focus, or "none"; "box.CLASS"
+//                         for a control of the program's message or file dialog box
+//   threads N             the number of the program's threads
 //   minimized 0|1         whether the window is minimised
 //   frame L T R B         the window's outer rectangle on the screen, in pixels
 //   origin X Y            its client area's top left corner on the screen
@@ -25,8 +27,12 @@
 //                         found, visible, text, selection, place
 //   message TEXT          the program's message balloon, while one shows; else empty
 //   tip TEXT              the line's tooltip, while it shows, its lines joined by "|"
+//   tips N                the program's tooltip windows, shown or not (the line's is made
+//                         when the pointer first comes over it)
 //   clipboard TEXT        the clipboard's text, its first 200 characters; "(no answer)" if its
 //                         owner did not give it within half a second
+//   clipboard.owner PID   the process that owns the clipboard (its Windows ID), 0 if none
+//   clipboard.text 0|1    whether the clipboard has text, given or promised (read or not)
 //   boxes N               visible message boxes of the program (an error box shows here)
 //   menus N               visible pop-up menus of the program
 //   photo.found 0|1       the photo window, and where it is there:
@@ -52,7 +58,12 @@
 //                    its caption buttons and system menu do (WM_SYSCOMMAND), and a line
 //                    "resize W H" first sets its outer size, as another program may; a line
 //                    "clipboard-photo PATH" first leaves only the image file PATH on the
-//                    clipboard, decoded, as a DIB (as a program that copies a picture does)
+//                    clipboard, decoded, as a DIB (as a program that copies a picture does);
+//                    a line "clipboard-broken png" or "clipboard-broken dib" first leaves
+//                    bytes no codec decodes there, as a PNG or as a DIB, and no text.
+//                    Commands that ask the window wait for its answer. The clipboard is set
+//                    even where another program holds it open for a while; a command that
+//                    could not do its part adds a line "failed COMMAND".
 
 #include "form/mainunit_form.h"
 #include "win32/photoids.h"
@@ -61,6 +72,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <tlhelp32.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -178,6 +190,9 @@ std::string controlName(HWND window, HWND mainWindow)
     const HWND photoWindow = FindWindowW(L"TPhotoForm", nullptr);
     if (window && photoWindow && IsChild(photoWindow, window))
         return photoName(window);
+    if (const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+        root && root != mainWindow && className(root) == L"#32770")
+        return "box." + utf8(className(window));
     for (; window && window != mainWindow; window = GetParent(window)) {
         if (window == valueField)
             return "LineEdit";
@@ -305,6 +320,19 @@ std::string clipboardText()
     return read;
 }
 
+// Another program, the one under test say, may hold the clipboard open for a moment: a command
+// that sets it waits that out.
+bool openClipboard(HWND owner)
+{
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start > 10 * Timeout)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 // The clipboard wants an owner window for its data to be set.
 HWND clipboardOwner()
 {
@@ -313,11 +341,11 @@ HWND clipboardOwner()
     return owner;
 }
 
-void setClipboardText(const std::string &utf8Text)
+bool setClipboardText(const std::string &utf8Text)
 {
     const std::wstring text = utf16(utf8Text);
-    if (!OpenClipboard(clipboardOwner()))
-        return;
+    if (!openClipboard(clipboardOwner()))
+        return false;
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
@@ -331,13 +359,14 @@ void setClipboardText(const std::string &utf8Text)
         }
     }
     CloseClipboard();
+    return true;
 }
 
 // As after copying a picture: the clipboard holds an image and no text.
-void setClipboardBitmap()
+bool setClipboardBitmap()
 {
-    if (!OpenClipboard(clipboardOwner()))
-        return;
+    if (!openClipboard(clipboardOwner()))
+        return false;
     EmptyClipboard();
     const HDC screen = GetDC(nullptr);
     if (const HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4)) {
@@ -346,10 +375,48 @@ void setClipboardBitmap()
     }
     ReleaseDC(nullptr, screen);
     CloseClipboard();
+    return true;
+}
+
+// An image no codec decodes, as a PNG (registered format "PNG") or as a DIB whose header
+// promises more pixels than follow it.
+bool setClipboardBroken(const std::string &format)
+{
+    std::vector<BYTE> bytes(64, 0x5a);
+    UINT id = 0;
+    if (format == "png") {
+        id = RegisterClipboardFormatW(L"PNG");
+    } else if (format == "dib") {
+        BITMAPINFOHEADER header {};
+        header.biSize = sizeof header;
+        header.biWidth = 640;
+        header.biHeight = 480;
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        header.biCompression = BI_RGB;
+        bytes.insert(bytes.begin(), reinterpret_cast<const BYTE *>(&header),
+            reinterpret_cast<const BYTE *>(&header + 1));
+        id = CF_DIB;
+    }
+    if (!id || !openClipboard(clipboardOwner()))
+        return false;
+    EmptyClipboard();
+    bool set = false;
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size())) {
+        if (void *data = GlobalLock(memory)) {
+            std::memcpy(data, bytes.data(), bytes.size());
+            GlobalUnlock(memory);
+            set = SetClipboardData(id, memory) != nullptr;
+        }
+        if (!set)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    return set;
 }
 
 // The file decoded by the system's codecs into a bottom-up 24-bit DIB, as CF_DIB holds it.
-void setClipboardPhoto(const std::string &utf8Path)
+bool setClipboardPhoto(const std::string &utf8Path)
 {
     static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     IWICImagingFactory *factory = nullptr;
@@ -384,8 +451,8 @@ void setClipboardPhoto(const std::string &utf8Path)
              static_cast<IUnknown *>(decoder), static_cast<IUnknown *>(factory) })
         if (used)
             used->Release();
-    if (!decoded || !OpenClipboard(clipboardOwner()))
-        return;
+    if (!decoded || !openClipboard(clipboardOwner()))
+        return false;
     EmptyClipboard();
     BITMAPINFOHEADER header {};
     header.biSize = sizeof header;
@@ -407,6 +474,7 @@ void setClipboardPhoto(const std::string &utf8Path)
         }
     }
     CloseClipboard();
+    return true;
 }
 
 // The photo window's controls, as the test reads them.
@@ -468,6 +536,32 @@ void printPhotoWindow()
             print("photo.Bands.items", items);
         }
     }
+}
+
+int threadsOf(DWORD processId)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == processId;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Tooltip windows of the process, shown or not.
+BOOL CALLBACK countTips(HWND window, LPARAM parameter)
+{
+    auto *tips = reinterpret_cast<WindowCount *>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == tips->processId && className(window) == TOOLTIPS_CLASSW
+        && !(GetWindowLongPtrW(window, GWL_STYLE) & TTS_BALLOON))
+        ++tips->count;
+    return TRUE;
 }
 
 BOOL CALLBACK countWindows(HWND window, LPARAM parameter)
@@ -602,11 +696,14 @@ void askAccessible()
     print("spoken", spokenItem(mainWindow));
 }
 
-// What the caption's buttons and the system menu ask of the window.
-void systemCommand(WPARAM command)
+// What the caption's buttons and the system menu ask of the window; done when the report is.
+bool systemCommand(WPARAM command)
 {
-    if (const HWND mainWindow = FindWindowW(L"TMainForm", nullptr))
-        PostMessageW(mainWindow, WM_SYSCOMMAND, command, 0);
+    const HWND mainWindow = FindWindowW(L"TMainForm", nullptr);
+    DWORD_PTR result = 0;
+    return mainWindow
+        && SendMessageTimeoutW(
+            mainWindow, WM_SYSCOMMAND, command, 0, SMTO_ABORTIFHUNG, Timeout, &result);
 }
 
 // Another program setting the window's outer size outright: "WIDTH HEIGHT".
@@ -647,6 +744,7 @@ bool printState()
     print("focus",
         GetGUIThreadInfo(threadId, &thread) ? controlName(thread.hwndFocus, mainWindow) : "none");
     print("minimized", IsIconic(mainWindow) ? "1" : "0");
+    print("threads", std::to_string(threadsOf(processId)));
     RECT frame;
     GetWindowRect(mainWindow, &frame);
     print("frame", rectText(frame));
@@ -719,7 +817,15 @@ bool printState()
     // One line: the report is a line a key.
     std::replace(tipText.begin(), tipText.end(), L'\n', L'|');
     print("tip", utf8(tipText));
+    WindowCount tips { processId, TOOLTIPS_CLASSW, 0, nullptr };
+    EnumWindows(countTips, reinterpret_cast<LPARAM>(&tips));
+    print("tips", std::to_string(tips.count));
     print("clipboard", clipboardRead ? clipboardText() : "(not read)");
+    DWORD clipboardOwner = 0;
+    if (const HWND owner = GetClipboardOwner())
+        GetWindowThreadProcessId(owner, &clipboardOwner);
+    print("clipboard.owner", std::to_string(clipboardOwner));
+    print("clipboard.text", IsClipboardFormatAvailable(CF_UNICODETEXT) ? "1" : "0");
 
     WindowCount boxes { processId, L"#32770", 0, nullptr };
     EnumWindows(countWindows, reinterpret_cast<LPARAM>(&boxes));
@@ -746,24 +852,29 @@ int wmain(int argc, wchar_t *argv[])
         const std::string setClipboard = "clipboard ";
         const std::string typeCommand = "type ";
         const std::string resizeCommand = "resize ";
+        bool done = true;
         if (command.compare(0, setClipboard.size(), setClipboard) == 0)
-            setClipboardText(command.substr(setClipboard.size()));
+            done = setClipboardText(command.substr(setClipboard.size()));
         else if (command == "clipboard-unread" || command == "clipboard-read")
             clipboardRead = command == "clipboard-read";
         else if (command == "clipboard-bitmap")
-            setClipboardBitmap();
+            done = setClipboardBitmap();
         else if (command.compare(0, 16, "clipboard-photo ") == 0)
-            setClipboardPhoto(command.substr(16));
+            done = setClipboardPhoto(command.substr(16));
+        else if (command.compare(0, 17, "clipboard-broken ") == 0)
+            done = setClipboardBroken(command.substr(17));
         else if (command == "accessible")
             askAccessible();
         else if (command == "minimize" || command == "restore" || command == "maximize")
-            systemCommand(command == "minimize" ? SC_MINIMIZE
-                    : command == "restore"      ? SC_RESTORE
-                                                : SC_MAXIMIZE);
+            done = systemCommand(command == "minimize" ? SC_MINIMIZE
+                    : command == "restore"             ? SC_RESTORE
+                                                       : SC_MAXIMIZE);
         else if (command.compare(0, resizeCommand.size(), resizeCommand) == 0)
             resizeWindow(command.substr(resizeCommand.size()));
         else if (command.compare(0, typeCommand.size(), typeCommand) == 0)
             typeCharacters(command.substr(typeCommand.size()));
+        if (!done)
+            print("failed", command);
         printState();
         std::printf("end\n");
         std::fflush(stdout);
