@@ -10,6 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
+    "${PHOTOSET_PACKAGES[@]}" \
     "${WINDOWS_PACKAGES[@]}"
 if [ $# -eq 0 ] || [ "$1" = windows-x86 ]; then
     ensure_wine32

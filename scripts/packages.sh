@@ -32,7 +32,8 @@ PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
 # font of a machine without the window's.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick desktop-file-utils appstream dpkg-dev
     file valgrind locales fonts-dejavu-core)
-# The photo test set: the renderer, and ImageMagick for blur, noise, JPEG and PPM.
+# The photo test set: the renderer, and ImageMagick for blur, noise, JPEG and PPM; the tests
+# check that one seed gives the same pictures.
 PHOTOSET_PACKAGES=(povray imagemagick python3)
 # The real photos: git to take them from their repositories, ImageMagick and its sRGB profile
 # (libgs-common) to convert them.
