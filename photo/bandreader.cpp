@@ -44,7 +44,7 @@ constexpr double EndMargin = 0.04; // of the body's length
 constexpr double DropAtAnEnd = 5.0;
 constexpr double DropInside = 14.0;
 constexpr double DropPerContrast = 0.25;
-constexpr double DropFaint = 4;
+constexpr double DropFaint = 4.0;
 // Sure needs the next likeliest choice of runs to cost this much more too.
 constexpr double SubsetMargin = 6.0;
 

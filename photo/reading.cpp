@@ -49,7 +49,7 @@ constexpr double OutsideSeries = 4.0;
 constexpr double RareMultiplier = 3.0;
 constexpr double GapWeight = 4.0;
 // Three bands (±20 %) are rarer than four or five.
-constexpr double ThreeBands = 10;
+constexpr double ThreeBands = 10.0;
 // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
 // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
 constexpr double PoorFit = 8.0;

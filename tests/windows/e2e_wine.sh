@@ -675,8 +675,8 @@ echo "memory peak after a 50 MB clipboard: $peak kB"
 # From a photo to the bands. The line's menu opens the system's file dialog, where the path is
 # typed (Wine's Z: is /); the photo opens in a window of its own, and a line dragged along the
 # resistor gives the bands, the main window unchanged until they are applied. The photos are
-# rendered, so their bands are known: blue 1,74 kOhm ±0,5 % read from the line's far end,
-# beige 2 MOhm ±5 %.
+# rendered, so their bands are known: blue 787 Ohm ±1 % read from the line's far end, beige
+# 5,1 kOhm ±5 %.
 started=$SECONDS
 photos=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
 windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
@@ -713,17 +713,17 @@ until read_state && [ "${state[boxes]}" = 1 ] && [[ ${state[focus]} == box.* ]];
 $(shown_state)"
     sleep 0.1
 done
-xdotool type --delay 20 "$(windows_path "$photos/photo-blue-5-bands.jpg")"
+xdotool type --delay 20 "$(windows_path "$photos/render-blue-window-5-bands.jpg")"
 key Return
-expect photo.found=1 "photo.caption=Распознавание по фото — photo-blue-5-bands.jpg" \
+expect photo.found=1 "photo.caption=Распознавание по фото — render-blue-window-5-bands.jpg" \
     focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=0 \
     "photo.Summary.text=Здесь появятся полосы, найденные вдоль линии." "Label1.text=$before"
-drag_line 1 0 0 141.4 54.8 348.3 257.5
+drag_line 1 0 0 24.4 234.2 403.6 110.7
 expect "photo.Body.text=Корпус: голубой" photo.Apply.enabled=1 photo.Proposal.visible=1 \
     photo.Proposal.checked=1 "Label1.text=$before"
-[ "$(bands_shown)" = "1. Коричневый|2. Фиолетовый|3. Желтый|4. Коричневый|5. Зеленый" ] \
+[ "$(bands_shown)" = "1. Фиолетовый|2. Серый|3. Фиолетовый|4. Черный|5. Коричневый" ] \
     || fail "the blue photo's bands read as ${state[photo.Bands.items]}"
-[ "${state[photo.Proposal.text]}" = "Как найдено: 1,74 кОм ±0,5%|5 полос, чтение с конца линии" ] \
+[ "${state[photo.Proposal.text]}" = "Как найдено: 787 Ом ±1%|5 полос, чтение с конца линии" ] \
     || fail "the blue photo's proposal is \"${state[photo.Proposal.text]}\""
 echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
 # Tab goes through the window's controls and comes back; Enter applies.
@@ -733,17 +733,17 @@ for next in photo.Bands photo.Proposal photo.Apply photo.Close photo.View; do
 done
 key Return
 expect focus=photo.View photo.found=1 SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 \
-    ComboBox1.index=1 ComboBox2.index=7 ComboBox3.index=4 ComboBox4.index=3 ComboBox5.index=4 \
-    "Label1.text=1,74 кОм ±0,5%"
+    ComboBox1.index=7 ComboBox2.index=8 ComboBox3.index=7 ComboBox4.index=2 ComboBox5.index=2 \
+    "Label1.text=787 Ом ±1%"
 # The photo window may cover the picture on a small screen: it is read once the window is gone.
 key Escape
 expect photo.found=0 focus=ComboBox1
-expect_slots $brown $violet $yellow $brown 008000
+expect_slots $violet 808080 $violet $black $brown
 echo "photo from a file: the bands of the blue photo applied to the lists"
 
 # Ctrl+V with a picture and no text on the clipboard: the wheel zooms about the pointer, the
 # right button pans, and a click on the button applies.
-read_state "clipboard-photo $(windows_path "$photos/photo-beige-4-bands.jpg")"
+read_state "clipboard-photo $(windows_path "$photos/render-beige-breadboard.jpg")"
 [ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
 xdotool windowfocus --sync "$window"
 expect focus=ComboBox1
@@ -753,19 +753,19 @@ read -r vx vy vw vh <<<"${state[photo.view]}"
 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 4
 expect "photo.View.text=Фото резистора, масштаб 125%"
 xdotool mousedown 3 mousemove_relative 10 5 mousemove_relative 10 5 mouseup 3
-drag_line 1.25 20 10 252.2 35.7 224.7 277.7
-expect "photo.Body.text=Корпус: бежевый" photo.Apply.enabled=1 "Label1.text=1,74 кОм ±0,5%"
-[ "$(bands_shown)" = "1. Красный|2. Черный|3. Зеленый|4. Золотой" ] \
+drag_line 1.25 20 10 338.6 177.6 123.3 192.7
+expect "photo.Body.text=Корпус: бежевый" photo.Apply.enabled=1 "Label1.text=787 Ом ±1%"
+[ "$(bands_shown)" = "1. Зеленый|2. Коричневый|3. Красный|4. Золотой" ] \
     || fail "the beige photo's bands read as ${state[photo.Bands.items]}"
 echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
 read -r x y w h <<<"${state[photo.Apply.place]}"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-expect SpinEdit1.text=4 ComboBox3.visible=0 ComboBox5.visible=1 ComboBox1.index=2 \
-    ComboBox2.index=0 ComboBox4.index=7 ComboBox5.index=1 "Label1.text=2 МОм ±5%"
+expect SpinEdit1.text=4 ComboBox3.visible=0 ComboBox5.visible=1 ComboBox1.index=5 \
+    ComboBox2.index=1 ComboBox4.index=4 ComboBox5.index=1 "Label1.text=5,1 кОм ±5%"
 read -r x y w h <<<"${state[photo.Close.place]}"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 expect photo.found=0
-expect_slots $red $black 008000 $gold $body
+expect_slots 008000 $brown $red $gold $body
 echo "photo from the clipboard: zoomed and panned, the beige photo's bands applied" \
     "($((SECONDS - started)) s)"
 
