@@ -278,9 +278,6 @@ BodySpan FindBody(const Profile &line)
     }
     body.daylight = DaylightOf(body.measured, line);
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
-    body.gains = { body.daylight.r / std::max(body.measured.r, 1e-5),
-        body.daylight.g / std::max(body.measured.g, 1e-5),
-        body.daylight.b / std::max(body.measured.b, 1e-5) };
 
     // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
     std::vector<double> scatter;

@@ -14,7 +14,6 @@ struct BodySpan
     BodyPaint paint = BodyPaint::Beige;
     LinearRgb measured; // the body as the photo shows it
     LinearRgb daylight; // the body's paint as under daylight: what measured is balanced to
-    LinearRgb gains { 1, 1, 1 }; // measured times gains is daylight
     double chromaTolerance = 0.055; // how far in rg chromaticity the body's own samples stray
     int begin = 0; // samples [begin, end) lie on the body
     int end = 0;
