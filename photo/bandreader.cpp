@@ -1,7 +1,5 @@
 #include "photo/bandreader.h"
 
-#include "colorcode/bandtables.h"
-#include "colorcode/eseries.h"
 #include "photo/paints.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
@@ -9,33 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace {
-
-// The names the band tables give each colour.
-constexpr std::array<std::string_view, BandColorCount> TableNames { {
-    "Черный",
-    "Коричневый",
-    "Красный",
-    "Оранжевый",
-    "Желтый",
-    "Зеленый",
-    "Синий",
-    "Фиолетовый",
-    "Серый",
-    "Белый",
-    "Золотой",
-    "Серебряный",
-} };
-
-template <typename Table> int indexByName(const Table &table, std::string_view name)
-{
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
 
 // At most this many runs are weighed as bands.
 constexpr std::size_t MaxCandidateRuns = 8;
@@ -49,18 +22,6 @@ constexpr double DropFaint = 4.0;
 constexpr double SubsetMargin = 6.0;
 
 } // namespace
-
-LinearRgb TypicalColour(BandColor color)
-{
-    return FromLab(PaintModels[static_cast<std::size_t>(color)].mean);
-}
-
-BandTableIndexes TableIndexesOf(BandColor color)
-{
-    const std::string_view name = TableNames[static_cast<std::size_t>(color)];
-    return { indexByName(DigitColors, name), indexByName(MultiplierColors, name),
-        indexByName(ToleranceColors, name) };
-}
 
 PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
@@ -104,9 +65,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         // body, where end caps turn from the light and shadows begin; little for a faint one.
         const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
             || body.end - run.end < EndMargin * bodyLength;
-        dropCosts.push_back(run.faint ? DropFaint
-                                      : (atAnEnd ? DropAtAnEnd : DropInside)
-                    + DropPerContrast * run.contrast);
+        dropCosts.push_back(run.faint
+                ? DropFaint
+                : (atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
     }
 
     // The runs read as bands: three to five of them, from a first to a last, those outside
@@ -188,7 +149,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     // otherwise.
     double runnerUp = INFINITY;
     for (const auto &[total, reading] : readings)
-        if (reading.colors != best.best.colors || reading.fromFirstPoint != best.best.fromFirstPoint)
+        if (reading.colors != best.best.colors
+            || reading.fromFirstPoint != best.best.fromFirstPoint)
             runnerUp = std::min(runnerUp, total);
     const double margin = std::min(best.margin, runnerUp - bestTotal);
     result.found = true;

@@ -1,79 +1,12 @@
 #pragma once
 
-#include "colorcode/bandselection.h"
+#include "photo/types.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 // From a photo to the bands: the user drags a line along the resistor from one lead to the
 // other, and the reader proposes the band count, the colours and the reading direction, with
 // how sure it is. Plain C++; the image is the caller's and is only read.
-
-// 8-bit sRGB pixels, three bytes a pixel in R, G, B order, rows top to bottom.
-struct RgbImage
-{
-    const std::uint8_t *pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::ptrdiff_t bytesPerLine = 0;
-};
-
-// Pixel coordinates, 0.5 being the centre of the first pixel.
-struct PixelPoint
-{
-    double x = 0;
-    double y = 0;
-};
-
-enum class BandColor {
-    Black,
-    Brown,
-    Red,
-    Orange,
-    Yellow,
-    Green,
-    Blue,
-    Violet,
-    Grey,
-    White,
-    Gold,
-    Silver
-};
-inline constexpr int BandColorCount = 12;
-
-enum class BodyPaint { Beige, Blue };
-
-// Where a colour stands in each band table, -1 where that table lacks it.
-struct BandTableIndexes
-{
-    int digit = -1; // DigitColors
-    int multiplier = -1; // MultiplierColors
-    int tolerance = -1; // ToleranceColors
-};
-
-BandTableIndexes TableIndexesOf(BandColor color);
-
-// One band as found along the line; places are fractions of the line, 0 at its first point.
-struct PhotoBand
-{
-    double from = 0;
-    double to = 0;
-    BandColor color = BandColor::Black; // the nearest paint, whatever place the band takes
-    BandTableIndexes indexes;
-    BandColor nextBest = BandColor::Black;
-    double confidence = 0; // 0 to 1: how far the next-best paint is beyond the nearest
-};
-
-// One way of reading the found bands.
-struct PhotoReading
-{
-    // count, the digits, multiplier and tolerance, and the shown flags that count implies.
-    TBandSelection selection;
-    bool fromFirstPoint = true; // the first band is the one nearest the line's first point
-    std::vector<BandColor> colors; // in reading order
-    double cost = 0; // lower is likelier; comparable between readings of one photo only
-};
 
 struct PhotoResult
 {

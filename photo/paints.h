@@ -1,8 +1,8 @@
 #pragma once
 
 #include "colorcode/paintcolor.h"
-#include "photo/bandreader.h"
 #include "photo/colour.h"
+#include "photo/types.h"
 
 #include <array>
 

@@ -103,9 +103,7 @@ const std::vector<Chroma> &lampLocus()
 // own white balance taken as roughly right, is taken where the background tells nothing of
 // the light.
 constexpr PaintColor BodyPaints[] = {
-    BeigeBodyPaint,
-    BlueBodyPaint,
-    { 64, 140, 140 }, // teal
+    BeigeBodyPaint, BlueBodyPaint, { 64, 140, 140 }, // teal
     { 44, 72, 140 }, // dark blue
     { 226, 214, 176 }, // cream
     { 200, 212, 196 }, // greenish white
@@ -113,7 +111,6 @@ constexpr PaintColor BodyPaints[] = {
 
 // Resistor bodies are two to four times as long as they are wide.
 constexpr double MinimumElongation = 1.6;
-
 
 // The light a body paint implies must be a lamp's; of the lamps, a camera's white balance
 // makes the neutral ones likelier.
@@ -132,8 +129,8 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
         if (bright && white && !clipped) {
             // The background tells the light's colour; how white it is nobody knows, so the
             // exposure is that of the body paint nearest in colour.
-            const LinearRgb d { measured.r / std::max(bg.r, 1e-3), measured.g / std::max(bg.g, 1e-3),
-                measured.b / std::max(bg.b, 1e-3) };
+            const LinearRgb d { measured.r / std::max(bg.r, 1e-3),
+                measured.g / std::max(bg.g, 1e-3), measured.b / std::max(bg.b, 1e-3) };
             LinearRgb nearest = fromPaint(BeigeBodyPaint);
             for (const PaintColor &p : BodyPaints)
                 if (ChromaDistance(fromPaint(p), d) < ChromaDistance(nearest, d))
@@ -209,7 +206,8 @@ BodySpan FindBody(const Profile &line)
         const int bridge = std::max(2, n / 15);
         int bestFrom = -1, bestTo = -1, runFrom = -1, last = -1;
         for (int i = 0; i <= n; ++i) {
-            const bool wide = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
+            const bool wide
+                = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
             if (wide) {
                 if (runFrom >= 0 && i - last > bridge + 1) {
                     if (last - runFrom > bestTo - bestFrom)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "photo/bandreader.h"
 #include "photo/colour.h"
 #include "photo/sampling.h"
+#include "photo/types.h"
 
 #include <vector>
 

@@ -31,12 +31,17 @@ std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, doubl
         const double zs = std::clamp((logSheen - m.sheen) / m.sheenSpread, -MaxSheenZ, MaxSheenZ);
         // The negative log likelihood of a normal spread, a widely spread colour paying for
         // the room it takes.
-        const double spreadCost = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread
-            / TypicalSpreadVolume);
+        const double spreadCost
+            = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread / TypicalSpreadVolume);
         distances[static_cast<std::size_t>(m.color)]
             = ModelScale * (0.5 * (zL * zL + za * za + zb * zb + zs * zs) + spreadCost);
     }
     return distances;
+}
+
+LinearRgb TypicalColour(BandColor color)
+{
+    return FromLab(PaintModels[static_cast<std::size_t>(color)].mean);
 }
 
 namespace {

@@ -129,7 +129,8 @@ private:
 double contrast(const LinearRgb &c, const LinearRgb &background)
 {
     const double hue = ChromaDistance(c, background) / HueContrast;
-    const double light = std::log(std::max(Luminance(c), 1e-4) / std::max(Luminance(background), 1e-4));
+    const double light
+        = std::log(std::max(Luminance(c), 1e-4) / std::max(Luminance(background), 1e-4));
     const double lighter = light / LighterContrast;
     const double darker = (-light - ShadowDepth) / DarkerContrast;
     return std::max({ hue, lighter, darker });
@@ -201,8 +202,7 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
     std::vector<double> outerContrast;
     for (const LinearRgb &c : outer)
         outerContrast.push_back(contrast(c, outline.background));
-    const double threshold
-        = std::clamp(2.0 * percentile(outerContrast, 0.75), 1.0, 3.0);
+    const double threshold = std::clamp(2.0 * percentile(outerContrast, 0.75), 1.0, 3.0);
 
     // Each column's part: the run of rows that stand out, holes of glare bridged, nearest
     // the line.
@@ -343,7 +343,8 @@ double distanceToEdges(const Frame &f, double width, double height)
 LineCheck CheckLine(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
     if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x)
-        || !std::isfinite(second.y) || !std::isfinite(std::hypot(second.x - first.x, second.y - first.y)))
+        || !std::isfinite(second.y)
+        || !std::isfinite(std::hypot(second.x - first.x, second.y - first.y)))
         return LineCheck::NotFinite;
     double t0 = 0, t1 = 1;
     if (!image.pixels || image.width < 2 || image.height < 2
@@ -427,7 +428,8 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
         for (int j = 0; j < rows; ++j) {
             const double v = -halfWidth + j * dv;
             LinearRgb c;
-            if (sampler.cell(mx + cx * v, my + cy * v, ax * du, ay * du, cx * dv, cy * dv, spread, c))
+            if (sampler.cell(
+                    mx + cx * v, my + cy * v, ax * du, ay * du, cx * dv, cy * dv, spread, c))
                 across.push_back(c);
         }
         ProfileSample &s = profile.samples[std::size_t(i)];
@@ -446,7 +448,8 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
         for (const LinearRgb &c : across)
             light.push_back(Luminance(c));
         const double median = percentile(light, 0.5);
-        const double mean = std::max(1e-4, std::accumulate(light.begin(), light.end(), 0.0) / double(light.size()));
+        const double mean = std::max(
+            1e-4, std::accumulate(light.begin(), light.end(), 0.0) / double(light.size()));
         s.sheen = (percentile(light, 0.9) - percentile(light, 0.1)) / mean;
 
         // The paint: the middle of the shaded pixels, glints and clipped ones left out.

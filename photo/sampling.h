@@ -1,7 +1,7 @@
 #pragma once
 
-#include "photo/bandreader.h"
 #include "photo/colour.h"
+#include "photo/types.h"
 
 #include <vector>
 

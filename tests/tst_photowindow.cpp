@@ -168,8 +168,7 @@ void TestPhotoWindow::proposalIsShownAndApplied_data()
            "Золотой"
         << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
     QTest::newRow("blue, 5 bands, from the second point")
-        << photoPath("render-blue-window-5-bands.jpg") << BlueFirst << BlueSecond << 0
-        << "голубой"
+        << photoPath("render-blue-window-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
         << "Предложение: 787 Ом ±1%\n5 полос, с конца линии:\nФиолетовый, Серый, Фиолетовый, "
            "Черный, Коричневый"
         << QStringList { "Фиолетовый", "Серый", "Фиолетовый", "Черный", "Коричневый" }

@@ -177,15 +177,16 @@ int realSet(const std::string &folder, bool verbose)
             wrongUnsure += !result.sure;
             if (verbose) {
                 char buffer[512];
-                std::snprintf(buffer, sizeof buffer, "  %s/%s.ppm (%s)\n    truth %s  read %s  %s%s",
-                    folder.c_str(), f[column("name")].c_str(), f[column("path")].c_str(),
-                    join(truth).c_str(), result.found ? join(result.reading.colors).c_str() : "nothing",
+                std::snprintf(buffer, sizeof buffer,
+                    "  %s/%s.ppm (%s)\n    truth %s  read %s  %s%s", folder.c_str(),
+                    f[column("name")].c_str(), f[column("path")].c_str(), join(truth).c_str(),
+                    result.found ? join(result.reading.colors).c_str() : "nothing",
                     result.sure ? "SURE" : "unsure", amongOffered ? ", right one offered" : "");
                 std::string text = buffer;
                 for (const PhotoBand &band : result.bands) {
-                    std::snprintf(buffer, sizeof buffer, "\n      %.3f-%.3f %s (%s) %.2f", band.from,
-                        band.to, nameOf(band.color).c_str(), nameOf(band.nextBest).c_str(),
-                        band.confidence);
+                    std::snprintf(buffer, sizeof buffer, "\n      %.3f-%.3f %s (%s) %.2f",
+                        band.from, band.to, nameOf(band.color).c_str(),
+                        nameOf(band.nextBest).c_str(), band.confidence);
                     text += buffer;
                 }
                 wrongLines.push_back(text);
@@ -197,8 +198,9 @@ int realSet(const std::string &folder, bool verbose)
         return 1;
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-28s photos %4d  right %5.1f %%  offered %5.1f %%  wrong unsure %5.1f %% (%d of %d)  "
-                "right unsure %5.1f %%  ms median %.2f max %.2f\n",
+    std::printf(
+        "%-28s photos %4d  right %5.1f %%  offered %5.1f %%  wrong unsure %5.1f %% (%d of %d)  "
+        "right unsure %5.1f %%  ms median %.2f max %.2f\n",
         std::filesystem::path(folder).filename().c_str(), photos, percent(right, photos),
         percent(offered, photos), percent(wrongUnsure, wrong), wrongUnsure, wrong,
         percent(rightUnsure, right), times[times.size() / 2], times.back());
@@ -326,10 +328,11 @@ int renderedSet(const std::string &folder, bool verbose)
                 f[column("name")].c_str(), f[column("body")].c_str(), join(truth).c_str(),
                 truthFromFirst ? "" : " (from b)", result.found ? join(got).c_str() : "nothing",
                 result.reading.fromFirstPoint ? "" : " (from b)",
-                !bodyKnown || body == f[column("body")] ? "" : " body wrong", result.sure ? "SURE" : "unsure",
-                result.bands.size(), result.confidence, f[column("kelvin")].c_str(), "",
-                f[column("exposure")].c_str(), f[column("blur")].c_str(),
-                f[column("noise")].c_str(), f[column("quality")].c_str());
+                !bodyKnown || body == f[column("body")] ? "" : " body wrong",
+                result.sure ? "SURE" : "unsure", result.bands.size(), result.confidence,
+                f[column("kelvin")].c_str(), "", f[column("exposure")].c_str(),
+                f[column("blur")].c_str(), f[column("noise")].c_str(),
+                f[column("quality")].c_str());
             std::vector<BandColor> nearest;
             for (const PhotoBand &band : result.bands)
                 std::printf("    %.3f-%.3f %s (%s) %.2f\n", band.from, band.to,
