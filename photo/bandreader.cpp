@@ -6,6 +6,7 @@
 #include "photo/sampling.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -21,16 +22,37 @@ constexpr double DropFaint = 4.0;
 // Sure needs the next likeliest choice of runs to cost this much more too.
 constexpr double SubsetMargin = 6.0;
 
+// A band as the window shows it: its nearest paint and the next, and how far apart they lie.
+PhotoBand shownBand(const FoundBand &band)
+{
+    PhotoBand shown;
+    shown.from = band.from;
+    shown.to = band.to;
+    std::array<int, BandColorCount> order {};
+    for (int i = 0; i < BandColorCount; ++i)
+        order[std::size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return band.distances[std::size_t(a)] < band.distances[std::size_t(b)];
+    });
+    shown.color = static_cast<BandColor>(order[0]);
+    shown.nextBest = static_cast<BandColor>(order[1]);
+    shown.indexes = TableIndexesOf(shown.color);
+    const double margin
+        = band.distances[std::size_t(order[1])] - band.distances[std::size_t(order[0])];
+    shown.confidence = 1.0 - std::exp(-margin / 4.0);
+    return shown;
+}
+
 } // namespace
 
 PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
     PhotoResult result;
-    if (CheckLine(image, first, second) != LineCheck::Usable) {
+    const Profile profile = SampleProfile(image, first, second);
+    if (profile.check != LineCheck::Usable) {
         result.lineRefused = true;
         return result;
     }
-    const Profile profile = SampleProfile(image, first, second);
     const BodySpan body = FindBody(profile);
     if (!body.found)
         return result;
@@ -125,25 +147,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     if (!best.found)
         return result;
 
-    for (const int k : bestKept) {
-        const FoundBand &band = found[std::size_t(k)];
-        PhotoBand shown;
-        shown.from = band.from;
-        shown.to = band.to;
-        std::array<int, BandColorCount> order {};
-        for (int i = 0; i < BandColorCount; ++i)
-            order[std::size_t(i)] = i;
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return band.distances[std::size_t(a)] < band.distances[std::size_t(b)];
-        });
-        shown.color = static_cast<BandColor>(order[0]);
-        shown.nextBest = static_cast<BandColor>(order[1]);
-        shown.indexes = TableIndexesOf(shown.color);
-        const double margin
-            = band.distances[std::size_t(order[1])] - band.distances[std::size_t(order[0])];
-        shown.confidence = 1.0 - std::exp(-margin / 4.0);
-        result.bands.push_back(shown);
-    }
+    for (const int k : bestKept)
+        result.bands.push_back(shownBand(found[std::size_t(k)]));
 
     // Another choice of runs nearly as likely is a doubt as another reading is, where it reads
     // otherwise.

@@ -58,10 +58,51 @@ double Luminance(const LinearRgb &c)
     return 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
 }
 
+LinearRgb Ratio(const LinearRgb &x, const LinearRgb &y, double floor)
+{
+    return { x.r / std::max(y.r, floor), x.g / std::max(y.g, floor), x.b / std::max(y.b, floor) };
+}
+
+LinearRgb MedianColour(const std::vector<LinearRgb> &colours)
+{
+    std::vector<double> r, g, b;
+    for (const LinearRgb &c : colours)
+        r.push_back(c.r), g.push_back(c.g), b.push_back(c.b);
+    const auto median = [](std::vector<double> &v) {
+        const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), mid, v.end());
+        return *mid;
+    };
+    return { median(r), median(g), median(b) };
+}
+
+LinearRgb MiddleByLight(const std::vector<LinearRgb> &colours, int fromPercent, int toPercent)
+{
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        order.emplace_back(Luminance(colours[k]), k);
+    std::sort(order.begin(), order.end());
+    const std::size_t from = order.size() * std::size_t(fromPercent) / 100;
+    const std::size_t to = std::max(from + 1, order.size() * std::size_t(toPercent) / 100);
+    LinearRgb sum;
+    for (std::size_t k = from; k < to; ++k) {
+        const LinearRgb &c = colours[order[k].second];
+        sum.r += c.r, sum.g += c.g, sum.b += c.b;
+    }
+    const double n = double(to - from);
+    return { sum.r / n, sum.g / n, sum.b / n };
+}
+
+Chroma ChromaOf(const LinearRgb &c)
+{
+    const double s = std::max(c.r + c.g + c.b, 1e-6);
+    return { c.r / s, c.g / s };
+}
+
 double ChromaDistance(const LinearRgb &x, const LinearRgb &y)
 {
-    const double sx = std::max(x.r + x.g + x.b, 1e-6), sy = std::max(y.r + y.g + y.b, 1e-6);
-    return std::hypot(x.r / sx - y.r / sy, x.g / sx - y.g / sy);
+    const Chroma a = ChromaOf(x), b = ChromaOf(y);
+    return std::hypot(a.r - b.r, a.g - b.g);
 }
 
 Lab ToLab(const LinearRgb &c)

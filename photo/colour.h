@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Colour arithmetic of the photo reader: linear RGB (sRGB primaries, D65), CIELAB and the
 // CIEDE2000 difference.
@@ -29,8 +30,27 @@ LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // Relative luminance Y, 1 for white.
 double Luminance(const LinearRgb &c);
 
-// Distance in rg chromaticity, r / (r + g + b) against g / (r + g + b): hue and saturation
-// apart from the light.
+// x over y, channel by channel, y kept above floor: the light that makes a paint y look x.
+LinearRgb Ratio(const LinearRgb &x, const LinearRgb &y, double floor);
+
+// The median of each channel; the colours must not be empty.
+LinearRgb MedianColour(const std::vector<LinearRgb> &colours);
+
+// The mean of the colours from fromPercent to toPercent of the way up in luminance: a glint
+// only adds light, and shade only takes it, so the middle is the paint. Not empty.
+LinearRgb MiddleByLight(const std::vector<LinearRgb> &colours, int fromPercent, int toPercent);
+
+// rg chromaticity, r / (r + g + b) and g / (r + g + b): hue and saturation apart from the
+// light.
+struct Chroma
+{
+    double r = 0;
+    double g = 0;
+};
+
+Chroma ChromaOf(const LinearRgb &c);
+
+// Distance in rg chromaticity.
 double ChromaDistance(const LinearRgb &x, const LinearRgb &y);
 
 // CIELAB against D65 white of luminance 1: a colour brighter than white gets L above 100.

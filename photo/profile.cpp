@@ -16,49 +16,28 @@ template <typename T> T medianOf(std::vector<T> &values)
     return *mid;
 }
 
-LinearRgb medianColour(std::vector<float> &r, std::vector<float> &g, std::vector<float> &b)
-{
-    return { medianOf(r), medianOf(g), medianOf(b) };
-}
-
-// A lacquered cylinder's highlight only ever adds light, and may cover half the strip: the
-// colour is the mean of the samples from a fifth to half way (or upTo) up in brightness, all
-// of them lit alike across a band as across the body.
-LinearRgb shadedColour(const std::vector<float> &r, const std::vector<float> &g,
-    const std::vector<float> &b, const std::vector<float> &y, double upTo = 0.5)
-{
-    std::vector<std::size_t> order(y.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(
-        order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return y[i] < y[j]; });
-    const std::size_t from = order.size() / 5;
-    const std::size_t to = std::max(from + 1, std::size_t(double(order.size()) * upTo));
-    LinearRgb sum;
-    for (std::size_t k = from; k < to; ++k) {
-        sum.r += r[order[k]];
-        sum.g += g[order[k]];
-        sum.b += b[order[k]];
-    }
-    const double n = double(to - from);
-    return { sum.r / n, sum.g / n, sum.b / n };
-}
-
 LinearRgb fromPaint(PaintColor p)
 {
     return LinearFromSrgb(p.r, p.g, p.b);
 }
 
-struct Chroma
+// A colour's chromaticity and log luminance, to tell alike colours apart from the light.
+struct Tone
 {
-    double r = 0;
-    double g = 0;
+    Chroma chroma;
+    double logY = 0;
 };
 
-Chroma chromaOf(const LinearRgb &c)
+Tone toneOf(const LinearRgb &c)
 {
-    const double s = std::max(c.r + c.g + c.b, 1e-6);
-    return { c.r / s, c.g / s };
+    return { ChromaOf(c), std::log(std::max(Luminance(c), 1e-5)) };
+}
+
+// Of one paint, in the same light give or take the noise.
+bool alike(const Tone &x, const Tone &y)
+{
+    return std::hypot(x.chroma.r - y.chroma.r, x.chroma.g - y.chroma.g) < 0.03
+        && std::fabs(x.logY - y.logY) < 0.3;
 }
 
 double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
@@ -92,7 +71,7 @@ const std::vector<Chroma> &lampLocus()
             const LinearRgb rgb { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
                 std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
                 std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
-            points.push_back(chromaOf(rgb));
+            points.push_back(ChromaOf(rgb));
         }
         return points;
     }();
@@ -116,9 +95,21 @@ constexpr double MinimumElongation = 1.6;
 // makes the neutral ones likelier.
 constexpr double NeutralPreference = 0.25;
 
+// Each body paint under daylight, linear.
+const std::vector<LinearRgb> &bodyPaints()
+{
+    static const std::vector<LinearRgb> paints = [] {
+        std::vector<LinearRgb> linear;
+        for (const PaintColor &p : BodyPaints)
+            linear.push_back(fromPaint(p));
+        return linear;
+    }();
+    return paints;
+}
+
 // The body's paint under daylight: from a white background where there is one, as a camera's
 // grey card; else the body paint whose light would be the likeliest lamp.
-LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
+LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
 {
     if (line.hasBackground) {
         const LinearRgb &bg = line.background;
@@ -129,24 +120,20 @@ LinearRgb DaylightOf(const LinearRgb &measured, const Profile &line)
         if (bright && white && !clipped) {
             // The background tells the light's colour; how white it is nobody knows, so the
             // exposure is that of the body paint nearest in colour.
-            const LinearRgb d { measured.r / std::max(bg.r, 1e-3),
-                measured.g / std::max(bg.g, 1e-3), measured.b / std::max(bg.b, 1e-3) };
+            const LinearRgb d = Ratio(measured, bg, 1e-3);
             LinearRgb nearest = fromPaint(BeigeBodyPaint);
-            for (const PaintColor &p : BodyPaints)
-                if (ChromaDistance(fromPaint(p), d) < ChromaDistance(nearest, d))
-                    nearest = fromPaint(p);
+            for (const LinearRgb &paint : bodyPaints())
+                if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
+                    nearest = paint;
             const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
             return { d.r * k, d.g * k, d.b * k };
         }
     }
     LinearRgb best = fromPaint(BeigeBodyPaint);
     double bestCost = 1e9;
-    for (const PaintColor &p : BodyPaints) {
-        const LinearRgb paint = fromPaint(p);
-        const LinearRgb light { measured.r / std::max(paint.r, 1e-6),
-            measured.g / std::max(paint.g, 1e-6), measured.b / std::max(paint.b, 1e-6) };
+    for (const LinearRgb &paint : bodyPaints()) {
         const double cost = DistanceFromLampLight(paint, measured)
-            + NeutralPreference * ChromaDistance(light, { 1, 1, 1 });
+            + NeutralPreference * ChromaDistance(Ratio(measured, paint, 1e-6), { 1, 1, 1 });
         if (cost < bestCost)
             bestCost = cost, best = paint;
     }
@@ -181,9 +168,7 @@ LinearRgb BodyReference(BodyPaint paint)
 
 double DistanceFromLampLight(const LinearRgb &paint, const LinearRgb &measured)
 {
-    const LinearRgb light { measured.r / std::max(paint.r, 1e-6),
-        measured.g / std::max(paint.g, 1e-6), measured.b / std::max(paint.b, 1e-6) };
-    const Chroma c = chromaOf(light);
+    const Chroma c = ChromaOf(Ratio(measured, paint, 1e-6));
     double best = 1e9;
     for (const Chroma &p : lampLocus())
         best = std::min(best, std::hypot(c.r - p.r, c.g - p.g));
@@ -230,25 +215,23 @@ BodySpan FindBody(const Profile &line)
         }
     }
 
-    // The commonest colour of the stretch in hue and brightness: bands may cover much of
-    // it, the end caps' shade some.
-    auto near = [](const LinearRgb &x, const LinearRgb &y) {
-        return ChromaDistance(x, y) < 0.03 && std::fabs(logBrightnessRatio(x, y)) < 0.3;
-    };
-    // The commonest colour, leaving out the darkest: shade and shadow only darken, and a
-    // body is paler than most bands.
+    // The commonest colour of the stretch in hue and brightness, leaving out the darkest:
+    // bands may cover much of it, the end caps' shade some, and shade and shadow only darken.
+    // Each sample's chromaticity and log luminance are worked out once: the count compares
+    // every pair.
+    std::vector<Tone> tones(static_cast<std::size_t>(n));
+    for (int i = from; i < to; ++i)
+        tones[std::size_t(i)] = toneOf(profile[static_cast<std::size_t>(i)].colour);
+    auto near = [&](int i, int j) { return alike(tones[std::size_t(i)], tones[std::size_t(j)]); };
     std::vector<int> counts(std::size_t(n), 0);
     std::vector<double> light;
     for (int i = from; i < to; ++i) {
-        const ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        if (!s.inside)
+        if (!profile[static_cast<std::size_t>(i)].inside)
             continue;
-        light.push_back(Luminance(s.colour));
+        light.push_back(Luminance(profile[static_cast<std::size_t>(i)].colour));
         int neighbours = 0;
-        for (int j = from; j < to; ++j) {
-            const ProfileSample &o = profile[static_cast<std::size_t>(j)];
-            neighbours += o.inside && near(s.colour, o.colour);
-        }
+        for (int j = from; j < to; ++j)
+            neighbours += profile[static_cast<std::size_t>(j)].inside && near(i, j);
         counts[std::size_t(i)] = neighbours;
     }
     std::sort(light.begin(), light.end());
@@ -264,26 +247,21 @@ BodySpan FindBody(const Profile &line)
     }
     if (bestIndex < 0 || bestCount < (to - from) / 8)
         return body;
-    {
-        const LinearRgb seed = profile[static_cast<std::size_t>(bestIndex)].colour;
-        std::vector<float> r, g, b;
-        for (int j = from; j < to; ++j) {
-            const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
-            if (near(seed, c))
-                r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
-        }
-        body.measured = medianColour(r, g, b);
-    }
-    body.daylight = DaylightOf(body.measured, line);
+    std::vector<LinearRgb> commonest;
+    for (int j = from; j < to; ++j)
+        if (near(bestIndex, j))
+            commonest.push_back(profile[static_cast<std::size_t>(j)].colour);
+    body.measured = MedianColour(commonest);
+    body.daylight = daylightOf(body.measured, line);
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
 
     // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
     std::vector<double> scatter;
-    for (int j = from; j < to; ++j) {
-        const LinearRgb &c = profile[static_cast<std::size_t>(j)].colour;
-        if (near(body.measured, c))
-            scatter.push_back(ChromaDistance(c, body.measured));
-    }
+    const Tone measured = toneOf(body.measured);
+    for (int j = from; j < to; ++j)
+        if (alike(measured, tones[std::size_t(j)]))
+            scatter.push_back(
+                ChromaDistance(profile[static_cast<std::size_t>(j)].colour, body.measured));
     std::sort(scatter.begin(), scatter.end());
     body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.04, 0.07);
 
@@ -332,15 +310,14 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
     const int take = std::max(3, length / 30);
     auto sideColour = [&](int i, int step, int &where) {
-        std::vector<float> r, g, b;
+        std::vector<LinearRgb> side;
         int j = i;
         int skipped = 0;
-        while (j >= 0 && j < length && int(r.size()) < take) {
+        while (j >= 0 && j < length && int(side.size()) < take) {
             if (isBody[std::size_t(j)]) {
                 if (skipped >= 2 || (j != i && isBody[std::size_t(j - step)])) {
-                    const LinearRgb &c = profile[std::size_t(begin + j)].colour;
-                    r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
-                    if (r.size() == 1)
+                    side.push_back(profile[std::size_t(begin + j)].colour);
+                    if (side.size() == 1)
                         where = j;
                 } else {
                     ++skipped;
@@ -348,7 +325,7 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
             }
             j += step;
         }
-        return r.empty() ? body.measured : medianColour(r, g, b);
+        return side.empty() ? body.measured : MedianColour(side);
     };
 
     std::vector<LinearRgb> balanced(std::size_t(length), LinearRgb {});
@@ -367,9 +344,8 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         const LinearRgb local { l.r * w + r.r * (1 - w), l.g * w + r.g * (1 - w),
             l.b * w + r.b * (1 - w) };
         const LinearRgb &c = profile[std::size_t(begin + i)].colour;
-        balanced[std::size_t(i)] = { c.r * reference.r / std::max(local.r, 1e-5),
-            c.g * reference.g / std::max(local.g, 1e-5),
-            c.b * reference.b / std::max(local.b, 1e-5) };
+        const LinearRgb gains = Ratio(reference, local, 1e-5);
+        balanced[std::size_t(i)] = { c.r * gains.r, c.g * gains.g, c.b * gains.b };
         // The body's own paint in shade or light is no band, however the shade falls; only
         // its own hue, though: a grey band blurred into beige comes near it.
         const bool shade = isBody[std::size_t(i)]
@@ -378,9 +354,6 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
             = shade ? 0.0 : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
     }
 
-    // Runs above a low threshold that reach a high one somewhere; a hole too short for a gap
-    // between bands, such as a glint, is bridged. A run longer than any band is bands whose
-    // gaps the blur filled: it is split at its deepest valley.
     // The thresholds follow the body's own scatter: a pale body's bands differ from it less,
     // and its noise is less too.
     std::vector<double> own;
@@ -399,7 +372,8 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
                                      + difference[std::size_t(i + 1)])
             / 4;
     // Runs above the low threshold that reach the high one somewhere, holes too short for a
-    // gap between bands bridged.
+    // gap between bands (a glint) bridged. A run longer than any band is bands whose gaps the
+    // blur filled: it is split at its deepest valley.
     auto runsAbove = [&](double lowest, double peakAt) {
         std::vector<std::pair<int, int>> found;
         for (int i = 0; i < length;) {
@@ -487,13 +461,11 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         const auto &[from, to] = spans[k];
         // The middle of the band: its edges are blurred into the body.
         const int trim = (to - from) / 4;
-        std::vector<float> r, g, b, y;
+        std::vector<LinearRgb> middle;
         std::vector<double> sheen;
         double contrast = 0;
         for (int i = from + trim; i < to - trim; ++i) {
-            const LinearRgb &c = balanced[std::size_t(i)];
-            r.push_back(float(c.r)), g.push_back(float(c.g)), b.push_back(float(c.b));
-            y.push_back(float(Luminance(c)));
+            middle.push_back(balanced[std::size_t(i)]);
             sheen.push_back(profile[std::size_t(begin + i)].sheen);
             contrast += difference[std::size_t(i)];
         }
@@ -501,9 +473,9 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         run.begin = begin + from;
         run.end = begin + to;
         // A glint along the band, like one across it, only adds light.
-        run.colour = shadedColour(r, g, b, y, 0.6);
+        run.colour = MiddleByLight(middle, 20, 60);
         run.sheen = (sheenFloor + medianOf(sheen)) / sheenOfBody;
-        run.contrast = contrast / double(r.size());
+        run.contrast = contrast / double(middle.size());
         run.faint = k >= strong;
         runs.push_back(run);
     }

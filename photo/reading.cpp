@@ -180,7 +180,6 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
 
     struct Best
     {
-        bool any = false;
         double cost = 0;
         std::vector<BandColor> colors;
         // The cheapest reading that differs at each place, and its colours.
@@ -235,7 +234,6 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
         walk(0, 0.0);
         const std::size_t top
             = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
-        bestHere.any = true;
         bestHere.cost = costs[top];
         bestHere.colors = all[top];
         for (std::size_t i = 0; i < all.size(); ++i)

@@ -145,14 +145,6 @@ template <typename T> T percentile(std::vector<T> values, double q)
     return values[std::size_t(k)];
 }
 
-LinearRgb medianColour(const std::vector<LinearRgb> &colours)
-{
-    std::vector<double> r, g, b;
-    for (const LinearRgb &c : colours)
-        r.push_back(c.r), g.push_back(c.g), b.push_back(c.b);
-    return { percentile(r, 0.5), percentile(g, 0.5), percentile(b, 0.5) };
-}
-
 // The body's outline across the line: where it runs, how wide it is, and the background.
 struct Outline
 {
@@ -196,7 +188,7 @@ Outline findOutline(const Sampler &sampler, const Frame &f)
         return outline;
     }
     outline.hasBackground = true;
-    outline.background = medianColour(outer);
+    outline.background = MedianColour(outer);
 
     // Texture or another part at the edge of the grid raises the threshold with it.
     std::vector<double> outerContrast;
@@ -340,19 +332,6 @@ double distanceToEdges(const Frame &f, double width, double height)
 
 } // namespace
 
-LineCheck CheckLine(const RgbImage &image, PixelPoint first, PixelPoint second)
-{
-    if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x)
-        || !std::isfinite(second.y)
-        || !std::isfinite(std::hypot(second.x - first.x, second.y - first.y)))
-        return LineCheck::NotFinite;
-    double t0 = 0, t1 = 1;
-    if (!image.pixels || image.width < 2 || image.height < 2
-        || !clipToPhoto(first, second, image.width, image.height, t0, t1))
-        return LineCheck::OutsidePhoto;
-    return LineCheck::Usable;
-}
-
 double FractionOf(const Profile &profile, double sample)
 {
     const double last = std::max<double>(1.0, double(profile.samples.size()) - 1);
@@ -362,12 +341,19 @@ double FractionOf(const Profile &profile, double sample)
 Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
     Profile profile;
-    if (CheckLine(image, first, second) != LineCheck::Usable)
-        return profile;
-    double t0 = 0, t1 = 1;
-    clipToPhoto(first, second, image.width, image.height, t0, t1);
     const double dx = second.x - first.x, dy = second.y - first.y;
     const double fullLength = std::hypot(dx, dy);
+    if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x)
+        || !std::isfinite(second.y) || !std::isfinite(fullLength)) {
+        profile.check = LineCheck::NotFinite;
+        return profile;
+    }
+    double t0 = 0, t1 = 1;
+    if (!image.pixels || image.width < 2 || image.height < 2
+        || !clipToPhoto(first, second, image.width, image.height, t0, t1)) {
+        profile.check = LineCheck::OutsidePhoto;
+        return profile;
+    }
     Frame f;
     f.x0 = first.x + dx * t0;
     f.y0 = first.y + dy * t0;
@@ -418,7 +404,7 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
     profile.samples.resize(std::size_t(count));
     std::vector<LinearRgb> across;
     std::vector<double> light;
-    std::vector<std::pair<double, std::size_t>> order;
+    std::vector<LinearRgb> paint;
     const double outlineStep = f.length / (OutlineColumns - 1);
     for (int i = 0; i < count; ++i) {
         const double u = i * du;
@@ -453,27 +439,14 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
         s.sheen = (percentile(light, 0.9) - percentile(light, 0.1)) / mean;
 
         // The paint: the middle of the shaded pixels, glints and clipped ones left out.
-        order.clear();
+        paint.clear();
         for (std::size_t k = 0; k < across.size(); ++k) {
             const LinearRgb &c = across[k];
             const bool clipped = std::max({ c.r, c.g, c.b }) >= ClippedLevel;
             if (!clipped && light[k] <= GlintRatio * median)
-                order.emplace_back(light[k], k);
+                paint.push_back(c);
         }
-        if (order.size() < 2) {
-            s.colour = medianColour(across);
-            continue;
-        }
-        std::sort(order.begin(), order.end());
-        const std::size_t from = order.size() * 15 / 100;
-        const std::size_t to = std::max(from + 1, order.size() * 65 / 100);
-        LinearRgb sum;
-        for (std::size_t k = from; k < to; ++k) {
-            const LinearRgb &c = across[order[k].second];
-            sum.r += c.r, sum.g += c.g, sum.b += c.b;
-        }
-        const double n = double(to - from);
-        s.colour = { sum.r / n, sum.g / n, sum.b / n };
+        s.colour = paint.size() < 2 ? MedianColour(across) : MiddleByLight(paint, 15, 65);
     }
     return profile;
 }

@@ -18,8 +18,13 @@ struct ProfileSample
     bool wide = false; // the part here is as wide as the body: no lead, no background
 };
 
+enum class LineCheck { Usable, NotFinite, OutsidePhoto };
+
 struct Profile
 {
+    // Whether the line could be read at all: both ends finite numbers and some of it on the
+    // photo. Where not, there are no samples.
+    LineCheck check = LineCheck::Usable;
     // Evenly spaced along the line, the first at `from` and the last at `to`, fractions of
     // the user's whole line (the part outside the photo is cut off).
     std::vector<ProfileSample> samples;
@@ -32,11 +37,6 @@ struct Profile
     LinearRgb background;
     double pixelsPerSample = 1;
 };
-
-enum class LineCheck { Usable, NotFinite, OutsidePhoto };
-
-// Whether the line can be read at all: both ends finite numbers and some of it on the photo.
-LineCheck CheckLine(const RgbImage &image, PixelPoint first, PixelPoint second);
 
 // Most samples a profile takes along the line: bands stay several samples wide on a line
 // from lead to lead, and the cost no longer grows with the photo's size.

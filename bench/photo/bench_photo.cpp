@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -134,34 +135,63 @@ std::vector<std::string> readHeader(std::ifstream &truthFile)
     return split(line, '\t');
 }
 
+// One photo of a set and its truth: the bands in reading order, the line from a to b.
+struct Row
+{
+    std::vector<std::string> fields;
+    std::function<const std::string &(const std::string &)> field;
+    Image image;
+    std::vector<BandColor> truth;
+    PixelPoint a, b;
+};
+
+// Calls take(row) for each photo of the set whose PPM reads; a PPM that does not read ends
+// it with 1, or is passed over where skipUnreadable. A rendered set's line is ax..by, a real
+// one's x1..y2.
+template <typename Take> int forEachPhoto(const std::string &folder, bool skipUnreadable, Take take)
+{
+    std::ifstream truthFile(folder + "/truth.tsv");
+    const std::vector<std::string> columns = readHeader(truthFile);
+    const bool rendered = std::find(columns.begin(), columns.end(), "fromA") != columns.end();
+    std::string line;
+    while (std::getline(truthFile, line)) {
+        Row row;
+        row.fields = split(line, '\t');
+        if (row.fields.size() < columns.size())
+            continue;
+        row.field = [&columns, &row](const std::string &name) -> const std::string & {
+            static const std::string none;
+            const auto at = std::find(columns.begin(), columns.end(), name);
+            return at == columns.end() ? none : row.fields[std::size_t(at - columns.begin())];
+        };
+        const std::string path = folder + "/" + row.field("name") + ".ppm";
+        if (!readPpm(path, row.image)) {
+            if (skipUnreadable)
+                continue;
+            std::cerr << "cannot read " << path << "\n";
+            return 1;
+        }
+        for (const std::string &name : split(row.field("bands"), ','))
+            row.truth.push_back(colourNames().at(name));
+        row.a = { std::stod(row.field(rendered ? "ax" : "x1")),
+            std::stod(row.field(rendered ? "ay" : "y1")) };
+        row.b = { std::stod(row.field(rendered ? "bx" : "x2")),
+            std::stod(row.field(rendered ? "by" : "y2")) };
+        take(row);
+    }
+    return 0;
+}
+
 // A real set's truth names the bands in reading order only: a reading is right when it names
 // the same colours in the same order, whichever end of the line it starts from.
 int realSet(const std::string &folder, bool verbose)
 {
-    std::ifstream truthFile(folder + "/truth.tsv");
-    const std::vector<std::string> columns = readHeader(truthFile);
-    auto column = [&](const std::string &name) {
-        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
-    };
     int photos = 0, right = 0, offered = 0, wrong = 0, wrongUnsure = 0, rightUnsure = 0;
     std::vector<double> times;
     std::vector<std::string> wrongLines;
-    std::string line;
-    while (std::getline(truthFile, line)) {
-        const std::vector<std::string> f = split(line, '\t');
-        if (f.size() < columns.size())
-            continue;
-        Image image;
-        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image)) {
-            std::cerr << "cannot read " << folder << "/" << f[column("name")] << ".ppm\n";
-            return 1;
-        }
-        std::vector<BandColor> truth;
-        for (const std::string &name : split(f[column("bands")], ','))
-            truth.push_back(colourNames().at(name));
-        const PixelPoint a { std::stod(f[column("x1")]), std::stod(f[column("y1")]) };
-        const PixelPoint b { std::stod(f[column("x2")]), std::stod(f[column("y2")]) };
-        const PhotoResult result = timedRead(image, a, b, times);
+    const int read = forEachPhoto(folder, false, [&](const Row &row) {
+        const std::vector<BandColor> &truth = row.truth;
+        const PhotoResult result = timedRead(row.image, row.a, row.b, times);
 
         ++photos;
         const bool isRight = result.found && result.reading.colors == truth;
@@ -179,7 +209,7 @@ int realSet(const std::string &folder, bool verbose)
                 char buffer[512];
                 std::snprintf(buffer, sizeof buffer,
                     "  %s/%s.ppm (%s)\n    truth %s  read %s  %s%s", folder.c_str(),
-                    f[column("name")].c_str(), f[column("path")].c_str(), join(truth).c_str(),
+                    row.field("name").c_str(), row.field("path").c_str(), join(truth).c_str(),
                     result.found ? join(result.reading.colors).c_str() : "nothing",
                     result.sure ? "SURE" : "unsure", amongOffered ? ", right one offered" : "");
                 std::string text = buffer;
@@ -192,7 +222,9 @@ int realSet(const std::string &folder, bool verbose)
                 wrongLines.push_back(text);
             }
         }
-    }
+    });
+    if (read != 0)
+        return read;
     if (!photos) {
         std::cerr << "no photos in " << folder << "\n";
         return 1;
@@ -214,79 +246,42 @@ int realSet(const std::string &folder, bool verbose)
 // whose colours fit the truth best.
 int features(const std::string &folder)
 {
-    std::ifstream truthFile(folder + "/truth.tsv");
-    const std::vector<std::string> columns = readHeader(truthFile);
-    auto column = [&](const std::string &name) {
-        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
-    };
-    const bool rendered = std::find(columns.begin(), columns.end(), "fromA") != columns.end();
-    std::string line;
-    while (std::getline(truthFile, line)) {
-        const std::vector<std::string> f = split(line, '\t');
-        if (f.size() < columns.size())
-            continue;
-        Image image;
-        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image))
-            continue;
-        std::vector<BandColor> truth;
-        for (const std::string &name : split(f[column("bands")], ','))
-            truth.push_back(colourNames().at(name));
-        const PixelPoint a { std::stod(f[column(rendered ? "ax" : "x1")]),
-            std::stod(f[column(rendered ? "ay" : "y1")]) };
-        const PixelPoint b { std::stod(f[column(rendered ? "bx" : "x2")]),
-            std::stod(f[column(rendered ? "by" : "y2")]) };
-        const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
-        const Profile profile = SampleProfile(rgb, a, b);
+    return forEachPhoto(folder, true, [&](const Row &row) {
+        const std::vector<BandColor> &truth = row.truth;
+        const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
+            row.image.width * 3 };
+        const Profile profile = SampleProfile(rgb, row.a, row.b);
         const BodySpan body = FindBody(profile);
         const std::vector<BandRun> runs = FindBands(profile, body);
         if (runs.size() != truth.size())
-            continue;
+            return;
         double cost[2] = { 0, 0 };
         for (int d = 0; d < 2; ++d)
             for (std::size_t k = 0; k < runs.size(); ++k) {
                 const BandRun &run = runs[d == 0 ? k : runs.size() - 1 - k];
                 cost[d] += PaintDistances(run.colour, run.sheen)[std::size_t(truth[k])];
             }
-        const bool forward = rendered ? f[column("fromA")] == "1" : cost[0] <= cost[1];
+        const bool rendered = !row.field("fromA").empty();
+        const bool forward = rendered ? row.field("fromA") == "1" : cost[0] <= cost[1];
         for (std::size_t k = 0; k < runs.size(); ++k) {
             const BandRun &run = runs[forward ? k : runs.size() - 1 - k];
             const Lab lab = ToLab(run.colour);
             std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.3f\n",
-                std::filesystem::path(folder).filename().c_str(), f[column("name")].c_str(),
+                std::filesystem::path(folder).filename().c_str(), row.field("name").c_str(),
                 nameOf(truth[k]).c_str(), lab.L, lab.a, lab.b, run.sheen);
         }
-    }
-    return 0;
+    });
 }
 
 int renderedSet(const std::string &folder, bool verbose)
 {
-    std::ifstream truthFile(folder + "/truth.tsv");
-    const std::vector<std::string> columns = readHeader(truthFile);
-    auto column = [&](const std::string &name) {
-        return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
-    };
-
-    std::string line;
     int photos = 0, resistorsRight = 0, bandsTotal = 0, bandsRight = 0, wrong = 0, wrongFlagged = 0,
         rightUnsure = 0, notFound = 0, countWrong = 0, directionWrong = 0, bodyWrong = 0;
     std::vector<double> times;
-    while (std::getline(truthFile, line)) {
-        const std::vector<std::string> f = split(line, '\t');
-        if (f.size() < columns.size())
-            continue;
-        Image image;
-        if (!readPpm(folder + "/" + f[column("name")] + ".ppm", image)) {
-            std::cerr << "cannot read " << f[column("name")] << ".ppm\n";
-            return 1;
-        }
-        std::vector<BandColor> truth;
-        for (const std::string &name : split(f[column("bands")], ','))
-            truth.push_back(colourNames().at(name));
-        const bool truthFromFirst = f[column("fromA")] == "1";
-        const PixelPoint a { std::stod(f[column("ax")]), std::stod(f[column("ay")]) };
-        const PixelPoint b { std::stod(f[column("bx")]), std::stod(f[column("by")]) };
-        const PhotoResult result = timedRead(image, a, b, times);
+    const int read = forEachPhoto(folder, false, [&](const Row &row) {
+        const std::vector<BandColor> &truth = row.truth;
+        const bool truthFromFirst = row.field("fromA") == "1";
+        const PhotoResult result = timedRead(row.image, row.a, row.b, times);
 
         ++photos;
         bandsTotal += int(truth.size());
@@ -312,8 +307,8 @@ int renderedSet(const std::string &folder, bool verbose)
         }
         const std::string body = result.body == BodyPaint::Blue ? "blue" : "beige";
         // The reader knows two paints; a body of another (light green) has no right answer.
-        const bool bodyKnown = f[column("body")] == "beige" || f[column("body")] == "blue";
-        if (result.found && bodyKnown && body != f[column("body")])
+        const bool bodyKnown = row.field("body") == "beige" || row.field("body") == "blue";
+        if (result.found && bodyKnown && body != row.field("body"))
             ++bodyWrong;
         if (right) {
             ++resistorsRight;
@@ -325,20 +320,21 @@ int renderedSet(const std::string &folder, bool verbose)
         if (verbose && !right) {
             std::printf("%s %s truth %s%s  got %s%s%s  %s  bands %zu conf %.2f  [%s K %s exp %s "
                         "blur %s noise %s q %s]\n",
-                f[column("name")].c_str(), f[column("body")].c_str(), join(truth).c_str(),
+                row.field("name").c_str(), row.field("body").c_str(), join(truth).c_str(),
                 truthFromFirst ? "" : " (from b)", result.found ? join(got).c_str() : "nothing",
                 result.reading.fromFirstPoint ? "" : " (from b)",
-                !bodyKnown || body == f[column("body")] ? "" : " body wrong",
+                !bodyKnown || body == row.field("body") ? "" : " body wrong",
                 result.sure ? "SURE" : "unsure", result.bands.size(), result.confidence,
-                f[column("kelvin")].c_str(), "", f[column("exposure")].c_str(),
-                f[column("blur")].c_str(), f[column("noise")].c_str(),
-                f[column("quality")].c_str());
-            std::vector<BandColor> nearest;
+                row.field("kelvin").c_str(), "", row.field("exposure").c_str(),
+                row.field("blur").c_str(), row.field("noise").c_str(),
+                row.field("quality").c_str());
             for (const PhotoBand &band : result.bands)
                 std::printf("    %.3f-%.3f %s (%s) %.2f\n", band.from, band.to,
                     nameOf(band.color).c_str(), nameOf(band.nextBest).c_str(), band.confidence);
         }
-    }
+    });
+    if (read != 0)
+        return read;
     if (!photos) {
         std::cerr << "no photos in " << folder << "\n";
         return 1;

@@ -3,11 +3,10 @@
 // it waiting, a result given up or out of date dropped and freed, and no result left behind
 // once the window it was for is gone. Live blocks of operator new show what is freed.
 
+#include "tests/windows/threadcount.h"
 #include "win32/clipboardreader.h"
 
 #include <windows.h>
-
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,20 +72,6 @@ void check(bool passed, const char *what)
         std::printf("FAIL: %s\n", what);
         ++failures;
     }
-}
-
-int threadsOfProcess()
-{
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    THREADENTRY32 entry {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
 }
 
 // Polls a state, for no longer than Patience.
@@ -215,7 +200,7 @@ bool resultQueued(HWND window)
 void oneReadAtATime()
 {
     const HWND window = makeWindow();
-    const int threadsBefore = threadsOfProcess();
+    const int threadsBefore = ThreadsOf(GetCurrentProcessId());
     const LONG blocksBefore = liveBlocks;
     {
         Owner owner;
@@ -233,7 +218,7 @@ void oneReadAtATime()
             refused += reader.start(window, MaxPasteCharacters) == ClipboardReader::Stuck;
         check(refused == 12, "a read was started while the one given up still waits");
         // The owner's thread and one reader, however often the user pressed Ctrl+V.
-        const int threads = threadsOfProcess();
+        const int threads = ThreadsOf(GetCurrentProcessId());
         std::printf(
             "threads: %d before, %d with the owner and the waiting read\n", threadsBefore, threads);
         check(threads <= threadsBefore + 2, "more than one read waits for the owner");
@@ -277,7 +262,7 @@ void noResultOutlivesItsWindow()
     for (const bool sentBefore : { true, false }) {
         const char *const when = sentBefore ? "before" : "after";
         const HWND window = makeWindow();
-        const int threadsBefore = threadsOfProcess();
+        const int threadsBefore = ThreadsOf(GetCurrentProcessId());
         const LONG blocksBefore = liveBlocks;
         {
             Owner owner;
@@ -293,8 +278,9 @@ void noResultOutlivesItsWindow()
             DestroyWindow(window);
             owner.release();
         }
-        const bool freed = waitFor(
-            [&] { return liveBlocks == blocksBefore && threadsOfProcess() <= threadsBefore; });
+        const bool freed = waitFor([&] {
+            return liveBlocks == blocksBefore && ThreadsOf(GetCurrentProcessId()) <= threadsBefore;
+        });
         std::printf("result sent %s the window went: %ld blocks left\n", when,
             long(liveBlocks - blocksBefore));
         check(freed,

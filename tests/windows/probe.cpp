@@ -66,13 +66,13 @@
 //                    could not do its part adds a line "failed COMMAND".
 
 #include "form/mainunit_form.h"
+#include "tests/windows/threadcount.h"
 #include "win32/photoids.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <oleacc.h>
-#include <tlhelp32.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -538,20 +538,6 @@ void printPhotoWindow()
     }
 }
 
-int threadsOf(DWORD processId)
-{
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    THREADENTRY32 entry {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == processId;
-    CloseHandle(snapshot);
-    return count;
-}
-
 // Tooltip windows of the process, shown or not.
 BOOL CALLBACK countTips(HWND window, LPARAM parameter)
 {
@@ -744,7 +730,7 @@ bool printState()
     print("focus",
         GetGUIThreadInfo(threadId, &thread) ? controlName(thread.hwndFocus, mainWindow) : "none");
     print("minimized", IsIconic(mainWindow) ? "1" : "0");
-    print("threads", std::to_string(threadsOf(processId)));
+    print("threads", std::to_string(ThreadsOf(processId)));
     RECT frame;
     GetWindowRect(mainWindow, &frame);
     print("frame", rectText(frame));
