@@ -1,8 +1,10 @@
 #pragma once
 
+#include "colorcode/bandcolor.h"
 #include "colorcode/paintcolor.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // The band colours a user can pick. A selector's position is directly an index into its
@@ -26,12 +28,14 @@ inline constexpr PaintColor White { 255, 255, 255 };
 // The digit a colour stands for is its index.
 struct DigitColor
 {
+    BandColor color;
     std::string_view name;
     PaintColor paint;
 };
 
 struct MultiplierColor
 {
+    BandColor color;
     std::string_view name;
     int powerOfTen;
     PaintColor paint;
@@ -39,6 +43,7 @@ struct MultiplierColor
 
 struct ToleranceColor
 {
+    BandColor color;
     std::string_view name;
     std::string_view tolerance;
     int hundredthsOfPercent; // the tolerance as a number: 500 for ±5 %
@@ -46,45 +51,118 @@ struct ToleranceColor
 };
 
 inline constexpr std::array<DigitColor, 10> DigitColors { {
-    { "Черный", Paint::Black },
-    { "Коричневый", Paint::Brown },
-    { "Красный", Paint::Red },
-    { "Оранжевый", Paint::Orange },
-    { "Желтый", Paint::Yellow },
-    { "Зеленый", Paint::Green },
-    { "Синий", Paint::Blue },
-    { "Фиолетовый", Paint::Violet },
-    { "Серый", Paint::Grey },
-    { "Белый", Paint::White },
+    { BandColor::Black, "Черный", Paint::Black },
+    { BandColor::Brown, "Коричневый", Paint::Brown },
+    { BandColor::Red, "Красный", Paint::Red },
+    { BandColor::Orange, "Оранжевый", Paint::Orange },
+    { BandColor::Yellow, "Желтый", Paint::Yellow },
+    { BandColor::Green, "Зеленый", Paint::Green },
+    { BandColor::Blue, "Синий", Paint::Blue },
+    { BandColor::Violet, "Фиолетовый", Paint::Violet },
+    { BandColor::Grey, "Серый", Paint::Grey },
+    { BandColor::White, "Белый", Paint::White },
 } };
 
 inline constexpr std::array<MultiplierColor, 12> MultiplierColors { {
-    { "Серебряный", -2, Paint::Silver },
-    { "Золотой", -1, Paint::Gold },
-    { "Черный", 0, Paint::Black },
-    { "Коричневый", 1, Paint::Brown },
-    { "Красный", 2, Paint::Red },
-    { "Оранжевый", 3, Paint::Orange },
-    { "Желтый", 4, Paint::Yellow },
-    { "Зеленый", 5, Paint::Green },
-    { "Синий", 6, Paint::Blue },
-    { "Фиолетовый", 7, Paint::Violet },
-    { "Серый", 8, Paint::Grey },
-    { "Белый", 9, Paint::White },
+    { BandColor::Silver, "Серебряный", -2, Paint::Silver },
+    { BandColor::Gold, "Золотой", -1, Paint::Gold },
+    { BandColor::Black, "Черный", 0, Paint::Black },
+    { BandColor::Brown, "Коричневый", 1, Paint::Brown },
+    { BandColor::Red, "Красный", 2, Paint::Red },
+    { BandColor::Orange, "Оранжевый", 3, Paint::Orange },
+    { BandColor::Yellow, "Желтый", 4, Paint::Yellow },
+    { BandColor::Green, "Зеленый", 5, Paint::Green },
+    { BandColor::Blue, "Синий", 6, Paint::Blue },
+    { BandColor::Violet, "Фиолетовый", 7, Paint::Violet },
+    { BandColor::Grey, "Серый", 8, Paint::Grey },
+    { BandColor::White, "Белый", 9, Paint::White },
 } };
 
 // Not the digit order: red (2 %) follows brown (1 %), and several colours have no tolerance.
 // The texts keep their comma whatever the locale.
 inline constexpr std::array<ToleranceColor, 8> ToleranceColors { {
-    { "Серебряный", "±10%", 1000, Paint::Silver },
-    { "Золотой", "±5%", 500, Paint::Gold },
-    { "Коричневый", "±1%", 100, Paint::Brown },
-    { "Красный", "±2%", 200, Paint::Red },
-    { "Зеленый", "±0,5%", 50, Paint::Green },
-    { "Синий", "±0,25%", 25, Paint::Blue },
-    { "Фиолетовый", "±0,1%", 10, Paint::Violet },
-    { "Серый", "±0,05%", 5, Paint::Grey },
+    { BandColor::Silver, "Серебряный", "±10%", 1000, Paint::Silver },
+    { BandColor::Gold, "Золотой", "±5%", 500, Paint::Gold },
+    { BandColor::Brown, "Коричневый", "±1%", 100, Paint::Brown },
+    { BandColor::Red, "Красный", "±2%", 200, Paint::Red },
+    { BandColor::Green, "Зеленый", "±0,5%", 50, Paint::Green },
+    { BandColor::Blue, "Синий", "±0,25%", 25, Paint::Blue },
+    { BandColor::Violet, "Фиолетовый", "±0,1%", 10, Paint::Violet },
+    { BandColor::Grey, "Серый", "±0,05%", 5, Paint::Grey },
 } };
+
+// Where a colour stands in a table, -1 where the table lacks it.
+template <typename Table> constexpr int TableIndexOf(const Table &table, BandColor color)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].color == color)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Where a colour stands in each band table, -1 where that table lacks it.
+struct BandTableIndexes
+{
+    int digit = -1; // DigitColors
+    int multiplier = -1; // MultiplierColors
+    int tolerance = -1; // ToleranceColors
+};
+
+constexpr BandTableIndexes TableIndexesOf(BandColor color)
+{
+    return { TableIndexOf(DigitColors, color), TableIndexOf(MultiplierColors, color),
+        TableIndexOf(ToleranceColors, color) };
+}
+
+namespace BandTableChecks {
+
+template <typename Table> constexpr bool eachColourOnce(const Table &table)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (TableIndexOf(table, table[i].color) != static_cast<int>(i))
+            return false;
+    return true;
+}
+
+// A digit is its colour's place in BandColor, and each multiplier's power its place less two.
+constexpr bool digitsInColourOrder()
+{
+    for (std::size_t i = 0; i < DigitColors.size(); ++i)
+        if (DigitColors[i].color != static_cast<BandColor>(i)
+            || MultiplierColors[i + 2].color != DigitColors[i].color)
+            return false;
+    for (std::size_t i = 0; i < MultiplierColors.size(); ++i)
+        if (MultiplierColors[i].powerOfTen != static_cast<int>(i) - 2)
+            return false;
+    return true;
+}
+
+// A colour has one name and one paint, whichever table it is taken from.
+constexpr bool coloursAlikeInEveryTable()
+{
+    for (const MultiplierColor &m : MultiplierColors) {
+        const BandTableIndexes at = TableIndexesOf(m.color);
+        if (at.digit >= 0
+            && (DigitColors[std::size_t(at.digit)].name != m.name
+                || DigitColors[std::size_t(at.digit)].paint != m.paint))
+            return false;
+        if (at.tolerance >= 0
+            && (ToleranceColors[std::size_t(at.tolerance)].name != m.name
+                || ToleranceColors[std::size_t(at.tolerance)].paint != m.paint))
+            return false;
+    }
+    return true;
+}
+
+static_assert(eachColourOnce(DigitColors) && eachColourOnce(MultiplierColors)
+        && eachColourOnce(ToleranceColors),
+    "a band table holds each colour once");
+static_assert(MultiplierColors.size() == BandColorCount,
+    "every colour is a multiplier: the windows take its name and paint from that table");
+static_assert(digitsInColourOrder(), "digits and multipliers follow BandColor's order");
+static_assert(coloursAlikeInEveryTable(), "a colour is named and painted alike in every table");
+
+} // namespace BandTableChecks
 
 // The tolerance of a resistor that carries no tolerance band.
 inline constexpr std::string_view NoToleranceBandText = "±20%";

@@ -23,6 +23,15 @@ inline constexpr std::array<PaintModel, BandColorCount> PaintModels { {
 #include "photo/paintmodel.inc"
 } };
 
+constexpr bool paintModelsInColourOrder()
+{
+    for (std::size_t i = 0; i < PaintModels.size(); ++i)
+        if (PaintModels[i].color != static_cast<BandColor>(i))
+            return false;
+    return true;
+}
+static_assert(paintModelsInColourOrder(), "a colour's model is found at its place in BandColor");
+
 // The colour a band of that paint most often shows, balanced: the model's mean.
 LinearRgb TypicalColour(BandColor color);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "colorcode/bandcolor.h"
 #include "colorcode/bandselection.h"
+#include "colorcode/bandtables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,33 +27,7 @@ struct PixelPoint
     double y = 0;
 };
 
-enum class BandColor {
-    Black,
-    Brown,
-    Red,
-    Orange,
-    Yellow,
-    Green,
-    Blue,
-    Violet,
-    Grey,
-    White,
-    Gold,
-    Silver
-};
-inline constexpr int BandColorCount = 12;
-
 enum class BodyPaint { Beige, Blue };
-
-// Where a colour stands in each band table, -1 where that table lacks it.
-struct BandTableIndexes
-{
-    int digit = -1; // DigitColors
-    int multiplier = -1; // MultiplierColors
-    int tolerance = -1; // ToleranceColors
-};
-
-BandTableIndexes TableIndexesOf(BandColor color);
 
 // One band as found along the line; places are fractions of the line, 0 at its first point.
 struct PhotoBand
