@@ -134,8 +134,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
                 const ReadingChoice choice = ChooseReading(bands, result.bodyFrom, result.bodyTo);
                 if (!choice.found)
                     continue;
-                const double total = choice.best.cost + dropped;
-                readings.emplace_back(total, choice.best);
+                const double total = choice.reading.cost + dropped;
+                readings.emplace_back(total, choice.reading);
                 if (total < bestTotal) {
                     bestTotal = total;
                     best = choice;
@@ -154,20 +154,21 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     // otherwise.
     double runnerUp = INFINITY;
     for (const auto &[total, reading] : readings)
-        if (reading.colors != best.best.colors
-            || reading.fromFirstPoint != best.best.fromFirstPoint)
+        if (reading.colors != best.reading.colors
+            || reading.fromFirstPoint != best.reading.fromFirstPoint)
             runnerUp = std::min(runnerUp, total);
     const double margin = std::min(best.margin, runnerUp - bestTotal);
-    result.found = true;
-    result.reading = best.best;
+    const bool sure = best.sure && runnerUp - bestTotal >= SubsetMargin;
+    static_cast<ReadingChoice &>(result) = best;
+    result.margin = margin;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
-    result.sure = best.sure && runnerUp - bestTotal >= SubsetMargin;
-    if (!result.sure) {
-        result.hasOtherDirection = best.hasOtherDirection;
-        result.otherDirection = best.otherDirection;
-        result.doubtfulBand = best.doubtfulBand;
-        result.hasNextBest = best.hasNextBest;
-        result.nextBest = best.nextBest;
+    result.sure = sure;
+    // A sure reading is offered alone.
+    if (sure) {
+        result.otherDirection = {};
+        result.doubtfulBand = -1;
+        result.hasNextBest = false;
+        result.nextBest = {};
     }
     return result;
 }

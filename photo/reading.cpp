@@ -256,8 +256,7 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
         return r;
     };
     choice.found = true;
-    choice.best = reading(w.colors, winner, w.cost);
-    choice.hasOtherDirection = true;
+    choice.reading = reading(w.colors, winner, w.cost);
     choice.otherDirection = reading(other.colors, 1 - winner, other.cost);
 
     std::size_t doubtful = 0;

@@ -24,20 +24,6 @@ struct FoundBand
     std::array<double, BandColorCount> distances {}; // indexed by BandColor
 };
 
-struct ReadingChoice
-{
-    bool found = false;
-    PhotoReading best;
-    double margin = 0; // how much costlier the nearest other reading is
-    double confidence = 0;
-    bool sure = false;
-    bool hasOtherDirection = false;
-    PhotoReading otherDirection;
-    int doubtfulBand = -1; // in the line's order
-    bool hasNextBest = false;
-    PhotoReading nextBest;
-};
-
 // Every reading the code allows for 3 to 5 bands in both directions, costed by how far each
 // band is from its paint, plus what the code makes likely: the wider gap before the tolerance
 // band, the bands bunched towards the reading's start when there are three, a value in its

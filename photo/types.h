@@ -49,3 +49,19 @@ struct PhotoReading
     std::vector<BandColor> colors; // in reading order
     double cost = 0; // lower is likelier; comparable between readings of one photo only
 };
+
+// The likeliest reading of the bands found, how sure it is, and the readings to offer beside
+// it: the best one the other way round, and the proposal with its most doubtful band read as
+// the next-best paint that band's place allows.
+struct ReadingChoice
+{
+    bool found = false;
+    PhotoReading reading; // the proposal
+    double margin = 0; // how much costlier the nearest reading that reads otherwise is
+    double confidence = 0; // 0 to 1
+    bool sure = false;
+    PhotoReading otherDirection;
+    int doubtfulBand = -1; // an index into the bands, in the line's order
+    bool hasNextBest = false;
+    PhotoReading nextBest;
+};

@@ -510,7 +510,7 @@ void PhotoWindow::read(QPointF first, QPointF second)
     m_status->setText(status);
 
     addReading(tr("Предложение"), proposal);
-    if (m_result.hasOtherDirection)
+    if (!m_result.sure)
         addReading(tr("С другого конца"), m_result.otherDirection);
     if (m_result.hasNextBest && m_result.doubtfulBand >= 0) {
         const int place

@@ -246,8 +246,8 @@ void TestPhotoReader::direction()
 
     const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
     QVERIFY(choice.found);
-    QCOMPARE(choice.best.fromFirstPoint, fromFirst);
-    QVERIFY(choice.best.colors == expected);
+    QCOMPARE(choice.reading.fromFirstPoint, fromFirst);
+    QVERIFY(choice.reading.colors == expected);
     // Three bands are read, but never sure: a faint tolerance band may have gone unseen.
     QCOMPARE(choice.sure, expected.size() > 3);
 }
@@ -259,11 +259,11 @@ void TestPhotoReader::eachPlaceTakesOnlyItsColours()
     const ReadingChoice choice
         = ChooseReading(usual({ C::Yellow, C::Violet, C::Red, C::Orange }), 0.0, 1.0);
     QVERIFY(choice.found);
-    QVERIFY(choice.best.fromFirstPoint);
-    const std::vector<BandColor> digits(choice.best.colors.begin(), choice.best.colors.begin() + 3);
+    QVERIFY(choice.reading.fromFirstPoint);
+    const std::vector<BandColor> digits(choice.reading.colors.begin(), choice.reading.colors.begin() + 3);
     QVERIFY(digits == (std::vector<BandColor> { C::Yellow, C::Violet, C::Red }));
-    QVERIFY(choice.best.colors[3] != C::Orange);
-    QVERIFY(choice.best.selection.t >= 0);
+    QVERIFY(choice.reading.colors[3] != C::Orange);
+    QVERIFY(choice.reading.selection.t >= 0);
     QVERIFY(!choice.sure);
 }
 
@@ -290,7 +290,7 @@ void TestPhotoReader::seriesBreaksATie()
 
     const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
     QVERIFY(choice.found);
-    QCOMPARE(choice.best.colors[1], expected);
+    QCOMPARE(choice.reading.colors[1], expected);
 }
 
 // 22 or 24 kΩ, both standard: the reader says it is unsure, which band is in doubt, what it
@@ -304,17 +304,16 @@ void TestPhotoReader::doubtOffersTheAlternatives()
     const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
     QVERIFY(choice.found);
     QVERIFY(!choice.sure);
-    QVERIFY(!choice.best.fromFirstPoint);
+    QVERIFY(!choice.reading.fromFirstPoint);
     QCOMPARE(choice.doubtfulBand, 2); // the second band read is the third along the line
     QVERIFY(choice.hasNextBest);
-    const std::vector<BandColor> digits { choice.best.colors[1], choice.nextBest.colors[1] };
+    const std::vector<BandColor> digits { choice.reading.colors[1], choice.nextBest.colors[1] };
     QVERIFY(std::is_permutation(
         digits.begin(), digits.end(), std::vector<BandColor> { C::Red, C::Yellow }.begin()));
     QCOMPARE(choice.nextBest.colors[0], C::Red);
     QCOMPARE(choice.nextBest.colors[3], C::Gold);
-    QVERIFY(choice.hasOtherDirection);
     QVERIFY(choice.otherDirection.fromFirstPoint);
-    QVERIFY(choice.otherDirection.cost > choice.best.cost);
+    QVERIFY(choice.otherDirection.cost > choice.reading.cost);
 }
 
 // The same clear colours, but the tolerance band twice as wide as the rest: two bands run

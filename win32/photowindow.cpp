@@ -352,7 +352,7 @@ void PhotoWindow::showResult()
         const PhotoReading *reading;
     } choices[] = {
         { PhotoProposalId, found, &m_result.reading },
-        { PhotoOtherDirectionId, found && m_result.hasOtherDirection, &m_result.otherDirection },
+        { PhotoOtherDirectionId, found && !m_result.sure, &m_result.otherDirection },
         { PhotoNextBestId, found && m_result.hasNextBest, &m_result.nextBest },
     };
     for (const auto &choice : choices) {
@@ -387,7 +387,7 @@ const PhotoReading *PhotoWindow::chosenReading() const
         return nullptr;
     const auto checked
         = [this](int id) { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
-    if (m_result.hasOtherDirection && checked(PhotoOtherDirectionId))
+    if (!m_result.sure && checked(PhotoOtherDirectionId))
         return &m_result.otherDirection;
     if (m_result.hasNextBest && checked(PhotoNextBestId))
         return &m_result.nextBest;

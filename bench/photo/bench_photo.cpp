@@ -196,7 +196,7 @@ int realSet(const std::string &folder, bool verbose)
         ++photos;
         const bool isRight = result.found && result.reading.colors == truth;
         const bool amongOffered = isRight
-            || (result.hasOtherDirection && result.otherDirection.colors == truth)
+            || (!result.sure && result.otherDirection.colors == truth)
             || (result.hasNextBest && result.nextBest.colors == truth);
         right += isRight;
         offered += amongOffered;
