@@ -9,44 +9,47 @@
 #include <array>
 #include <cmath>
 
+namespace Photo {
 namespace {
 
-// At most this many runs are weighed as bands.
-constexpr std::size_t MaxCandidateRuns = 8;
-// What leaving a run out costs, in the reading's units: a band read right costs about 4.
-constexpr double EndMargin = 0.04; // of the body's length
-constexpr double DropAtAnEnd = 5.0;
-constexpr double DropInside = 14.0;
-constexpr double DropPerContrast = 0.25;
-constexpr double DropFaint = 4.0;
-// Sure needs the next likeliest choice of runs to cost this much more too.
-constexpr double SubsetMargin = 6.0;
+    // At most this many runs are weighed as bands.
+    constexpr std::size_t MaxCandidateRuns = 8;
+    // What leaving a run out costs, in the reading's units: a band read right costs about 4.
+    constexpr double EndMargin = 0.04; // of the body's length
+    constexpr double DropAtAnEnd = 5.0;
+    constexpr double DropInside = 14.0;
+    constexpr double DropPerContrast = 0.25;
+    constexpr double DropFaint = 4.0;
+    // Sure needs the next likeliest choice of runs to cost this much more too.
+    constexpr double SubsetMargin = 6.0;
 
-// A band as the window shows it: its nearest paint and the next, and how far apart they lie.
-PhotoBand shownBand(const FoundBand &band)
-{
-    PhotoBand shown;
-    shown.from = band.from;
-    shown.to = band.to;
-    std::array<int, BandColorCount> order {};
-    for (int i = 0; i < BandColorCount; ++i)
-        order[std::size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return band.distances[std::size_t(a)] < band.distances[std::size_t(b)];
-    });
-    shown.color = static_cast<BandColor>(order[0]);
-    shown.nextBest = static_cast<BandColor>(order[1]);
-    shown.indexes = TableIndexesOf(shown.color);
-    const double margin
-        = band.distances[std::size_t(order[1])] - band.distances[std::size_t(order[0])];
-    shown.confidence = 1.0 - std::exp(-margin / 4.0);
-    return shown;
-}
+    // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
+    PhotoBand shownBand(const FoundBand &band)
+    {
+        PhotoBand shown;
+        shown.from = band.from;
+        shown.to = band.to;
+        std::array<int, BandColorCount> order {};
+        for (int i = 0; i < BandColorCount; ++i)
+            order[std::size_t(i)] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return band.distances[std::size_t(a)] < band.distances[std::size_t(b)];
+        });
+        shown.color = static_cast<BandColor>(order[0]);
+        shown.nextBest = static_cast<BandColor>(order[1]);
+        shown.indexes = TableIndexesOf(shown.color);
+        const double margin
+            = band.distances[std::size_t(order[1])] - band.distances[std::size_t(order[0])];
+        shown.confidence = 1.0 - std::exp(-margin / 4.0);
+        return shown;
+    }
 
 } // namespace
+} // namespace Photo
 
 PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
+    using namespace Photo;
     PhotoResult result;
     const Profile profile = SampleProfile(image, first, second);
     if (profile.check != LineCheck::Usable) {

@@ -6,7 +6,8 @@
 
 // From a photo to the bands: the user drags a line along the resistor from one lead to the
 // other, and the reader proposes the band count, the colours and the reading direction, with
-// how sure it is. Plain C++; the image is the caller's and is only read.
+// how sure it is. Plain C++; the image is the caller's and is only read. The reader's parts
+// behind this header are in namespace Photo.
 
 // The choice of reading, as ChooseReading would make it of the bands shown, with what tells
 // the bands along the line: the confidence and sureness weigh the other choices of runs too,

@@ -4,30 +4,32 @@
 #include <array>
 #include <cmath>
 
+namespace Photo {
+
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+    constexpr double Pi = 3.14159265358979323846;
 
-double radians(double degrees)
-{
-    return degrees * Pi / 180.0;
-}
+    double radians(double degrees)
+    {
+        return degrees * Pi / 180.0;
+    }
 
-double labF(double t)
-{
-    constexpr double e = 216.0 / 24389.0;
-    constexpr double k = 24389.0 / 27.0;
-    return t > e ? std::cbrt(t) : (k * t + 16.0) / 116.0;
-}
+    double labF(double t)
+    {
+        constexpr double e = 216.0 / 24389.0;
+        constexpr double k = 24389.0 / 27.0;
+        return t > e ? std::cbrt(t) : (k * t + 16.0) / 116.0;
+    }
 
-// Hue angle in degrees, 0 to 360; 0 for a neutral colour.
-double hueDegrees(double b, double a)
-{
-    if (a == 0 && b == 0)
-        return 0;
-    const double h = std::atan2(b, a) * 180.0 / Pi;
-    return h < 0 ? h + 360.0 : h;
-}
+    // Hue angle in degrees, 0 to 360; 0 for a neutral colour.
+    double hueDegrees(double b, double a)
+    {
+        if (a == 0 && b == 0)
+            return 0;
+        const double h = std::atan2(b, a) * 180.0 / Pi;
+        return h < 0 ? h + 360.0 : h;
+    }
 
 } // namespace
 
@@ -181,3 +183,5 @@ double Ciede2000(const Lab &x, const Lab &y)
     const double l = dL / sL, c = dC / sC, h = dH / sH;
     return std::sqrt(l * l + c * c + h * h + rT * c * h);
 }
+
+} // namespace Photo

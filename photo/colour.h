@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Photo {
+
 // Colour arithmetic of the photo reader: linear RGB (sRGB primaries, D65), CIELAB and the
 // CIEDE2000 difference.
 
@@ -63,3 +65,5 @@ LinearRgb FromLab(const Lab &lab);
 // CIEDE2000 colour difference with the parametric factors kL = kC = kH = 1 (Sharma, Wu and
 // Dalal's formulation, mean hue taken as they do where the hues are 180 degrees apart).
 double Ciede2000(const Lab &x, const Lab &y);
+
+} // namespace Photo

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace Photo {
+
 // How each band colour looks in photos once balanced against the body beside it: the mean
 // and spread of its CIELAB colour and of its sheen (log of the band's over the body's),
 // measured on labelled real photos by tools/photomodel/train.py, which writes paintmodel.inc.
@@ -38,3 +40,5 @@ LinearRgb TypicalColour(BandColor color);
 // Carbon film bodies are beige, metal film ones light blue.
 inline constexpr PaintColor BeigeBodyPaint { 214, 186, 146 };
 inline constexpr PaintColor BlueBodyPaint { 96, 158, 206 };
+
+} // namespace Photo

@@ -7,157 +7,160 @@
 #include <cmath>
 #include <functional>
 
+namespace Photo {
+
 namespace {
 
-template <typename T> T medianOf(std::vector<T> &values)
-{
-    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
-}
-
-LinearRgb fromPaint(PaintColor p)
-{
-    return LinearFromSrgb(p.r, p.g, p.b);
-}
-
-// A colour's chromaticity and log luminance, to tell alike colours apart from the light.
-struct Tone
-{
-    Chroma chroma;
-    double logY = 0;
-};
-
-Tone toneOf(const LinearRgb &c)
-{
-    return { ChromaOf(c), std::log(std::max(Luminance(c), 1e-5)) };
-}
-
-// Of one paint, in the same light give or take the noise.
-bool alike(const Tone &x, const Tone &y)
-{
-    return std::hypot(x.chroma.r - y.chroma.r, x.chroma.g - y.chroma.g) < 0.03
-        && std::fabs(x.logY - y.logY) < 0.3;
-}
-
-double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
-{
-    return std::log(std::max(Luminance(x), 1e-5) / std::max(Luminance(y), 1e-5));
-}
-
-// The body's own colour is near the body's median in hue and within a wide range of
-// brightness: a cylinder is shaded across and along.
-bool bodyLike(const LinearRgb &c, const BodySpan &body)
-{
-    return ChromaDistance(c, body.measured) < body.chromaTolerance
-        && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
-}
-
-const std::vector<Chroma> &lampLocus()
-{
-    static const std::vector<Chroma> locus = [] {
-        std::vector<Chroma> points;
-        for (double t = 2400; t <= 10000; t += 100) {
-            // Kim et al.'s fit of the Planckian locus in CIE xy.
-            const double x = t <= 4000
-                ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t) + 0.8776956e3 / t + 0.179910
-                : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t) + 0.2226347e3 / t + 0.240390;
-            const double y = t <= 2222
-                ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
-                : t <= 4000
-                ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
-                : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
-            const double X = x / y, Y = 1.0, Z = (1 - x - y) / y;
-            const LinearRgb rgb { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
-                std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
-                std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
-            points.push_back(ChromaOf(rgb));
-        }
-        return points;
-    }();
-    return locus;
-}
-
-// Body paints makers use, as under daylight: the one nearest what is seen, the camera's
-// own white balance taken as roughly right, is taken where the background tells nothing of
-// the light.
-constexpr PaintColor BodyPaints[] = {
-    BeigeBodyPaint, BlueBodyPaint, { 64, 140, 140 }, // teal
-    { 44, 72, 140 }, // dark blue
-    { 226, 214, 176 }, // cream
-    { 200, 212, 196 }, // greenish white
-};
-
-// Resistor bodies are two to four times as long as they are wide.
-constexpr double MinimumElongation = 1.6;
-
-// The light a body paint implies must be a lamp's; of the lamps, a camera's white balance
-// makes the neutral ones likelier.
-constexpr double NeutralPreference = 0.25;
-
-// Each body paint under daylight, linear.
-const std::vector<LinearRgb> &bodyPaints()
-{
-    static const std::vector<LinearRgb> paints = [] {
-        std::vector<LinearRgb> linear;
-        for (const PaintColor &p : BodyPaints)
-            linear.push_back(fromPaint(p));
-        return linear;
-    }();
-    return paints;
-}
-
-// The body's paint under daylight: from a white background where there is one, as a camera's
-// grey card; else the body paint whose light would be the likeliest lamp.
-LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
-{
-    if (line.hasBackground) {
-        const LinearRgb &bg = line.background;
-        const bool bright = Luminance(bg) > 1.25 * Luminance(measured);
-        const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < 0.05;
-        // A clipped background tells neither the light's colour nor its strength.
-        const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= 0.93;
-        if (bright && white && !clipped) {
-            // The background tells the light's colour; how white it is nobody knows, so the
-            // exposure is that of the body paint nearest in colour.
-            const LinearRgb d = Ratio(measured, bg, 1e-3);
-            LinearRgb nearest = fromPaint(BeigeBodyPaint);
-            for (const LinearRgb &paint : bodyPaints())
-                if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
-                    nearest = paint;
-            const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
-            return { d.r * k, d.g * k, d.b * k };
-        }
+    template <typename T> T medianOf(std::vector<T> &values)
+    {
+        const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), mid, values.end());
+        return *mid;
     }
-    LinearRgb best = fromPaint(BeigeBodyPaint);
-    double bestCost = 1e9;
-    for (const LinearRgb &paint : bodyPaints()) {
-        const double cost = DistanceFromLampLight(paint, measured)
-            + NeutralPreference * ChromaDistance(Ratio(measured, paint, 1e-6), { 1, 1, 1 });
-        if (cost < bestCost)
-            bestCost = cost, best = paint;
+
+    LinearRgb fromPaint(PaintColor p)
+    {
+        return LinearFromSrgb(p.r, p.g, p.b);
     }
-    return best;
-}
 
-// The body is at least this fraction as light as the lightest of its stretch (a tenth of it
-// left out, for glints and white bands).
-constexpr double DarkestBody = 0.2;
+    // A colour's chromaticity and log luminance, to tell alike colours apart from the light.
+    struct Tone
+    {
+        Chroma chroma;
+        double logY = 0;
+    };
 
-// A run narrower than this fraction of the typical band is the blend at a band's edge, unless
-// its contrast reaches this many times the high threshold.
-constexpr double NarrowBand = 0.55;
-constexpr double NarrowBandContrast = 2.0;
+    Tone toneOf(const LinearRgb &c)
+    {
+        return { ChromaOf(c), std::log(std::max(Luminance(c), 1e-5)) };
+    }
 
-// A faint run stands out by this fraction of a band's thresholds.
-constexpr double FaintBandContrast = 0.6;
+    // Of one paint, in the same light give or take the noise.
+    bool alike(const Tone &x, const Tone &y)
+    {
+        return std::hypot(x.chroma.r - y.chroma.r, x.chroma.g - y.chroma.g) < 0.03
+            && std::fabs(x.logY - y.logY) < 0.3;
+    }
 
-// A band stands out from the body's own scatter by these factors: all of it by the low one,
-// somewhere by the high one.
-constexpr double LowBandContrast = 3.0;
-constexpr double HighBandContrast = 5.0;
-constexpr double MinLowBandContrast = 4.0;
-constexpr double MinHighBandContrast = 7.0;
+    double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
+    {
+        return std::log(std::max(Luminance(x), 1e-5) / std::max(Luminance(y), 1e-5));
+    }
+
+    // The body's own colour is near the body's median in hue and within a wide range of
+    // brightness: a cylinder is shaded across and along.
+    bool bodyLike(const LinearRgb &c, const BodySpan &body)
+    {
+        return ChromaDistance(c, body.measured) < body.chromaTolerance
+            && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
+    }
+
+    const std::vector<Chroma> &lampLocus()
+    {
+        static const std::vector<Chroma> locus = [] {
+            std::vector<Chroma> points;
+            for (double t = 2400; t <= 10000; t += 100) {
+                // Kim et al.'s fit of the Planckian locus in CIE xy.
+                const double x = t <= 4000 ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t)
+                        + 0.8776956e3 / t + 0.179910
+                                           : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t)
+                        + 0.2226347e3 / t + 0.240390;
+                const double y = t <= 2222
+                    ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+                    : t <= 4000
+                    ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
+                    : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
+                const double X = x / y, Y = 1.0, Z = (1 - x - y) / y;
+                const LinearRgb rgb { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
+                    std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
+                    std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
+                points.push_back(ChromaOf(rgb));
+            }
+            return points;
+        }();
+        return locus;
+    }
+
+    // Body paints makers use, as under daylight: the one nearest what is seen, the camera's
+    // own white balance taken as roughly right, is taken where the background tells nothing of
+    // the light.
+    constexpr PaintColor BodyPaints[] = {
+        BeigeBodyPaint, BlueBodyPaint, { 64, 140, 140 }, // teal
+        { 44, 72, 140 }, // dark blue
+        { 226, 214, 176 }, // cream
+        { 200, 212, 196 }, // greenish white
+    };
+
+    // Resistor bodies are two to four times as long as they are wide.
+    constexpr double MinimumElongation = 1.6;
+
+    // The light a body paint implies must be a lamp's; of the lamps, a camera's white balance
+    // makes the neutral ones likelier.
+    constexpr double NeutralPreference = 0.25;
+
+    // Each body paint under daylight, linear.
+    const std::vector<LinearRgb> &bodyPaints()
+    {
+        static const std::vector<LinearRgb> paints = [] {
+            std::vector<LinearRgb> linear;
+            for (const PaintColor &p : BodyPaints)
+                linear.push_back(fromPaint(p));
+            return linear;
+        }();
+        return paints;
+    }
+
+    // The body's paint under daylight: from a white background where there is one, as a camera's
+    // grey card; else the body paint whose light would be the likeliest lamp.
+    LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
+    {
+        if (line.hasBackground) {
+            const LinearRgb &bg = line.background;
+            const bool bright = Luminance(bg) > 1.25 * Luminance(measured);
+            const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < 0.05;
+            // A clipped background tells neither the light's colour nor its strength.
+            const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= 0.93;
+            if (bright && white && !clipped) {
+                // The background tells the light's colour; how white it is nobody knows, so the
+                // exposure is that of the body paint nearest in colour.
+                const LinearRgb d = Ratio(measured, bg, 1e-3);
+                LinearRgb nearest = fromPaint(BeigeBodyPaint);
+                for (const LinearRgb &paint : bodyPaints())
+                    if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
+                        nearest = paint;
+                const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
+                return { d.r * k, d.g * k, d.b * k };
+            }
+        }
+        LinearRgb best = fromPaint(BeigeBodyPaint);
+        double bestCost = 1e9;
+        for (const LinearRgb &paint : bodyPaints()) {
+            const double cost = DistanceFromLampLight(paint, measured)
+                + NeutralPreference * ChromaDistance(Ratio(measured, paint, 1e-6), { 1, 1, 1 });
+            if (cost < bestCost)
+                bestCost = cost, best = paint;
+        }
+        return best;
+    }
+
+    // The body is at least this fraction as light as the lightest of its stretch (a tenth of it
+    // left out, for glints and white bands).
+    constexpr double DarkestBody = 0.2;
+
+    // A run narrower than this fraction of the typical band is the blend at a band's edge, unless
+    // its contrast reaches this many times the high threshold.
+    constexpr double NarrowBand = 0.55;
+    constexpr double NarrowBandContrast = 2.0;
+
+    // A faint run stands out by this fraction of a band's thresholds.
+    constexpr double FaintBandContrast = 0.6;
+
+    // A band stands out from the body's own scatter by these factors: all of it by the low one,
+    // somewhere by the high one.
+    constexpr double LowBandContrast = 3.0;
+    constexpr double HighBandContrast = 5.0;
+    constexpr double MinLowBandContrast = 4.0;
+    constexpr double MinHighBandContrast = 7.0;
 
 } // namespace
 
@@ -483,3 +486,5 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
         [](const BandRun &a, const BandRun &b) { return a.begin < b.begin; });
     return runs;
 }
+
+} // namespace Photo

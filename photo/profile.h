@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace Photo {
+
 // The body and the bands along a profile.
 
 struct BodySpan
@@ -44,3 +46,5 @@ struct BandRun
 // Runs along the body that differ from it, after each sample is balanced against the body
 // colour interpolated from the stretches on either side.
 std::vector<BandRun> FindBands(const Profile &profile, const BodySpan &body);
+
+} // namespace Photo

@@ -8,13 +8,15 @@
 #include <cmath>
 #include <functional>
 
+namespace Photo {
+
 namespace {
 
-// Band costs are the colour model's negative log likelihood times this, so that they weigh
-// against the priors below as colour differences did.
-constexpr double ModelScale = 2.0;
-constexpr double TypicalSpreadVolume = 8.0 * 6.0 * 8.0 * 0.4;
-constexpr double MaxSheenZ = 2.5;
+    // Band costs are the colour model's negative log likelihood times this, so that they weigh
+    // against the priors below as colour differences did.
+    constexpr double ModelScale = 2.0;
+    constexpr double TypicalSpreadVolume = 8.0 * 6.0 * 8.0 * 0.4;
+    constexpr double MaxSheenZ = 2.5;
 
 } // namespace
 
@@ -46,127 +48,127 @@ LinearRgb TypicalColour(BandColor color)
 
 namespace {
 
-enum class Role { Digit, Multiplier, Tolerance };
+    enum class Role { Digit, Multiplier, Tolerance };
 
-// Costs the priors add, in CIEDE2000 units.
-constexpr double BlackFirstDigit = 6.0;
-constexpr double OutsideSeries = 4.0;
-constexpr double RareMultiplier = 3.0;
-constexpr double GapWeight = 4.0;
-// Three bands (±20 %) are rarer than four or five.
-constexpr double ThreeBands = 10.0;
-// Sure: the next reading, either way round, costs SureMargin more, no band of the reading
-// lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
-constexpr double PoorFit = 8.0;
-constexpr double UnlikeWidths = 2.0;
-constexpr int CandidatesPerBand = 4;
+    // Costs the priors add, in CIEDE2000 units.
+    constexpr double BlackFirstDigit = 6.0;
+    constexpr double OutsideSeries = 4.0;
+    constexpr double RareMultiplier = 3.0;
+    constexpr double GapWeight = 4.0;
+    // Three bands (±20 %) are rarer than four or five.
+    constexpr double ThreeBands = 10.0;
+    // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
+    // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
+    constexpr double PoorFit = 8.0;
+    constexpr double UnlikeWidths = 2.0;
+    constexpr int CandidatesPerBand = 4;
 
-bool allowed(Role role, BandColor color)
-{
-    const BandTableIndexes indexes = TableIndexesOf(color);
-    switch (role) {
-    case Role::Digit:
-        return indexes.digit >= 0;
-    case Role::Multiplier:
-        return indexes.multiplier >= 0;
-    case Role::Tolerance:
-        return indexes.tolerance >= 0;
+    bool allowed(Role role, BandColor color)
+    {
+        const BandTableIndexes indexes = TableIndexesOf(color);
+        switch (role) {
+        case Role::Digit:
+            return indexes.digit >= 0;
+        case Role::Multiplier:
+            return indexes.multiplier >= 0;
+        case Role::Tolerance:
+            return indexes.tolerance >= 0;
+        }
+        return false;
     }
-    return false;
-}
 
-std::vector<Role> rolesFor(std::size_t count)
-{
-    if (count == 3)
-        return { Role::Digit, Role::Digit, Role::Multiplier };
-    if (count == 4)
-        return { Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
-    return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
-}
-
-bool inSeries(int significand, int digits, int finestIndex)
-{
-    for (int s = 0; s <= finestIndex; ++s) {
-        const ESeries &series = PreferredSeries[std::size_t(s)];
-        if (series.digits == digits
-            && std::find(series.values, series.values + series.count, significand)
-                != series.values + series.count)
-            return true;
+    std::vector<Role> rolesFor(std::size_t count)
+    {
+        if (count == 3)
+            return { Role::Digit, Role::Digit, Role::Multiplier };
+        if (count == 4)
+            return { Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
+        return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
     }
-    return false;
-}
 
-// What the code makes likely or rare, whatever the colours look like.
-double priorCost(const std::vector<BandColor> &colors)
-{
-    const std::size_t n = colors.size();
-    const int digits = n == 5 ? 3 : 2;
-    double cost = n == 3 ? ThreeBands : 0;
-    if (colors[0] == BandColor::Black)
-        cost += BlackFirstDigit;
-    int significand = 0;
-    for (int i = 0; i < digits; ++i)
-        significand = significand * 10 + TableIndexesOf(colors[std::size_t(i)]).digit;
-    // E24 for two digits, E96 (and E192 a little less) for three.
-    if (digits == 2 ? !inSeries(significand, 2, 2) : !inSeries(significand, 3, 4))
-        cost += digits == 3 && inSeries(significand, 3, 5) ? 1.0 : OutsideSeries;
-    const int power = TableIndexesOf(colors[std::size_t(digits)]).multiplier - 2;
-    if (power + digits > 9) // a gigaohm and more
-        cost += RareMultiplier;
-    if (n == 4) {
-        const BandColor t = colors[3];
-        if (t == BandColor::Brown || t == BandColor::Red)
-            cost += 1.0;
-        else if (t != BandColor::Gold && t != BandColor::Silver)
-            cost += 2.5;
-    } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
-        cost += 1.5;
+    bool inSeries(int significand, int digits, int finestIndex)
+    {
+        for (int s = 0; s <= finestIndex; ++s) {
+            const ESeries &series = PreferredSeries[std::size_t(s)];
+            if (series.digits == digits
+                && std::find(series.values, series.values + series.count, significand)
+                    != series.values + series.count)
+                return true;
+        }
+        return false;
     }
-    return cost;
-}
 
-TBandSelection selectionOf(const std::vector<BandColor> &colors)
-{
-    TBandSelection s;
-    s.count = int(colors.size());
-    s.d1 = TableIndexesOf(colors[0]).digit;
-    s.d2 = TableIndexesOf(colors[1]).digit;
-    const std::size_t m = colors.size() == 5 ? 3 : 2;
-    s.d3 = colors.size() == 5 ? TableIndexesOf(colors[2]).digit : 0;
-    s.m = TableIndexesOf(colors[m]).multiplier;
-    s.t = colors.size() >= 4 ? TableIndexesOf(colors.back()).tolerance : 0;
-    s.thirdDigitShown = colors.size() == 5;
-    s.toleranceShown = colors.size() >= 4;
-    return s;
-}
-
-struct Placed
-{
-    double from;
-    double to;
-};
-
-// Where the bands sit tells the reading's start: the tolerance band stands apart at the far
-// end; three bands crowd towards the start.
-double directionCost(const std::vector<Placed> &p)
-{
-    const std::size_t n = p.size();
-    double width = 0;
-    for (const Placed &b : p)
-        width += (b.to - b.from) / double(n);
-    width = std::max(width, 1e-3);
-    double evidence;
-    if (n >= 4) {
-        const double gapLast = p[n - 1].from - p[n - 2].to;
-        const double gapFirst = p[1].from - p[0].to;
-        evidence = (gapLast - gapFirst) / width;
-    } else {
-        const double startMargin = p[0].from;
-        const double endMargin = 1.0 - p[n - 1].to;
-        evidence = (endMargin - startMargin) / width;
+    // What the code makes likely or rare, whatever the colours look like.
+    double priorCost(const std::vector<BandColor> &colors)
+    {
+        const std::size_t n = colors.size();
+        const int digits = n == 5 ? 3 : 2;
+        double cost = n == 3 ? ThreeBands : 0;
+        if (colors[0] == BandColor::Black)
+            cost += BlackFirstDigit;
+        int significand = 0;
+        for (int i = 0; i < digits; ++i)
+            significand = significand * 10 + TableIndexesOf(colors[std::size_t(i)]).digit;
+        // E24 for two digits, E96 (and E192 a little less) for three.
+        if (digits == 2 ? !inSeries(significand, 2, 2) : !inSeries(significand, 3, 4))
+            cost += digits == 3 && inSeries(significand, 3, 5) ? 1.0 : OutsideSeries;
+        const int power = TableIndexesOf(colors[std::size_t(digits)]).multiplier - 2;
+        if (power + digits > 9) // a gigaohm and more
+            cost += RareMultiplier;
+        if (n == 4) {
+            const BandColor t = colors[3];
+            if (t == BandColor::Brown || t == BandColor::Red)
+                cost += 1.0;
+            else if (t != BandColor::Gold && t != BandColor::Silver)
+                cost += 2.5;
+        } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
+            cost += 1.5;
+        }
+        return cost;
     }
-    return -GapWeight * std::clamp(evidence, -2.0, 2.0);
-}
+
+    TBandSelection selectionOf(const std::vector<BandColor> &colors)
+    {
+        TBandSelection s;
+        s.count = int(colors.size());
+        s.d1 = TableIndexesOf(colors[0]).digit;
+        s.d2 = TableIndexesOf(colors[1]).digit;
+        const std::size_t m = colors.size() == 5 ? 3 : 2;
+        s.d3 = colors.size() == 5 ? TableIndexesOf(colors[2]).digit : 0;
+        s.m = TableIndexesOf(colors[m]).multiplier;
+        s.t = colors.size() >= 4 ? TableIndexesOf(colors.back()).tolerance : 0;
+        s.thirdDigitShown = colors.size() == 5;
+        s.toleranceShown = colors.size() >= 4;
+        return s;
+    }
+
+    struct Placed
+    {
+        double from;
+        double to;
+    };
+
+    // Where the bands sit tells the reading's start: the tolerance band stands apart at the far
+    // end; three bands crowd towards the start.
+    double directionCost(const std::vector<Placed> &p)
+    {
+        const std::size_t n = p.size();
+        double width = 0;
+        for (const Placed &b : p)
+            width += (b.to - b.from) / double(n);
+        width = std::max(width, 1e-3);
+        double evidence;
+        if (n >= 4) {
+            const double gapLast = p[n - 1].from - p[n - 2].to;
+            const double gapFirst = p[1].from - p[0].to;
+            evidence = (gapLast - gapFirst) / width;
+        } else {
+            const double startMargin = p[0].from;
+            const double endMargin = 1.0 - p[n - 1].to;
+            evidence = (endMargin - startMargin) / width;
+        }
+        return -GapWeight * std::clamp(evidence, -2.0, 2.0);
+    }
 
 } // namespace
 
@@ -287,3 +289,5 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
     choice.sure = n > 3 && choice.margin >= SureMargin && worstFit < PoorFit && alike;
     return choice;
 }
+
+} // namespace Photo

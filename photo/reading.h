@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+namespace Photo {
+
 // From the bands found along the line to the likeliest reading of them.
 
 // How far a band's colour, balanced to daylight, lies from each real paint (CIEDE2000), with
@@ -29,3 +31,5 @@ struct FoundBand
 // band, the bands bunched towards the reading's start when there are three, a value in its
 // E series, a first digit that is not black, a common tolerance and multiplier.
 ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo);
+
+} // namespace Photo

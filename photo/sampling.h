@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace Photo {
+
 // From the photo and the user's line to a profile of colours along the resistor: the line is
 // clipped to the photo, moved onto the body's own axis, and each sample is taken across the
 // body's whole width with glare and clipped pixels left out, so that a line anywhere on the
@@ -46,3 +48,5 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
 
 // Fraction of the user's line that sample i of the profile stands for.
 double FractionOf(const Profile &profile, double sample);
+
+} // namespace Photo

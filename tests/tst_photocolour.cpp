@@ -7,9 +7,12 @@
 #include <cmath>
 #include <vector>
 
+using namespace Photo;
+
 Q_DECLARE_METATYPE(Lab)
 Q_DECLARE_METATYPE(BodyPaint)
 Q_DECLARE_METATYPE(LinearRgb)
+
 
 namespace {
 

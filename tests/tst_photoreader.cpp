@@ -17,12 +17,15 @@
 
 using namespace bands;
 
+using namespace Photo;
+
 Q_DECLARE_METATYPE(BandColor)
 Q_DECLARE_METATYPE(std::vector<BandColor>)
 Q_DECLARE_METATYPE(PixelPoint)
 Q_DECLARE_METATYPE(BodyPaint)
 Q_DECLARE_METATYPE(FoundBand)
 Q_DECLARE_METATYPE(std::vector<FoundBand>)
+
 
 namespace {
 
@@ -260,7 +263,8 @@ void TestPhotoReader::eachPlaceTakesOnlyItsColours()
         = ChooseReading(usual({ C::Yellow, C::Violet, C::Red, C::Orange }), 0.0, 1.0);
     QVERIFY(choice.found);
     QVERIFY(choice.reading.fromFirstPoint);
-    const std::vector<BandColor> digits(choice.reading.colors.begin(), choice.reading.colors.begin() + 3);
+    const std::vector<BandColor> digits(
+        choice.reading.colors.begin(), choice.reading.colors.begin() + 3);
     QVERIFY(digits == (std::vector<BandColor> { C::Yellow, C::Violet, C::Red }));
     QVERIFY(choice.reading.colors[3] != C::Orange);
     QVERIFY(choice.reading.selection.t >= 0);

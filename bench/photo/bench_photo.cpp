@@ -195,8 +195,7 @@ int realSet(const std::string &folder, bool verbose)
 
         ++photos;
         const bool isRight = result.found && result.reading.colors == truth;
-        const bool amongOffered = isRight
-            || (!result.sure && result.otherDirection.colors == truth)
+        const bool amongOffered = isRight || (!result.sure && result.otherDirection.colors == truth)
             || (result.hasNextBest && result.nextBest.colors == truth);
         right += isRight;
         offered += amongOffered;
@@ -246,6 +245,7 @@ int realSet(const std::string &folder, bool verbose)
 // whose colours fit the truth best.
 int features(const std::string &folder)
 {
+    using namespace Photo;
     return forEachPhoto(folder, true, [&](const Row &row) {
         const std::vector<BandColor> &truth = row.truth;
         const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
