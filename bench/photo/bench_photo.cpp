@@ -9,6 +9,7 @@
 #include "photo/bandreader.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
+#include "tests/core/ppm.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,42 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct Image
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-// Binary PPM, 8 bits a channel, as ImageMagick writes it.
-bool readPpm(const std::string &path, Image &image)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic;
-    auto skipComments = [&] {
-        in >> std::ws;
-        while (in.peek() == '#') {
-            std::string line;
-            std::getline(in, line);
-            in >> std::ws;
-        }
-    };
-    skipComments();
-    in >> image.width;
-    skipComments();
-    in >> image.height;
-    skipComments();
-    in >> maxValue;
-    in.get();
-    if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
-        return false;
-    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
-    in.read(reinterpret_cast<char *>(image.pixels.data()), std::streamsize(image.pixels.size()));
-    return bool(in);
-}
 
 const std::map<std::string, BandColor> &colourNames()
 {
@@ -111,7 +76,7 @@ double percent(int part, int whole)
 }
 
 // Each photo five times; its median time counts, so that a busy machine spoils less.
-PhotoResult timedRead(const Image &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
+PhotoResult timedRead(const PpmImage &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
 {
     const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
     PhotoResult result;
@@ -140,7 +105,7 @@ struct Row
 {
     std::vector<std::string> fields;
     std::function<const std::string &(const std::string &)> field;
-    Image image;
+    PpmImage image;
     std::vector<BandColor> truth;
     PixelPoint a, b;
 };
@@ -165,7 +130,7 @@ template <typename Take> int forEachPhoto(const std::string &folder, bool skipUn
             return at == columns.end() ? none : row.fields[std::size_t(at - columns.begin())];
         };
         const std::string path = folder + "/" + row.field("name") + ".ppm";
-        if (!readPpm(path, row.image)) {
+        if (!ReadPpm(path, row.image)) {
             if (skipUnreadable)
                 continue;
             std::cerr << "cannot read " << path << "\n";

@@ -1,0 +1,725 @@
+// The photo reader's checks without a test framework, so that they also run where there is no
+// Qt: its colour arithmetic against published figures, the body and the bands along made-up
+// profiles, the reading's choices, rendered photos (kept as PPM beside their JPEGs) and lines
+// with nothing to read. Prints one line per group of cases and each failure; exits 1 on any.
+//   photo_checks DATA-FOLDER
+
+#include "bandselections.h"
+#include "ppm.h"
+
+#include "photo/bandreader.h"
+#include "photo/colour.h"
+#include "photo/paints.h"
+#include "photo/profile.h"
+#include "photo/reading.h"
+#include "photo/sampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Photo;
+using namespace bands;
+
+namespace {
+
+using C = BandColor;
+
+// A group's cases, each named; a case returns what failed, empty where it passed, and stops at
+// its first failure.
+class Group
+{
+public:
+    explicit Group(const char *name)
+        : m_name(name)
+    {
+    }
+
+    void add(const std::string &name, const std::string &failure)
+    {
+        ++m_cases;
+        if (!failure.empty())
+            m_failures.push_back(name + ": " + failure);
+    }
+
+    bool report() const
+    {
+        for (const std::string &failure : m_failures)
+            std::printf("  %s\n", failure.c_str());
+        std::printf("%s %s: %d case%s\n", m_failures.empty() ? "PASS" : "FAIL", m_name, m_cases,
+            m_cases == 1 ? "" : "s");
+        return m_failures.empty();
+    }
+
+private:
+    const char *m_name;
+    int m_cases = 0;
+    std::vector<std::string> m_failures;
+};
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5g", value);
+    return text;
+}
+
+std::string labText(const Lab &lab)
+{
+    return number(lab.L) + " " + number(lab.a) + " " + number(lab.b);
+}
+
+LinearRgb scaled(const LinearRgb &c, double k)
+{
+    return { c.r * k, c.g * k, c.b * k };
+}
+
+LinearRgb times(const LinearRgb &c, const LinearRgb &light)
+{
+    return { c.r * light.r, c.g * light.g, c.b * light.b };
+}
+
+// Lamps as a camera sees them, linear sRGB: a warm bulb, a neutral tube, daylight.
+const LinearRgb Lamp2700 { 1.0, 0.58, 0.26 };
+const LinearRgb Lamp4000 { 1.0, 0.80, 0.60 };
+const LinearRgb Lamp6500 { 0.96, 1.0, 1.0 };
+
+// Sharma, Wu and Dalal (2005), "The CIEDE2000 color-difference formula: implementation notes,
+// supplementary test data, and mathematical observations", table 1: all 34 pairs.
+bool ciede2000()
+{
+    const struct
+    {
+        Lab x, y;
+        double de;
+    } pairs[] = {
+        { { 50.0000, 2.6772, -79.7751 }, { 50.0000, 0.0000, -82.7485 }, 2.0425 },
+        { { 50.0000, 3.1571, -77.2803 }, { 50.0000, 0.0000, -82.7485 }, 2.8615 },
+        { { 50.0000, 2.8361, -74.0200 }, { 50.0000, 0.0000, -82.7485 }, 3.4412 },
+        { { 50.0000, -1.3802, -84.2814 }, { 50.0000, 0.0000, -82.7485 }, 1.0000 },
+        { { 50.0000, -1.1848, -84.8006 }, { 50.0000, 0.0000, -82.7485 }, 1.0000 },
+        { { 50.0000, -0.9009, -85.5211 }, { 50.0000, 0.0000, -82.7485 }, 1.0000 },
+        { { 50.0000, 0.0000, 0.0000 }, { 50.0000, -1.0000, 2.0000 }, 2.3669 },
+        { { 50.0000, -1.0000, 2.0000 }, { 50.0000, 0.0000, 0.0000 }, 2.3669 },
+        { { 50.0000, 2.4900, -0.0010 }, { 50.0000, -2.4900, 0.0009 }, 7.1792 },
+        { { 50.0000, 2.4900, -0.0010 }, { 50.0000, -2.4900, 0.0010 }, 7.1792 },
+        { { 50.0000, 2.4900, -0.0010 }, { 50.0000, -2.4900, 0.0011 }, 7.2195 },
+        { { 50.0000, 2.4900, -0.0010 }, { 50.0000, -2.4900, 0.0012 }, 7.2195 },
+        { { 50.0000, -0.0010, 2.4900 }, { 50.0000, 0.0009, -2.4900 }, 4.8045 },
+        { { 50.0000, -0.0010, 2.4900 }, { 50.0000, 0.0010, -2.4900 }, 4.8045 },
+        { { 50.0000, -0.0010, 2.4900 }, { 50.0000, 0.0011, -2.4900 }, 4.7461 },
+        { { 50.0000, 2.5000, 0.0000 }, { 50.0000, 0.0000, -2.5000 }, 4.3065 },
+        { { 50.0000, 2.5000, 0.0000 }, { 73.0000, 25.0000, -18.0000 }, 27.1492 },
+        { { 50.0000, 2.5000, 0.0000 }, { 61.0000, -5.0000, 29.0000 }, 22.8977 },
+        { { 50.0000, 2.5000, 0.0000 }, { 56.0000, -27.0000, -3.0000 }, 31.9030 },
+        { { 50.0000, 2.5000, 0.0000 }, { 58.0000, 24.0000, 15.0000 }, 19.4535 },
+        { { 50.0000, 2.5000, 0.0000 }, { 50.0000, 3.1736, 0.5854 }, 1.0000 },
+        { { 50.0000, 2.5000, 0.0000 }, { 50.0000, 3.2972, 0.0000 }, 1.0000 },
+        { { 50.0000, 2.5000, 0.0000 }, { 50.0000, 1.8634, 0.5757 }, 1.0000 },
+        { { 50.0000, 2.5000, 0.0000 }, { 50.0000, 3.2592, 0.3350 }, 1.0000 },
+        { { 60.2574, -34.0099, 36.2677 }, { 60.4626, -34.1751, 39.4387 }, 1.2644 },
+        { { 63.0109, -31.0961, -5.8663 }, { 62.8187, -29.7946, -4.0864 }, 1.2630 },
+        { { 61.2901, 3.7196, -5.3901 }, { 61.4292, 2.2480, -4.9620 }, 1.8731 },
+        { { 35.0831, -44.1164, 3.7933 }, { 35.0232, -40.0716, 1.5901 }, 1.8645 },
+        { { 22.7233, 20.0904, -46.6940 }, { 23.0331, 14.9730, -42.5619 }, 2.0373 },
+        { { 36.4612, 47.8580, 18.3852 }, { 36.2715, 50.5065, 21.2231 }, 1.4146 },
+        { { 90.8027, -2.0831, 1.4410 }, { 91.1528, -1.6435, 0.0447 }, 1.4441 },
+        { { 90.9257, -0.5406, -0.9208 }, { 88.6381, -0.8985, -0.7239 }, 1.5381 },
+        { { 6.7747, -0.2908, -2.4247 }, { 5.8714, -0.0985, -2.2286 }, 0.6377 },
+        { { 2.0776, 0.0795, -1.1350 }, { 0.9033, -0.0636, -0.5514 }, 0.9082 },
+    };
+    Group group("CIEDE2000, Sharma's pairs");
+    int row = 1;
+    for (const auto &p : pairs) {
+        const double forth = Ciede2000(p.x, p.y), back = Ciede2000(p.y, p.x);
+        std::string failure;
+        // The formula is symmetric, the hue means and rotation term included.
+        if (std::fabs(forth - p.de) >= 5e-5 || std::fabs(back - p.de) >= 5e-5)
+            failure = number(forth) + " and back " + number(back) + ", not " + number(p.de);
+        group.add("pair " + std::to_string(row++), failure);
+    }
+    return group.report();
+}
+
+// The sRGB primaries and white in CIELAB (D65), as the sRGB and CIE definitions give them.
+bool labOfPrimaries()
+{
+    const struct
+    {
+        const char *name;
+        std::uint8_t r, g, b;
+        Lab expected;
+    } rows[] = {
+        { "white", 255, 255, 255, { 100.0, 0.0, 0.0 } },
+        { "red", 255, 0, 0, { 53.24, 80.09, 67.20 } },
+        { "green", 0, 255, 0, { 87.73, -86.18, 83.18 } },
+        { "blue", 0, 0, 255, { 32.30, 79.19, -107.86 } },
+        { "mid grey", 119, 119, 119, { 50.03, 0.0, 0.0 } },
+    };
+    Group group("CIELAB of the sRGB primaries");
+    for (const auto &row : rows) {
+        const Lab lab = ToLab(LinearFromSrgb(row.r, row.g, row.b));
+        const bool near = std::fabs(lab.L - row.expected.L) < 0.05
+            && std::fabs(lab.a - row.expected.a) < 0.05 && std::fabs(lab.b - row.expected.b) < 0.05;
+        group.add(row.name, near ? "" : labText(lab));
+    }
+    return group.report();
+}
+
+// Beige under a cold light and blue under a warm one drift towards each other; which paint it
+// is shows in which would need a real lamp to look like that.
+bool bodyPaintFromItsLight()
+{
+    const struct
+    {
+        const char *name;
+        BodyPaint paint;
+        LinearRgb lamp;
+    } rows[] = {
+        { "beige, warm bulb", BodyPaint::Beige, Lamp2700 },
+        { "beige, neutral", BodyPaint::Beige, Lamp4000 },
+        { "beige, daylight", BodyPaint::Beige, Lamp6500 },
+        { "blue, warm bulb", BodyPaint::Blue, Lamp2700 },
+        { "blue, neutral", BodyPaint::Blue, Lamp4000 },
+        { "blue, daylight", BodyPaint::Blue, Lamp6500 },
+    };
+    Group group("body paint from its light");
+    for (const auto &row : rows) {
+        const BodyPaint other = row.paint == BodyPaint::Blue ? BodyPaint::Beige : BodyPaint::Blue;
+        const LinearRgb seen = times(BodyReference(row.paint), row.lamp);
+        const double own = DistanceFromLampLight(BodyReference(row.paint), seen);
+        const double others = DistanceFromLampLight(BodyReference(other), seen);
+        std::string failure;
+        if (own >= 0.02)
+            failure = "its own paint lies " + number(own) + " from a lamp";
+        else if (others <= 0.04)
+            failure = "the other paint lies only " + number(others) + " from a lamp";
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
+// A profile with leads, a body and three bands, all under one lamp and half exposed: once
+// balanced against the body, the lamp and the exposure fall out.
+std::string balancedAgainstTheBody(BodyPaint paint, const LinearRgb &lamp)
+{
+    const LinearRgb light = scaled(lamp, 0.5);
+    const LinearRgb bands[]
+        = { TypicalColour(C::Red), TypicalColour(C::Blue), TypicalColour(C::Green) };
+    Profile line;
+    line.samples.resize(200);
+    for (int i = 0; i < 200; ++i) {
+        LinearRgb c = BodyReference(paint);
+        if (i < 50 || i >= 150)
+            c = { 0.5, 0.5, 0.5 }; // bare leads
+        for (int k = 0; k < 3; ++k)
+            if (i >= 65 + 16 * k && i < 73 + 16 * k)
+                c = bands[k];
+        ProfileSample &s = line.samples[std::size_t(i)];
+        s.colour = times(c, light);
+        s.inside = true;
+    }
+
+    const BodySpan body = FindBody(line);
+    if (!body.found)
+        return "no body";
+    if (body.paint != paint)
+        return "the other body paint";
+    const std::vector<BandRun> runs = FindBands(line, body);
+    if (runs.size() != 3)
+        return std::to_string(runs.size()) + " bands";
+    // Against the body, each band is as its paint is against the body's paint, per channel,
+    // whichever paint near the true one the body was taken for.
+    const LinearRgb paintOfBody = BodyReference(paint);
+    for (int k = 0; k < 3; ++k) {
+        const LinearRgb &seen = runs[std::size_t(k)].colour;
+        const double ratios[3][2] = { { seen.r / body.daylight.r, bands[k].r / paintOfBody.r },
+            { seen.g / body.daylight.g, bands[k].g / paintOfBody.g },
+            { seen.b / body.daylight.b, bands[k].b / paintOfBody.b } };
+        for (const auto &[got, wanted] : ratios)
+            if (std::fabs(got / wanted - 1) >= 0.05)
+                return "band " + std::to_string(k) + ": " + number(got) + " against "
+                    + number(wanted);
+    }
+    return {};
+}
+
+bool bandsBalancedAgainstTheBody()
+{
+    const struct
+    {
+        const char *name;
+        BodyPaint paint;
+        LinearRgb lamp;
+    } rows[] = {
+        { "beige, warm bulb", BodyPaint::Beige, Lamp2700 },
+        { "beige, daylight", BodyPaint::Beige, Lamp6500 },
+        { "blue, warm bulb", BodyPaint::Blue, Lamp2700 },
+        { "blue, neutral", BodyPaint::Blue, Lamp4000 },
+    };
+    Group group("bands balanced against the body");
+    for (const auto &row : rows)
+        group.add(row.name, balancedAgainstTheBody(row.paint, row.lamp));
+    return group.report();
+}
+
+// A line over a beige resistor under a warm lamp, a sample a pixel: lead to 50, a rounded
+// end darkening for four samples, the body to 200, the other end and lead. Bands are given
+// by their first sample and colour, eight samples wide.
+struct SyntheticLine
+{
+    Profile profile;
+    std::vector<ProfileSample> &samples = profile.samples;
+
+    explicit SyntheticLine(const std::vector<std::pair<int, BandColor>> &bands)
+    {
+        samples.resize(250);
+        const LinearRgb lamp { 0.9, 0.6, 0.3 };
+        for (int i = 0; i < 250; ++i) {
+            LinearRgb c = BodyReference(BodyPaint::Beige);
+            if (i < 50 || i >= 200)
+                c = { 0.55, 0.55, 0.55 }; // the bare lead
+            else if (i < 54 || i >= 196)
+                c = scaled(c, 0.12); // the rounded end, turned from the light
+            for (const auto &[from, colour] : bands)
+                if (i >= from && i < from + 8)
+                    c = TypicalColour(colour);
+            set(i, times(c, lamp));
+        }
+    }
+
+    void set(int i, const LinearRgb &c)
+    {
+        ProfileSample &s = samples[std::size_t(i)];
+        s.colour = c;
+        s.sheen = 0.02;
+        s.inside = true;
+    }
+
+    void multiply(int from, int to, double k)
+    {
+        for (int i = from; i < to; ++i)
+            set(i, scaled(samples[std::size_t(i)].colour, k));
+    }
+
+    // A glint: the lamp's own light mirrored by the lacquer.
+    void glint(int from, int to)
+    {
+        for (int i = from; i < to; ++i) {
+            const LinearRgb &c = samples[std::size_t(i)].colour;
+            set(i, { c.r * 0.3 + 0.85, c.g * 0.3 + 0.6, c.b * 0.3 + 0.3 });
+        }
+    }
+};
+
+BandColor nearestPaint(const BandRun &run)
+{
+    const auto d = PaintDistances(run.colour, run.sheen);
+    return BandColor(std::min_element(d.begin(), d.end()) - d.begin());
+}
+
+// Bands at 70, 90, 110 and the tolerance at 160; what a photo does to the profile must not
+// add, drop or misplace one.
+bool bandsAlongTheBody()
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(SyntheticLine &)> spoil;
+    } rows[] = {
+        { "clean", [](SyntheticLine &) {} },
+        { "glint on the body", [](SyntheticLine &line) { line.glint(130, 133); } },
+        { "glint across a band", [](SyntheticLine &line) { line.glint(93, 95); } },
+        { "shadow over the far half", [](SyntheticLine &line) { line.multiply(125, 250, 0.4); } },
+        { "whole line underexposed", [](SyntheticLine &line) { line.multiply(0, 250, 0.2); } },
+    };
+    const std::vector<std::pair<int, BandColor>> truth { { 70, C::Yellow }, { 90, C::Violet },
+        { 110, C::Red }, { 160, C::Green } };
+    Group group("bands along the body");
+    for (const auto &row : rows) {
+        group.add(row.name, [&]() -> std::string {
+            SyntheticLine line(truth);
+            row.spoil(line);
+            const BodySpan body = FindBody(line.profile);
+            if (!body.found)
+                return "no body";
+            if (body.paint != BodyPaint::Beige)
+                return "a blue body";
+            // The body ends where its paint does, past the dark ends and short of the leads.
+            if (body.begin < 50 || body.begin > 55 || body.end < 195 || body.end > 200)
+                return "the body from " + std::to_string(body.begin) + " to "
+                    + std::to_string(body.end);
+            const std::vector<BandRun> runs = FindBands(line.profile, body);
+            if (runs.size() != truth.size())
+                return std::to_string(runs.size()) + " bands";
+            for (std::size_t i = 0; i < truth.size(); ++i) {
+                const BandRun &run = runs[i];
+                if (std::abs(run.begin - truth[i].first) > 1
+                    || std::abs(run.end - (truth[i].first + 8)) > 1)
+                    return "band " + std::to_string(i) + " at " + std::to_string(run.begin) + " to "
+                        + std::to_string(run.end);
+                if (nearestPaint(run) != truth[i].second)
+                    return "band " + std::to_string(i) + " of another colour";
+            }
+            return {};
+        }());
+    }
+    return group.report();
+}
+
+// A band found where it is and looking like its paint, with a metallic sheen for gold and
+// silver; placed by its centre along the body (0 to 1), a tenth of it wide.
+FoundBand band(BandColor c, double centre)
+{
+    FoundBand b;
+    b.from = centre - 0.04;
+    b.to = centre + 0.04;
+    b.distances = PaintDistances(TypicalColour(c), std::exp(PaintModels[std::size_t(c)].sheen));
+    return b;
+}
+
+// A band that looks as much like one paint as another.
+FoundBand doubtful(BandColor a, BandColor b, double centre)
+{
+    FoundBand found = band(a, centre);
+    found.distances[std::size_t(b)] = found.distances[std::size_t(a)];
+    return found;
+}
+
+std::vector<FoundBand> reversed(std::vector<FoundBand> bands)
+{
+    std::reverse(bands.begin(), bands.end());
+    for (FoundBand &b : bands)
+        b = { 1.0 - b.to, 1.0 - b.from, b.distances };
+    return bands;
+}
+
+// Evenly spaced bands, from 0.15 of the body: no gap tells the direction.
+std::vector<FoundBand> even(const std::vector<BandColor> &colors)
+{
+    std::vector<FoundBand> bands;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        bands.push_back(band(colors[i], 0.15 + 0.7 * double(i) / double(colors.size() - 1)));
+    return bands;
+}
+
+// Digits and multiplier close together from 0.15, the tolerance apart at 0.82.
+std::vector<FoundBand> usual(const std::vector<BandColor> &colors)
+{
+    std::vector<FoundBand> bands;
+    for (std::size_t i = 0; i + 1 < colors.size(); ++i)
+        bands.push_back(band(colors[i], 0.15 + 0.13 * double(i)));
+    bands.push_back(band(colors.back(), 0.82));
+    return bands;
+}
+
+bool direction()
+{
+    // Either way a valid E24 value with a valid tolerance: only the places tell.
+    const std::vector<BandColor> fourBands { C::Brown, C::Green, C::Red, C::Red };
+    // Gold cannot be a digit, even with nothing else to go by.
+    const std::vector<BandColor> withGold { C::Red, C::Red, C::Brown, C::Gold };
+    // Three bands (47 and 27 both in E24) start near the end they are read from.
+    const std::vector<BandColor> threeBands { C::Yellow, C::Violet, C::Red };
+    const std::vector<FoundBand> crowded { band(C::Yellow, 0.18), band(C::Violet, 0.32),
+        band(C::Red, 0.46) };
+    const std::vector<BandColor> fiveBands { C::Orange, C::Blue, C::Green, C::Green, C::Red };
+    const struct
+    {
+        const char *name;
+        std::vector<FoundBand> bands;
+        bool fromFirst;
+        std::vector<BandColor> expected;
+    } rows[] = {
+        { "tolerance apart at the second end", usual(fourBands), true, fourBands },
+        { "tolerance apart at the first end", reversed(usual(fourBands)), false, fourBands },
+        { "gold at the second end, even spacing", even(withGold), true, withGold },
+        { "gold at the first end, even spacing", reversed(even(withGold)), false, withGold },
+        { "three bands near the first end", crowded, true, threeBands },
+        { "three bands near the second end", reversed(crowded), false, threeBands },
+        { "five bands, tolerance apart at the first end", reversed(usual(fiveBands)), false,
+            fiveBands },
+    };
+    Group group("reading direction");
+    for (const auto &row : rows) {
+        const ReadingChoice choice = ChooseReading(row.bands, 0.0, 1.0);
+        std::string failure;
+        if (!choice.found)
+            failure = "no reading";
+        else if (choice.reading.fromFirstPoint != row.fromFirst)
+            failure = "read from the other end";
+        else if (choice.reading.colors != row.expected)
+            failure = "other colours";
+        // Three bands are read, but never sure: a faint tolerance band may have gone unseen.
+        else if (choice.sure != (row.expected.size() > 3))
+            failure = choice.sure ? "sure" : "unsure";
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
+// An orange-looking last band of four is a tolerance band, and orange has no tolerance: it
+// reads as one that has, and yellow, with none either, keeps the other direction out.
+std::string eachPlaceTakesOnlyItsColours()
+{
+    const ReadingChoice choice
+        = ChooseReading(usual({ C::Yellow, C::Violet, C::Red, C::Orange }), 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    if (!choice.reading.fromFirstPoint)
+        return "read from the other end";
+    const std::vector<BandColor> &colors = choice.reading.colors;
+    if (!std::equal(colors.begin(), colors.begin() + 3,
+            std::vector<BandColor> { C::Yellow, C::Violet, C::Red }.begin()))
+        return "other digits or multiplier";
+    if (colors[3] == C::Orange)
+        return "an orange tolerance";
+    if (choice.reading.selection.t < 0)
+        return "no tolerance in the selection";
+    return choice.sure ? "sure" : "";
+}
+
+// The second digit after a yellow first, looking as much like one colour as another.
+std::string seriesBreaksATie(BandColor looks, BandColor orLooks, BandColor expected)
+{
+    std::vector<FoundBand> bands = usual({ C::Yellow, looks, C::Red, C::Gold });
+    bands[1] = doubtful(looks, orLooks, 0.28);
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    return choice.reading.colors[1] == expected ? "" : "the other second digit";
+}
+
+// 22 or 24 kΩ, both standard: the reader says it is unsure, which band is in doubt, what it
+// would read with the other colour there, and what the other direction would give.
+std::string doubtOffersTheAlternatives()
+{
+    std::vector<FoundBand> bands = usual({ C::Red, C::Red, C::Orange, C::Gold });
+    bands[1] = doubtful(C::Red, C::Yellow, 0.28);
+    bands = reversed(bands);
+
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    if (choice.sure)
+        return "sure";
+    if (choice.reading.fromFirstPoint)
+        return "read from the first point";
+    // The second band read is the third along the line.
+    if (choice.doubtfulBand != 2)
+        return "band " + std::to_string(choice.doubtfulBand) + " in doubt";
+    if (!choice.hasNextBest)
+        return "no next-best reading";
+    const std::vector<BandColor> digits { choice.reading.colors[1], choice.nextBest.colors[1] };
+    if (!std::is_permutation(
+            digits.begin(), digits.end(), std::vector<BandColor> { C::Red, C::Yellow }.begin()))
+        return "the doubtful band not read red and yellow";
+    if (choice.nextBest.colors[0] != C::Red || choice.nextBest.colors[3] != C::Gold)
+        return "the next-best reading changes another band";
+    if (!choice.otherDirection.fromFirstPoint)
+        return "the other direction's reading is this one's";
+    if (choice.otherDirection.cost <= choice.reading.cost)
+        return "the other direction costs less";
+    return {};
+}
+
+// The same clear colours, but the tolerance band twice as wide as the rest: two bands run
+// together, or a shadow beside one.
+std::string aBandWiderThanTheOthersIsDoubtful()
+{
+    std::vector<FoundBand> bands = usual({ C::Brown, C::Black, C::Red, C::Gold });
+    if (!ChooseReading(bands, 0.0, 1.0).sure)
+        return "unsure of the bands alike";
+    bands.back().to += 0.08;
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    return choice.sure ? "sure" : "";
+}
+
+bool readingChoices()
+{
+    Group group("reading choices");
+    group.add("each place takes only its colours", eachPlaceTakesOnlyItsColours());
+    group.add("43 (E24), not 42", seriesBreaksATie(C::Red, C::Orange, C::Orange));
+    group.add("47 (E24), not 46", seriesBreaksATie(C::Blue, C::Violet, C::Violet));
+    group.add("43 (E24), not 40", seriesBreaksATie(C::Black, C::Orange, C::Orange));
+    group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
+    group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
+    return group.report();
+}
+
+struct RenderedPhoto
+{
+    const char *name;
+    const char *file;
+    PixelPoint first, second;
+    BodyPaint body;
+    bool fromFirst;
+    TBandSelection expected;
+};
+
+std::string readPhoto(
+    const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
+{
+    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+    const PhotoResult result = ReadBandsFromPhoto(rgb, first, second);
+    if (!result.found)
+        return "nothing found";
+    if (result.body != photo.body)
+        return "the other body paint";
+    if (result.reading.fromFirstPoint != photo.fromFirst)
+        return "read from the other end";
+    if (selectionText(result.reading.selection) != selectionText(photo.expected))
+        return "read " + selectionText(result.reading.selection) + ", not "
+            + selectionText(photo.expected);
+    if (int(result.bands.size()) != photo.expected.count)
+        return std::to_string(result.bands.size()) + " bands shown";
+    // The bands lie on the body, in the line's order.
+    for (std::size_t i = 0; i < result.bands.size(); ++i) {
+        if (result.bands[i].from <= result.bodyFrom || result.bands[i].to >= result.bodyTo)
+            return "band " + std::to_string(i) + " off the body";
+        if (i > 0 && result.bands[i].from <= result.bands[i - 1].to)
+            return "band " + std::to_string(i) + " out of order";
+    }
+    return {};
+}
+
+// Pictures of the rendered set (tools/photoset, seed 1), decoded from their JPEGs once: noise,
+// JPEG artefacts, a warm lamp; a dome's highlight down the body, gold bands and a gold
+// tolerance band on pale bodies, window light on a blue one, a glossy body on wood. The line
+// is moved across the body too: anywhere on it, it reads the same.
+bool renderedPhotos(const std::string &data)
+{
+    const RenderedPhoto photos[] = {
+        { "beige, 4 bands: 2 MΩ ±5%", "photo-beige-4-bands.ppm", { 252.2, 35.7 }, { 224.7, 277.7 },
+            BodyPaint::Beige, true, fourBands(Red, Black, MGreen, TGold) },
+        { "blue, 5 bands: 1,74 kΩ ±0,5%, from the second point", "photo-blue-5-bands.ppm",
+            { 141.4, 54.8 }, { 348.3, 257.5 }, BodyPaint::Blue, false,
+            fiveBands(Brown, Violet, Yellow, MBrown, TGreen) },
+        { "dome light, gold multiplier and tolerance: 4,3 Ω ±5%", "render-dome-gold-bands.ppm",
+            { 266.1, 274.5 }, { 198.8, 37.8 }, BodyPaint::Beige, true,
+            fourBands(Yellow, Orange, MGold, TGold) },
+        { "gold tolerance on a pale body: 150 Ω ±5%", "render-beige-gold-tolerance.ppm",
+            { 345.5, 190.8 }, { 120.0, 188.7 }, BodyPaint::Beige, true,
+            fourBands(Brown, Green, MBrown, TGold) },
+        { "window light on a blue body: 787 Ω ±1%", "render-blue-window-5-bands.ppm",
+            { 24.4, 234.2 }, { 403.6, 110.7 }, BodyPaint::Blue, false,
+            fiveBands(Violet, Grey, Violet, MBlack, TBrown) },
+        { "a glossy body on wood: 2,2 kΩ ±5%", "render-beige-gloss-on-wood.ppm", { 58.2, 28.8 },
+            { 442.3, 307.9 }, BodyPaint::Beige, false, fourBands(Red, Red, MRed, TGold) },
+    };
+    Group group("rendered photos");
+    for (const RenderedPhoto &p : photos) {
+        PpmImage image;
+        const std::string path = data + "/" + p.file;
+        const bool read = ReadPpm(path, image);
+        const double dx = p.second.x - p.first.x, dy = p.second.y - p.first.y;
+        const double length = std::hypot(dx, dy);
+        for (const double shift : { 0.0, -6.0, 6.0 }) {
+            const PixelPoint across { -dy / length * shift, dx / length * shift };
+            const std::string name = shift == 0
+                ? p.name
+                : std::string(p.name) + ", the line " + number(shift) + " px across";
+            group.add(name,
+                read ? readPhoto(p, image, { p.first.x + across.x, p.first.y + across.y },
+                    { p.second.x + across.x, p.second.y + across.y })
+                     : "cannot read " + path);
+        }
+    }
+    return group.report();
+}
+
+bool nothingToRead()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const PixelPoint a { 4, 24 }, b { 60, 24 };
+    // refused: refused outright, as no line to read, rather than read and found empty.
+    const struct
+    {
+        const char *name;
+        bool noPixels;
+        PixelPoint first, second;
+        bool refused;
+    } rows[] = {
+        { "no pixels", true, a, b, true },
+        { "a line of no length", false, a, a, false },
+        { "a line outside the picture", false, { -100, -50 }, { -10, -80 }, true },
+        { "a picture of one colour", false, a, b, false },
+        { "an end not a number", false, { nan, 24 }, b, true },
+        { "an end at infinity", false, a, { 60, -inf }, true },
+        { "ends too far apart to measure", false, { -1e308, 24 }, { 1e308, 24 }, true },
+        // Lengths an int cannot hold, or no memory a sample a pixel: read where they cross.
+        { "a line of 2^31 pixels", false, { -2147483648.0, 24 }, { 60, 24 }, false },
+        { "a line of 10^9 pixels", false, { 4, 24 }, { 1e9, 24 }, false },
+    };
+    std::vector<std::uint8_t> pixels(64 * 48 * 3, 128);
+    Group group("nothing to read");
+    for (const auto &row : rows) {
+        const RgbImage image
+            = row.noPixels ? RgbImage {} : RgbImage { pixels.data(), 64, 48, 64 * 3 };
+        const PhotoResult result = ReadBandsFromPhoto(image, row.first, row.second);
+        std::string failure;
+        if (result.found)
+            failure = "found a resistor";
+        else if (result.lineRefused != row.refused)
+            failure = result.lineRefused ? "refused" : "not refused";
+        else if (result.bands.size() >= 3)
+            failure = std::to_string(result.bands.size()) + " bands";
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
+// However long the line, the samples along it are bounded, and cover only the photo.
+std::string longLinesAreSampledWithinThePhoto()
+{
+    std::vector<std::uint8_t> pixels(640 * 480 * 3, 200);
+    const RgbImage image { pixels.data(), 640, 480, 640 * 3 };
+    const Profile profile = SampleProfile(image, { -1e7, 240 }, { 1e7, 240 });
+    if (profile.samples.empty())
+        return "no samples";
+    if (int(profile.samples.size()) > MaxProfileSamples)
+        return std::to_string(profile.samples.size()) + " samples";
+    // The photo's width is a tiny middle part of the line.
+    if (!(profile.from > 0.4999 && profile.to < 0.5001 && profile.from < profile.to))
+        return "sampled from " + number(profile.from) + " to " + number(profile.to);
+    if (FractionOf(profile, 0) != profile.from)
+        return "the first sample is not where the photo begins";
+    return {};
+}
+
+bool longLines()
+{
+    Group group("long lines");
+    group.add("sampled within the photo", longLinesAreSampledWithinThePhoto());
+    return group.report();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::printf("usage: photo_checks DATA-FOLDER\n");
+        return 2;
+    }
+    try {
+        bool passed = true;
+        for (bool groupPassed : { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(),
+                 bandsBalancedAgainstTheBody(), bandsAlongTheBody(), direction(), readingChoices(),
+                 renderedPhotos(argv[1]), nothingToRead(), longLines() })
+            passed = passed && groupPassed;
+        return passed ? 0 : 1;
+    } catch (const std::exception &error) {
+        std::printf("FAIL: %s\n", error.what());
+        return 1;
+    }
+}
