@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace Photo {
 
@@ -23,6 +24,17 @@ namespace {
         return LinearFromSrgb(p.r, p.g, p.b);
     }
 
+    // Keeps the log of a black sample's luminance finite.
+    constexpr double DarkestLuminance = 1e-5;
+
+    // Samples of one paint in the same light lie this close, give or take noise and JPEG: in rg
+    // chromaticity, and in log luminance.
+    constexpr double AlikeChroma = 0.03;
+    constexpr double AlikeLogLight = 0.3;
+
+    // A cylinder is shaded across and along: its own paint spans this much in log luminance.
+    constexpr double BodyShading = 1.05;
+
     // A colour's chromaticity and log luminance, to tell alike colours apart from the light.
     struct Tone
     {
@@ -32,50 +44,57 @@ namespace {
 
     Tone toneOf(const LinearRgb &c)
     {
-        return { ChromaOf(c), std::log(std::max(Luminance(c), 1e-5)) };
+        return { ChromaOf(c), std::log(std::max(Luminance(c), DarkestLuminance)) };
     }
 
     // Of one paint, in the same light give or take the noise.
     bool alike(const Tone &x, const Tone &y)
     {
-        return std::hypot(x.chroma.r - y.chroma.r, x.chroma.g - y.chroma.g) < 0.03
-            && std::fabs(x.logY - y.logY) < 0.3;
+        return std::hypot(x.chroma.r - y.chroma.r, x.chroma.g - y.chroma.g) < AlikeChroma
+            && std::fabs(x.logY - y.logY) < AlikeLogLight;
     }
 
     double logBrightnessRatio(const LinearRgb &x, const LinearRgb &y)
     {
-        return std::log(std::max(Luminance(x), 1e-5) / std::max(Luminance(y), 1e-5));
+        return std::log(
+            std::max(Luminance(x), DarkestLuminance) / std::max(Luminance(y), DarkestLuminance));
     }
 
     // The body's own colour is near the body's median in hue and within a wide range of
-    // brightness: a cylinder is shaded across and along.
+    // brightness.
     bool bodyLike(const LinearRgb &c, const BodySpan &body)
     {
         return ChromaDistance(c, body.measured) < body.chromaTolerance
-            && std::fabs(logBrightnessRatio(c, body.measured)) < 1.05;
+            && std::fabs(logBrightnessRatio(c, body.measured)) < BodyShading;
+    }
+
+    // The lamps a photo is taken under, in kelvin, and the step the locus is drawn at.
+    constexpr double WarmestLamp = 2400;
+    constexpr double CoolestLight = 10000;
+    constexpr double LocusStep = 100;
+
+    // Kim et al.'s fit of the Planckian locus in CIE xy, as linear sRGB of luminance 1.
+    LinearRgb planckianLight(double t)
+    {
+        const double x = t <= 4000
+            ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t) + 0.8776956e3 / t + 0.179910
+            : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t) + 0.2226347e3 / t + 0.240390;
+        const double y = t <= 2222
+            ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+            : t <= 4000 ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
+                        : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
+        const double X = x / y, Y = 1.0, Z = (1 - x - y) / y;
+        return { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
+            std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
+            std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
     }
 
     const std::vector<Chroma> &lampLocus()
     {
         static const std::vector<Chroma> locus = [] {
             std::vector<Chroma> points;
-            for (double t = 2400; t <= 10000; t += 100) {
-                // Kim et al.'s fit of the Planckian locus in CIE xy.
-                const double x = t <= 4000 ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t)
-                        + 0.8776956e3 / t + 0.179910
-                                           : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t)
-                        + 0.2226347e3 / t + 0.240390;
-                const double y = t <= 2222
-                    ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
-                    : t <= 4000
-                    ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
-                    : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
-                const double X = x / y, Y = 1.0, Z = (1 - x - y) / y;
-                const LinearRgb rgb { std::max(0.0, 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z),
-                    std::max(0.0, -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
-                    std::max(0.0, 0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z) };
-                points.push_back(ChromaOf(rgb));
-            }
+            for (double t = WarmestLamp; t <= CoolestLight; t += LocusStep)
+                points.push_back(ChromaOf(planckianLight(t)));
             return points;
         }();
         return locus;
@@ -98,6 +117,14 @@ namespace {
     // makes the neutral ones likelier.
     constexpr double NeutralPreference = 0.25;
 
+    // A white background is this much lighter than the body on it, at least, and this near a
+    // lamp's or daylight's colour.
+    constexpr double WhiteOverBody = 1.25;
+    constexpr double WhiteNearLamp = 0.05;
+    // A background this bright in any channel is clipped: it tells neither the light's colour
+    // nor its strength.
+    constexpr double ClippedBackground = 0.93;
+
     // Each body paint under daylight, linear.
     const std::vector<LinearRgb> &bodyPaints()
     {
@@ -110,28 +137,30 @@ namespace {
         return paints;
     }
 
-    // The body's paint under daylight: from a white background where there is one, as a camera's
-    // grey card; else the body paint whose light would be the likeliest lamp.
-    LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
+    bool whiteBackground(const LinearRgb &bg, const LinearRgb &measured)
     {
-        if (line.hasBackground) {
-            const LinearRgb &bg = line.background;
-            const bool bright = Luminance(bg) > 1.25 * Luminance(measured);
-            const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < 0.05;
-            // A clipped background tells neither the light's colour nor its strength.
-            const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= 0.93;
-            if (bright && white && !clipped) {
-                // The background tells the light's colour; how white it is nobody knows, so the
-                // exposure is that of the body paint nearest in colour.
-                const LinearRgb d = Ratio(measured, bg, 1e-3);
-                LinearRgb nearest = fromPaint(BeigeBodyPaint);
-                for (const LinearRgb &paint : bodyPaints())
-                    if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
-                        nearest = paint;
-                const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
-                return { d.r * k, d.g * k, d.b * k };
-            }
-        }
+        const bool bright = Luminance(bg) > WhiteOverBody * Luminance(measured);
+        const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < WhiteNearLamp;
+        const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= ClippedBackground;
+        return bright && white && !clipped;
+    }
+
+    // The background tells the light's colour, as a camera's grey card; how white it is nobody
+    // knows, so the exposure is that of the body paint nearest in colour.
+    LinearRgb daylightFromWhite(const LinearRgb &measured, const LinearRgb &bg)
+    {
+        const LinearRgb d = Ratio(measured, bg, 1e-3);
+        LinearRgb nearest = fromPaint(BeigeBodyPaint);
+        for (const LinearRgb &paint : bodyPaints())
+            if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
+                nearest = paint;
+        const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
+        return { d.r * k, d.g * k, d.b * k };
+    }
+
+    // The body paint whose light would be the likeliest lamp.
+    LinearRgb likeliestBodyPaint(const LinearRgb &measured)
+    {
         LinearRgb best = fromPaint(BeigeBodyPaint);
         double bestCost = 1e9;
         for (const LinearRgb &paint : bodyPaints()) {
@@ -143,24 +172,140 @@ namespace {
         return best;
     }
 
-    // The body is at least this fraction as light as the lightest of its stretch (a tenth of it
-    // left out, for glints and white bands).
+    // The body's paint under daylight: from a white background where there is one; else the body
+    // paint whose light would be the likeliest lamp.
+    LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
+    {
+        if (line.hasBackground && whiteBackground(line.background, measured))
+            return daylightFromWhite(measured, line.background);
+        return likeliestBodyPaint(measured);
+    }
+
+    // Fewer samples than this hold no body with its bands.
+    constexpr int FewestSamples = 8;
+
+    // Without an outline, the body is sought away from the line's ends: this share of the line
+    // at each end is taken for leads.
+    constexpr int LeadShare = 5; // a fifth
+
+    // In the outline, a hole this share of the line (and at least MinOutlineHole samples) is a
+    // white or silver band that matched the background.
+    constexpr int OutlineHoleShare = 15;
+    constexpr int MinOutlineHole = 2;
+
+    // The body is at least DarkestBody as light as the lightest of its stretch, the lightest
+    // tenths above BrightTenths left out for glints and white bands.
     constexpr double DarkestBody = 0.2;
+    constexpr std::size_t BrightTenths = 9;
 
-    // A run narrower than this fraction of the typical band is the blend at a band's edge, unless
-    // its contrast reaches this many times the high threshold.
-    constexpr double NarrowBand = 0.55;
-    constexpr double NarrowBandContrast = 2.0;
+    // The body's colour covers at least this share of its stretch: bands cover much of it.
+    constexpr int CommonestShare = 8; // an eighth
 
-    // A faint run stands out by this fraction of a band's thresholds.
-    constexpr double FaintBandContrast = 0.6;
+    // The body's chromaticity strays this many times its samples' upper quartile of scatter, held
+    // between the bounds: noise and JPEG scatter its hue, the bands stray further.
+    constexpr double ToleranceOverScatter = 3.0;
+    constexpr double FewestChromaTolerance = 0.04;
+    constexpr double MostChromaTolerance = 0.07;
 
-    // A band stands out from the body's own scatter by these factors: all of it by the low one,
-    // somewhere by the high one.
-    constexpr double LowBandContrast = 3.0;
-    constexpr double HighBandContrast = 5.0;
-    constexpr double MinLowBandContrast = 4.0;
-    constexpr double MinHighBandContrast = 7.0;
+    // A solid run of body colour is this share of the line, and at least MinSolidRun samples:
+    // shorter ones are a band's blur or a cap's shade that matches the paint.
+    constexpr int SolidRunShare = 100;
+    constexpr int MinSolidRun = 3;
+
+    // A body shorter than this share of the line is no body: the line crosses some other thing.
+    constexpr int ShortestBodyShare = 8;
+
+    // The longest run of samples where the part is as wide as a body, holes of a white or silver
+    // band bridged: its first and last sample, first -1 where there is none.
+    std::pair<int, int> longestWideRun(const std::vector<ProfileSample> &profile)
+    {
+        const int n = static_cast<int>(profile.size());
+        const int bridge = std::max(MinOutlineHole, n / OutlineHoleShare);
+        int bestFrom = -1, bestTo = -1, runFrom = -1, last = -1;
+        for (int i = 0; i <= n; ++i) {
+            const bool wide
+                = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
+            if (wide) {
+                if (runFrom >= 0 && i - last > bridge + 1) {
+                    if (last - runFrom > bestTo - bestFrom)
+                        bestFrom = runFrom, bestTo = last;
+                    runFrom = -1;
+                }
+                if (runFrom < 0)
+                    runFrom = i;
+                last = i;
+            }
+        }
+        if (runFrom >= 0 && last - runFrom > bestTo - bestFrom)
+            bestFrom = runFrom, bestTo = last;
+        return { bestFrom, bestTo };
+    }
+
+    // The sample of [from, to) whose colour the most samples there share, leaving out the darkest:
+    // bands may cover much of the stretch, the end caps' shade some, and shade and shadow only
+    // darken. -1 where no colour covers enough of it.
+    int commonestSample(
+        const std::vector<ProfileSample> &profile, const std::vector<Tone> &tones, int from, int to)
+    {
+        std::vector<int> counts(profile.size(), 0);
+        std::vector<double> light;
+        for (int i = from; i < to; ++i) {
+            if (!profile[static_cast<std::size_t>(i)].inside)
+                continue;
+            light.push_back(Luminance(profile[static_cast<std::size_t>(i)].colour));
+            int neighbours = 0;
+            for (int j = from; j < to; ++j)
+                neighbours += profile[static_cast<std::size_t>(j)].inside
+                    && alike(tones[std::size_t(i)], tones[std::size_t(j)]);
+            counts[std::size_t(i)] = neighbours;
+        }
+        std::sort(light.begin(), light.end());
+        const double bright = light.empty() ? 0 : light[light.size() * BrightTenths / 10];
+        int bestIndex = -1, bestCount = 0;
+        for (int i = from; i < to; ++i) {
+            const int count = counts[std::size_t(i)];
+            const double y = Luminance(profile[static_cast<std::size_t>(i)].colour);
+            if (y < DarkestBody * bright)
+                continue;
+            if (count > bestCount)
+                bestIndex = i, bestCount = count;
+        }
+        if (bestIndex < 0 || bestCount < (to - from) / CommonestShare)
+            return -1;
+        return bestIndex;
+    }
+
+    // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
+    double chromaToleranceOf(const std::vector<ProfileSample> &profile,
+        const std::vector<Tone> &tones, int from, int to, const LinearRgb &measured)
+    {
+        std::vector<double> scatter;
+        const Tone tone = toneOf(measured);
+        for (int j = from; j < to; ++j)
+            if (alike(tone, tones[std::size_t(j)]))
+                scatter.push_back(
+                    ChromaDistance(profile[static_cast<std::size_t>(j)].colour, measured));
+        std::sort(scatter.begin(), scatter.end());
+        return std::clamp(ToleranceOverScatter * scatter[scatter.size() * 3 / 4],
+            FewestChromaTolerance, MostChromaTolerance);
+    }
+
+    // From start by step within [from, to), the first sample of the first solid run of body
+    // colour, -1 where there is none: past a lead, a shadow or an end cap turned from the light,
+    // as the caps wear the body's paint.
+    int firstSolidRun(const std::vector<ProfileSample> &profile, const BodySpan &body, int from,
+        int to, int start, int step)
+    {
+        const int solid = std::max(MinSolidRun, static_cast<int>(profile.size()) / SolidRunShare);
+        int run = 0;
+        for (int i = start; i >= from && i < to; i += step) {
+            const ProfileSample &s = profile[static_cast<std::size_t>(i)];
+            run = s.inside && bodyLike(s.colour, body) ? run + 1 : 0;
+            if (run == solid)
+                return i - step * (solid - 1);
+        }
+        return -1;
+    }
 
 } // namespace
 
@@ -183,112 +328,47 @@ BodySpan FindBody(const Profile &line)
     BodySpan body;
     const std::vector<ProfileSample> &profile = line.samples;
     const int n = static_cast<int>(profile.size());
-    if (n < 8)
+    if (n < FewestSamples)
         return body;
 
-    // Where the outline was found, the body is the longest stretch of body-wide samples, a
-    // white or silver band that matched the background bridged.
-    int from = n / 5, to = n * 4 / 5;
+    // Where the outline was found, the body's stretch is where the part is as wide as a body,
+    // if that is longer than it is wide: a lead or a part crossing the line is not.
+    int from = n / LeadShare, to = n * (LeadShare - 1) / LeadShare;
     bool outlined = false;
     if (line.outlined) {
-        const int bridge = std::max(2, n / 15);
-        int bestFrom = -1, bestTo = -1, runFrom = -1, last = -1;
-        for (int i = 0; i <= n; ++i) {
-            const bool wide
-                = i < n && profile[std::size_t(i)].wide && profile[std::size_t(i)].inside;
-            if (wide) {
-                if (runFrom >= 0 && i - last > bridge + 1) {
-                    if (last - runFrom > bestTo - bestFrom)
-                        bestFrom = runFrom, bestTo = last;
-                    runFrom = -1;
-                }
-                if (runFrom < 0)
-                    runFrom = i;
-                last = i;
-            }
-        }
-        if (runFrom >= 0 && last - runFrom > bestTo - bestFrom)
-            bestFrom = runFrom, bestTo = last;
-        // A body is longer than it is wide; a lead or a part crossing the line is not.
-        const double length = (bestTo - bestFrom) * line.pixelsPerSample;
-        if (bestFrom >= 0 && length >= MinimumElongation * line.bodyWidth) {
-            from = bestFrom;
-            to = bestTo + 1;
+        const auto [first, last] = longestWideRun(profile);
+        const double length = (last - first) * line.pixelsPerSample;
+        if (first >= 0 && length >= MinimumElongation * line.bodyWidth) {
+            from = first;
+            to = last + 1;
             outlined = true;
         }
     }
 
-    // The commonest colour of the stretch in hue and brightness, leaving out the darkest:
-    // bands may cover much of it, the end caps' shade some, and shade and shadow only darken.
-    // Each sample's chromaticity and log luminance are worked out once: the count compares
-    // every pair.
+    // Each sample's chromaticity and log luminance are worked out once: the count of alike
+    // samples compares every pair.
     std::vector<Tone> tones(static_cast<std::size_t>(n));
     for (int i = from; i < to; ++i)
         tones[std::size_t(i)] = toneOf(profile[static_cast<std::size_t>(i)].colour);
-    auto near = [&](int i, int j) { return alike(tones[std::size_t(i)], tones[std::size_t(j)]); };
-    std::vector<int> counts(std::size_t(n), 0);
-    std::vector<double> light;
-    for (int i = from; i < to; ++i) {
-        if (!profile[static_cast<std::size_t>(i)].inside)
-            continue;
-        light.push_back(Luminance(profile[static_cast<std::size_t>(i)].colour));
-        int neighbours = 0;
-        for (int j = from; j < to; ++j)
-            neighbours += profile[static_cast<std::size_t>(j)].inside && near(i, j);
-        counts[std::size_t(i)] = neighbours;
-    }
-    std::sort(light.begin(), light.end());
-    const double bright = light.empty() ? 0 : light[light.size() * 9 / 10];
-    int bestIndex = -1, bestCount = 0;
-    for (int i = from; i < to; ++i) {
-        const int count = counts[std::size_t(i)];
-        const double y = Luminance(profile[static_cast<std::size_t>(i)].colour);
-        if (y < DarkestBody * bright)
-            continue;
-        if (count > bestCount)
-            bestIndex = i, bestCount = count;
-    }
-    if (bestIndex < 0 || bestCount < (to - from) / 8)
+    const int commonest = commonestSample(profile, tones, from, to);
+    if (commonest < 0)
         return body;
-    std::vector<LinearRgb> commonest;
+    std::vector<LinearRgb> alikeColours;
     for (int j = from; j < to; ++j)
-        if (near(bestIndex, j))
-            commonest.push_back(profile[static_cast<std::size_t>(j)].colour);
-    body.measured = MedianColour(commonest);
+        if (alike(tones[std::size_t(commonest)], tones[std::size_t(j)]))
+            alikeColours.push_back(profile[static_cast<std::size_t>(j)].colour);
+    body.measured = MedianColour(alikeColours);
     body.daylight = daylightOf(body.measured, line);
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
+    body.chromaTolerance = chromaToleranceOf(profile, tones, from, to, body.measured);
 
-    // Noise and JPEG scatter the body's hue; the tolerance follows, short of the bands'.
-    std::vector<double> scatter;
-    const Tone measured = toneOf(body.measured);
-    for (int j = from; j < to; ++j)
-        if (alike(measured, tones[std::size_t(j)]))
-            scatter.push_back(
-                ChromaDistance(profile[static_cast<std::size_t>(j)].colour, body.measured));
-    std::sort(scatter.begin(), scatter.end());
-    body.chromaTolerance = std::clamp(3.0 * scatter[scatter.size() * 3 / 4], 0.04, 0.07);
-
-    // From each end of the stretch inwards, past a lead, a shadow or an end cap turned from
-    // the light, to the first solid run of body colour: the caps wear the body's paint.
-    const int solid = std::max(3, n / 100);
-    auto isBody = [&](int i) {
-        const ProfileSample &s = profile[static_cast<std::size_t>(i)];
-        return s.inside && bodyLike(s.colour, body);
-    };
-    auto firstStretch = [&](int start, int step) {
-        int run = 0;
-        for (int i = start; i >= from && i < to; i += step) {
-            run = isBody(i) ? run + 1 : 0;
-            if (run == solid)
-                return i - step * (solid - 1);
-        }
-        return -1;
-    };
+    // The body runs between the solid runs of its colour nearest each end of its stretch; the
+    // whole line's, where there is no outline.
     if (!outlined)
         from = 0, to = n;
-    const int begin = firstStretch(from, 1);
-    const int last = firstStretch(to - 1, -1);
-    if (begin < 0 || last < 0 || last - begin < n / 8)
+    const int begin = firstSolidRun(profile, body, from, to, from, 1);
+    const int last = firstSolidRun(profile, body, from, to, to - 1, -1);
+    if (begin < 0 || last < 0 || last - begin < n / ShortestBodyShare)
         return body;
     body.begin = begin;
     body.end = last + 1;
@@ -296,29 +376,101 @@ BodySpan FindBody(const Profile &line)
     return body;
 }
 
-std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
-{
-    const std::vector<ProfileSample> &profile = line.samples;
-    std::vector<BandRun> runs;
-    if (!body.found)
-        return runs;
-    const int begin = body.begin, end = body.end, length = end - begin;
-    const LinearRgb reference = body.daylight;
-    const Lab referenceLab = ToLab(reference);
+namespace {
 
-    // The body beside each sample: the median of the nearest body samples on either side,
-    // leaving out the two next to a band, whose colour bleeds; interpolated between the sides.
-    std::vector<char> isBody(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i)
-        isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
-    const int take = std::max(3, length / 30);
-    auto sideColour = [&](int i, int step, int &where) {
+    // The body beside a sample is the median of this share of the body's samples (at least
+    // MinSideSamples) on either side, leaving out the BleedSamples next to a band, whose colour
+    // bleeds into them.
+    constexpr int SideShare = 30;
+    constexpr int MinSideSamples = 3;
+    constexpr int BleedSamples = 2;
+
+    // A sample of the body's own paint in shade or light is no band, however the shade falls;
+    // only within this share of the body's tolerance of its hue, though: a grey band blurred
+    // into beige comes near it.
+    constexpr double OwnHue = 0.5;
+
+    // The body's own scatter from its paint, in CIEDE2000, where none of it could be told.
+    constexpr double UnknownScatter = 2.0;
+
+    // A band stands out from the body's own scatter by these factors: all of it by the low one,
+    // somewhere by the high one, each held between the bounds.
+    constexpr double LowBandContrast = 3.0;
+    constexpr double HighBandContrast = 5.0;
+    constexpr double MinLowBandContrast = 4.0;
+    constexpr double MaxLowBandContrast = 7.0;
+    constexpr double MinHighBandContrast = 7.0;
+    constexpr double MaxHighBandContrast = 12.0;
+
+    // A band is typically this fraction of the body's length wide; a run longer than
+    // LongestBand times that is bands whose gaps the blur filled, split no nearer its ends than
+    // SplitMargin times it.
+    constexpr double TypicalBand = 0.085;
+    constexpr double LongestBand = 1.6;
+    constexpr double SplitMargin = 0.45;
+
+    // A band is at least this share of the body long (and MinBandSamples): shorter is noise.
+    constexpr int ShortestBandShare = 33;
+    constexpr int MinBandSamples = 2;
+
+    // A hole in a run this share of the body (and at least MinGlintHole) is a glint, too short
+    // for the gap between bands.
+    constexpr int GlintHoleShare = 60;
+    constexpr int MinGlintHole = 1;
+
+    // A run narrower than this fraction of the typical band is the blend at a band's edge, unless
+    // its contrast reaches this many times the high threshold.
+    constexpr double NarrowBand = 0.55;
+    constexpr double NarrowBandContrast = 2.0;
+
+    // A faint run stands out by this fraction of a band's thresholds.
+    constexpr double FaintBandContrast = 0.6;
+
+    // A band's colour is measured in its middle: this share of its width at each edge is blurred
+    // into the body. Of what is left, the samples from BandLightFrom to BandLightTo percent up in
+    // luminance: a glint along the band, like one across it, only adds light.
+    constexpr int EdgeShare = 4;
+    constexpr int BandLightFrom = 20;
+    constexpr int BandLightTo = 60;
+
+    // Sheen is a spread over the mean; noise gives any surface this much of it.
+    constexpr double SheenFloor = 0.05;
+
+    // Samples [from, to) of the body's stretch.
+    using Span = std::pair<int, int>;
+
+    // Each sample of the body's stretch balanced against the body beside it, and how far it then
+    // lies from the body's daylight paint.
+    struct Balanced
+    {
+        std::vector<char> isBody; // the sample wears the body's colour
+        std::vector<LinearRgb> colour;
+        std::vector<double> difference; // CIEDE2000
+    };
+
+    // How far a band stands out and how long it is, along this body.
+    struct BandLimits
+    {
+        double low = 0; // all of a band is above this difference
+        double high = 0; // and somewhere above this
+        double expected = 0; // a typical band's length, samples
+        int shortest = 0; // samples
+        int bridge = 0; // the longest hole a run keeps, samples
+    };
+
+    // The median colour of the body's samples from i by step, up to the first `take` clear of a
+    // band's bleed, and in `where` the first of them; the body's median where there are none.
+    LinearRgb bodyBeside(const std::vector<ProfileSample> &profile, const BodySpan &body,
+        const std::vector<char> &isBody, int i, int step, int &where)
+    {
+        const int begin = body.begin, length = body.end - body.begin;
+        const int take = std::max(MinSideSamples, length / SideShare);
         std::vector<LinearRgb> side;
         int j = i;
         int skipped = 0;
         while (j >= 0 && j < length && int(side.size()) < take) {
             if (isBody[std::size_t(j)]) {
-                if (skipped >= 2 || (j != i && isBody[std::size_t(j - step)])) {
+                if (skipped >= BleedSamples || (j != i && isBody[std::size_t(j - step)])) {
                     side.push_back(profile[std::size_t(begin + j)].colour);
                     if (side.size() == 1)
                         where = j;
@@ -329,56 +481,71 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
             j += step;
         }
         return side.empty() ? body.measured : MedianColour(side);
-    };
-
-    std::vector<LinearRgb> balanced(std::size_t(length), LinearRgb {});
-    std::vector<double> difference(std::size_t(length), 0.0);
-    for (int i = 0; i < length; ++i) {
-        int left = -1, right = -1;
-        const LinearRgb l = sideColour(i, -1, left);
-        const LinearRgb r = sideColour(i, 1, right);
-        double w = 0.5;
-        if (left < 0 && right >= 0)
-            w = 0;
-        else if (right < 0 && left >= 0)
-            w = 1;
-        else if (left >= 0 && right > left)
-            w = double(right - i) / (right - left);
-        const LinearRgb local { l.r * w + r.r * (1 - w), l.g * w + r.g * (1 - w),
-            l.b * w + r.b * (1 - w) };
-        const LinearRgb &c = profile[std::size_t(begin + i)].colour;
-        const LinearRgb gains = Ratio(reference, local, 1e-5);
-        balanced[std::size_t(i)] = { c.r * gains.r, c.g * gains.g, c.b * gains.b };
-        // The body's own paint in shade or light is no band, however the shade falls; only
-        // its own hue, though: a grey band blurred into beige comes near it.
-        const bool shade = isBody[std::size_t(i)]
-            && ChromaDistance(c, body.measured) < 0.5 * body.chromaTolerance;
-        difference[std::size_t(i)]
-            = shade ? 0.0 : Ciede2000(ToLab(balanced[std::size_t(i)]), referenceLab);
     }
 
-    // The thresholds follow the body's own scatter: a pale body's bands differ from it less,
-    // and its noise is less too.
-    std::vector<double> own;
-    for (int i = 0; i < length; ++i)
-        if (isBody[std::size_t(i)])
-            own.push_back(difference[std::size_t(i)]);
-    const double scatter = own.empty() ? 2.0 : medianOf(own);
-    const double low = std::clamp(LowBandContrast * scatter, MinLowBandContrast, 7.0);
-    const double high = std::clamp(HighBandContrast * scatter, MinHighBandContrast, 12.0);
-    const double expected = 0.085 * length;
-    const int shortest = std::max(2, length / 33);
-    const int bridge = std::max(1, length / 60);
-    std::vector<double> smooth(difference);
-    for (int i = 1; i + 1 < length; ++i)
-        smooth[std::size_t(i)] = (difference[std::size_t(i - 1)] + 2 * difference[std::size_t(i)]
-                                     + difference[std::size_t(i + 1)])
-            / 4;
-    // Runs above the low threshold that reach the high one somewhere, holes too short for a
-    // gap between bands (a glint) bridged. A run longer than any band is bands whose gaps the
-    // blur filled: it is split at its deepest valley.
-    auto runsAbove = [&](double lowest, double peakAt) {
-        std::vector<std::pair<int, int>> found;
+    // The body beside each sample: the colours beside it on either side, interpolated between
+    // them; the sample balanced so that this local body looks as the body's daylight paint.
+    Balanced balanceAlongBody(const std::vector<ProfileSample> &profile, const BodySpan &body)
+    {
+        const int begin = body.begin, length = body.end - body.begin;
+        const LinearRgb reference = body.daylight;
+        const Lab referenceLab = ToLab(reference);
+        Balanced out;
+        out.isBody.resize(static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i)
+            out.isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
+        out.colour.assign(std::size_t(length), LinearRgb {});
+        out.difference.assign(std::size_t(length), 0.0);
+        for (int i = 0; i < length; ++i) {
+            int left = -1, right = -1;
+            const LinearRgb l = bodyBeside(profile, body, out.isBody, i, -1, left);
+            const LinearRgb r = bodyBeside(profile, body, out.isBody, i, 1, right);
+            double w = 0.5;
+            if (left < 0 && right >= 0)
+                w = 0;
+            else if (right < 0 && left >= 0)
+                w = 1;
+            else if (left >= 0 && right > left)
+                w = double(right - i) / (right - left);
+            const LinearRgb local { l.r * w + r.r * (1 - w), l.g * w + r.g * (1 - w),
+                l.b * w + r.b * (1 - w) };
+            const LinearRgb &c = profile[std::size_t(begin + i)].colour;
+            const LinearRgb gains = Ratio(reference, local, 1e-5);
+            out.colour[std::size_t(i)] = { c.r * gains.r, c.g * gains.g, c.b * gains.b };
+            const bool shade = out.isBody[std::size_t(i)]
+                && ChromaDistance(c, body.measured) < OwnHue * body.chromaTolerance;
+            out.difference[std::size_t(i)]
+                = shade ? 0.0 : Ciede2000(ToLab(out.colour[std::size_t(i)]), referenceLab);
+        }
+        return out;
+    }
+
+    // The thresholds follow the body's own scatter: a pale body's bands differ from it less, and
+    // its noise is less too.
+    BandLimits limitsFor(const Balanced &balanced)
+    {
+        const int length = static_cast<int>(balanced.difference.size());
+        std::vector<double> own;
+        for (int i = 0; i < length; ++i)
+            if (balanced.isBody[std::size_t(i)])
+                own.push_back(balanced.difference[std::size_t(i)]);
+        const double scatter = own.empty() ? UnknownScatter : medianOf(own);
+        BandLimits limits;
+        limits.low = std::clamp(LowBandContrast * scatter, MinLowBandContrast, MaxLowBandContrast);
+        limits.high
+            = std::clamp(HighBandContrast * scatter, MinHighBandContrast, MaxHighBandContrast);
+        limits.expected = TypicalBand * length;
+        limits.shortest = std::max(MinBandSamples, length / ShortestBandShare);
+        limits.bridge = std::max(MinGlintHole, length / GlintHoleShare);
+        return limits;
+    }
+
+    // Runs above `lowest` that reach `peakAt` somewhere, holes up to `bridge` long bridged.
+    std::vector<Span> runsAbove(
+        const std::vector<double> &difference, double lowest, double peakAt, int bridge)
+    {
+        const int length = static_cast<int>(difference.size());
+        std::vector<Span> found;
         for (int i = 0; i < length;) {
             if (difference[std::size_t(i)] <= lowest) {
                 ++i;
@@ -397,88 +564,135 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
             i = j;
         }
         return found;
-    };
-    const std::vector<std::pair<int, int>> merged = runsAbove(low, high);
-    std::vector<std::pair<int, int>> spans;
-    std::function<void(int, int)> split = [&](int from, int to) {
-        const int margin = static_cast<int>(0.45 * expected);
-        if (to - from > 1.6 * expected && to - from > 2 * margin + 2) {
+    }
+
+    // The difference smoothed over three samples, for the valleys between bands.
+    std::vector<double> smoothed(const std::vector<double> &difference)
+    {
+        const int length = static_cast<int>(difference.size());
+        std::vector<double> smooth(difference);
+        for (int i = 1; i + 1 < length; ++i)
+            smooth[std::size_t(i)]
+                = (difference[std::size_t(i - 1)] + 2 * difference[std::size_t(i)]
+                      + difference[std::size_t(i + 1)])
+                / 4;
+        return smooth;
+    }
+
+    // A run longer than any band split at its deepest valleys, each part kept that is long enough
+    // for a band.
+    void splitAtValleys(int from, int to, const std::vector<double> &smooth,
+        const BandLimits &limits, std::vector<Span> &spans)
+    {
+        const int margin = static_cast<int>(SplitMargin * limits.expected);
+        if (to - from > LongestBand * limits.expected && to - from > 2 * margin + 2) {
             int valley = from + margin;
             for (int i = valley; i < to - margin; ++i)
                 if (smooth[std::size_t(i)] < smooth[std::size_t(valley)])
                     valley = i;
-            split(from, valley);
-            split(valley + 1, to);
+            splitAtValleys(from, valley, smooth, limits, spans);
+            splitAtValleys(valley + 1, to, smooth, limits, spans);
             return;
         }
-        if (to - from >= shortest)
+        if (to - from >= limits.shortest)
             spans.emplace_back(from, to);
-    };
-    for (const auto &[from, to] : merged)
-        split(from, to);
-    // Bands are printed alike: a run much narrower than the others is the blend at an edge,
-    // unless it stands out as a band does; a band on an end cap's curve looks narrower.
-    auto peakOf = [&](const std::pair<int, int> &span) {
+    }
+
+    double peakOf(const std::vector<double> &difference, const Span &span)
+    {
         double peak = 0;
         for (int i = span.first; i < span.second; ++i)
             peak = std::max(peak, difference[std::size_t(i)]);
         return peak;
-    };
-    int typical = 0;
-    std::vector<std::pair<int, int>> narrow; // offered as faint runs
-    if (spans.size() > 1) {
-        std::vector<int> widths;
-        for (const auto &[from, to] : spans)
-            widths.push_back(to - from);
-        typical = medianOf(widths);
-        std::vector<std::pair<int, int>> kept;
-        for (const auto &span : spans) {
-            if (span.second - span.first >= NarrowBand * typical)
-                kept.push_back(span);
-            else if (peakOf(span) >= NarrowBandContrast * high)
-                narrow.push_back(span);
+    }
+
+    // The runs that stand out as bands (first the strong ones, `strong` of them, then the faint
+    // ones), not yet in order along the body.
+    std::vector<Span> bandSpans(
+        const Balanced &balanced, const BandLimits &limits, std::size_t &strong)
+    {
+        const std::vector<double> &difference = balanced.difference;
+        const std::vector<double> smooth = smoothed(difference);
+        std::vector<Span> spans;
+        for (const auto &[from, to] : runsAbove(difference, limits.low, limits.high, limits.bridge))
+            splitAtValleys(from, to, smooth, limits, spans);
+        // Bands are printed alike: a run much narrower than the others is the blend at an edge,
+        // unless it stands out as a band does; a band on an end cap's curve looks narrower.
+        int typical = 0;
+        std::vector<Span> narrow; // offered as faint runs
+        if (spans.size() > 1) {
+            std::vector<int> widths;
+            for (const auto &[from, to] : spans)
+                widths.push_back(to - from);
+            typical = medianOf(widths);
+            std::vector<Span> kept;
+            for (const Span &span : spans) {
+                if (span.second - span.first >= NarrowBand * typical)
+                    kept.push_back(span);
+                else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
+                    narrow.push_back(span);
+            }
+            spans = kept;
         }
-        spans = kept;
-    }
-    // Faint runs clear of those: a gold or silver band on a pale body may differ from it little,
-    // and the reading decides whether it is one.
-    const std::size_t strong = spans.size();
-    spans.insert(spans.end(), narrow.begin(), narrow.end());
-    for (const auto &[from, to] : runsAbove(FaintBandContrast * low, FaintBandContrast * high)) {
-        const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
-            [&](const auto &s) { return from < s.second + bridge && to > s.first - bridge; });
-        if (clear && to - from >= shortest && (typical == 0 || to - from >= NarrowBand * typical)
-            && to - from <= 1.6 * expected)
-            spans.emplace_back(from, to);
+        // Faint runs clear of those: a gold or silver band on a pale body may differ from it
+        // little, and the reading decides whether it is one.
+        strong = spans.size();
+        spans.insert(spans.end(), narrow.begin(), narrow.end());
+        const int bridge = limits.bridge;
+        for (const auto &[from, to] : runsAbove(difference, FaintBandContrast * limits.low,
+                 FaintBandContrast * limits.high, bridge)) {
+            const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
+                [&](const Span &s) { return from < s.second + bridge && to > s.first - bridge; });
+            if (clear && to - from >= limits.shortest
+                && (typical == 0 || to - from >= NarrowBand * typical)
+                && to - from <= LongestBand * limits.expected)
+                spans.emplace_back(from, to);
+        }
+        return spans;
     }
 
-    std::vector<double> bodySheen;
-    for (int i = 0; i < length; ++i)
-        if (isBody[std::size_t(i)])
-            bodySheen.push_back(profile[std::size_t(begin + i)].sheen);
-    // Sheen is a spread over the mean; noise gives any surface this much of it.
-    constexpr double sheenFloor = 0.05;
-    const double sheenOfBody = sheenFloor + (bodySheen.empty() ? 0.0 : medianOf(bodySheen));
-
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        const auto &[from, to] = spans[k];
-        // The middle of the band: its edges are blurred into the body.
-        const int trim = (to - from) / 4;
+    // A run's colour, sheen and contrast, from the middle of it.
+    BandRun measuredRun(const std::vector<ProfileSample> &profile, const BodySpan &body,
+        const Balanced &balanced, const Span &span, double sheenOfBody)
+    {
+        const auto &[from, to] = span;
+        const int trim = (to - from) / EdgeShare;
         std::vector<LinearRgb> middle;
         std::vector<double> sheen;
         double contrast = 0;
         for (int i = from + trim; i < to - trim; ++i) {
-            middle.push_back(balanced[std::size_t(i)]);
-            sheen.push_back(profile[std::size_t(begin + i)].sheen);
-            contrast += difference[std::size_t(i)];
+            middle.push_back(balanced.colour[std::size_t(i)]);
+            sheen.push_back(profile[std::size_t(body.begin + i)].sheen);
+            contrast += balanced.difference[std::size_t(i)];
         }
         BandRun run;
-        run.begin = begin + from;
-        run.end = begin + to;
-        // A glint along the band, like one across it, only adds light.
-        run.colour = MiddleByLight(middle, 20, 60);
-        run.sheen = (sheenFloor + medianOf(sheen)) / sheenOfBody;
+        run.begin = body.begin + from;
+        run.end = body.begin + to;
+        run.colour = MiddleByLight(middle, BandLightFrom, BandLightTo);
+        run.sheen = (SheenFloor + medianOf(sheen)) / sheenOfBody;
         run.contrast = contrast / double(middle.size());
+        return run;
+    }
+
+} // namespace
+
+std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
+{
+    const std::vector<ProfileSample> &profile = line.samples;
+    std::vector<BandRun> runs;
+    if (!body.found)
+        return runs;
+    const Balanced balanced = balanceAlongBody(profile, body);
+    std::size_t strong = 0;
+    const std::vector<Span> spans = bandSpans(balanced, limitsFor(balanced), strong);
+
+    std::vector<double> bodySheen;
+    for (int i = 0; i < body.end - body.begin; ++i)
+        if (balanced.isBody[std::size_t(i)])
+            bodySheen.push_back(profile[std::size_t(body.begin + i)].sheen);
+    const double sheenOfBody = SheenFloor + (bodySheen.empty() ? 0.0 : medianOf(bodySheen));
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        BandRun run = measuredRun(profile, body, balanced, spans[k], sheenOfBody);
         run.faint = k >= strong;
         runs.push_back(run);
     }
