@@ -148,6 +148,43 @@ namespace {
         return values[std::size_t(k)];
     }
 
+    // A grid or profile step longer than this many pixels averages its cell, lest it alias the
+    // photo's fine detail.
+    constexpr double SpreadStep = 1.5;
+    // The outline's grid reaches at least this many pixels each side: a short line still sees
+    // past the body's edges.
+    constexpr double MinOutlineReach = 8.0;
+    // The background is told where at least half its cells lie in the photo; the photo is
+    // cropped to the part where fewer than a quarter of each outer row does.
+    constexpr int CroppedSideShare = 4;
+    // What stands out: ContrastOverTexture times the background's own upper quartile of contrast
+    // (texture, or another part at the grid's edge), at least 1, at most MostPartThreshold.
+    constexpr double ContrastOverTexture = 2.0;
+    constexpr double MostPartThreshold = 3.0;
+    // Within a column, holes of this share of the rows are glare on the part.
+    constexpr int GlareHoleShare = 10;
+    // The part lies within this share of the grid's height from the line.
+    constexpr double FarthestPartShare = 4.0;
+    // Each column's width and centre are the median of the columns this many each side: texture
+    // beside a lead widens a column or two.
+    constexpr int MedianReach = 2;
+    // The body's width: the median of the columns at least WideOfWidest as wide as the widest
+    // (WidestPercentile, an end cap's bulge left out), over FewestColumns of them at least.
+    constexpr double WidestPercentile = 0.95;
+    constexpr double WideOfWidest = 0.5;
+    constexpr std::size_t FewestColumns = 4;
+    // A body is this many pixels wide at least, and fills less than FullGrid of the grid: a part
+    // filling it is something as large as the photo, or a background that could not be told.
+    constexpr double NarrowestBody = 3;
+    constexpr double FullGrid = 0.85;
+    // The axis is fitted twice, leaving out columns whose centre lies further from it than
+    // AxisOutlier of the body's width (a shadow, a neighbouring part); it stands on 3 at least.
+    constexpr int AxisFits = 2;
+    constexpr double AxisOutlier = 0.2;
+    constexpr std::size_t FewestAxisColumns = 3;
+    // An axis steeper than this against the line is not the body the line runs along.
+    constexpr double SteepestAxis = 0.3;
+
     // The body's outline across the line: where it runs, how wide it is, and the background.
     struct Outline
     {
@@ -161,129 +198,140 @@ namespace {
         std::vector<double> widths; // each outline column's width of the part, pixels
     };
 
-    Outline findOutline(const Sampler &sampler, const Frame &f)
+    // The coarse grid around the line, column by column along it; each cell's mean colour where
+    // it lies in the photo.
+    struct Grid
     {
-        Outline outline;
-        const double reach = std::max(8.0, OutlineReach * f.length);
-        const double du = f.length / (OutlineColumns - 1), dv = 2 * reach / (OutlineRows - 1);
-        const bool spread = du > 1.5 || dv > 1.5;
-        std::vector<LinearRgb> grid(std::size_t(OutlineColumns * OutlineRows));
-        std::vector<char> valid(grid.size(), 0);
-        std::vector<LinearRgb> outer;
+        double reach = 0; // across, each side, pixels
+        double du = 0, dv = 0; // steps along and across, pixels
+        std::vector<LinearRgb> cells; // column i, row j at i * OutlineRows + j
+        std::vector<char> valid;
+
+        std::size_t at(int i, int j) const { return std::size_t(i * OutlineRows + j); }
+    };
+
+    Grid sampleGrid(const Sampler &sampler, const Frame &f)
+    {
+        Grid grid;
+        grid.reach = std::max(MinOutlineReach, OutlineReach * f.length);
+        grid.du = f.length / (OutlineColumns - 1);
+        grid.dv = 2 * grid.reach / (OutlineRows - 1);
+        const double du = grid.du, dv = grid.dv;
+        const bool spread = du > SpreadStep || dv > SpreadStep;
+        grid.cells.resize(std::size_t(OutlineColumns * OutlineRows));
+        grid.valid.assign(grid.cells.size(), 0);
         for (int i = 0; i < OutlineColumns; ++i) {
             const double u = i * du;
             for (int j = 0; j < OutlineRows; ++j) {
-                const double v = -reach + j * dv;
-                const std::size_t k = std::size_t(i * OutlineRows + j);
-                valid[k] = sampler.cell(f.x0 + f.ux * u + f.nx * v, f.y0 + f.uy * u + f.ny * v,
-                    f.ux * du, f.uy * du, f.nx * dv, f.ny * dv, spread, grid[k]);
-                if (valid[k] && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
-                    outer.push_back(grid[k]);
+                const double v = -grid.reach + j * dv;
+                const std::size_t k = grid.at(i, j);
+                grid.valid[k] = sampler.cell(f.x0 + f.ux * u + f.nx * v, f.y0 + f.uy * u + f.ny * v,
+                    f.ux * du, f.uy * du, f.nx * dv, f.ny * dv, spread, grid.cells[k]);
             }
         }
-        if (outer.size() < std::size_t(OutlineColumns * BackgroundRows / 2)) {
-            int sides[2] = { 0, 0 };
-            for (int i = 0; i < OutlineColumns; ++i) {
-                sides[0] += valid[std::size_t(i * OutlineRows)];
-                sides[1] += valid[std::size_t(i * OutlineRows + OutlineRows - 1)];
-            }
-            outline.cropped = sides[0] < OutlineColumns / 4 && sides[1] < OutlineColumns / 4;
-            return outline;
-        }
-        outline.hasBackground = true;
-        outline.background = MedianColour(outer);
+        return grid;
+    }
 
-        // Texture or another part at the edge of the grid raises the threshold with it.
-        std::vector<double> outerContrast;
-        for (const LinearRgb &c : outer)
-            outerContrast.push_back(contrast(c, outline.background));
-        const double threshold = std::clamp(2.0 * percentile(outerContrast, 0.75), 1.0, 3.0);
-
-        // Each column's part: the run of rows that stand out, holes of glare bridged, nearest
-        // the line.
-        const int hole = OutlineRows / 10;
-        std::vector<double> centres(OutlineColumns, 0.0);
-        // How far the part reaches from the line on its nearer side.
-        std::vector<double> nearSides(OutlineColumns, 0.0);
-        outline.widths.assign(OutlineColumns, 0.0);
+    // Where the photo ends on both sides of the line, short of the grid's outer rows.
+    bool croppedToThePart(const Grid &grid)
+    {
+        int sides[2] = { 0, 0 };
         for (int i = 0; i < OutlineColumns; ++i) {
-            int bestLo = -1, bestHi = -1;
-            double bestDistance = 1e9;
-            int lo = -1, last = -1;
-            auto close = [&] {
-                if (lo < 0)
-                    return;
-                const double mid = (lo + last) / 2.0 - (OutlineRows - 1) / 2.0;
-                const double distance = std::max(
-                    0.0, std::fabs(mid) - (last - lo) / 2.0); // 0 where it covers the line
-                if (distance < bestDistance
-                    || (distance == bestDistance && last - lo > bestHi - bestLo)) {
-                    bestDistance = distance;
-                    bestLo = lo;
-                    bestHi = last;
-                }
-            };
-            for (int j = 0; j < OutlineRows; ++j) {
-                const std::size_t k = std::size_t(i * OutlineRows + j);
-                if (!valid[k] || contrast(grid[k], outline.background) < threshold)
-                    continue;
-                if (lo >= 0 && j - last > hole + 1) {
-                    close();
-                    lo = -1;
-                }
-                if (lo < 0)
-                    lo = j;
-                last = j;
+            sides[0] += grid.valid[grid.at(i, 0)];
+            sides[1] += grid.valid[grid.at(i, OutlineRows - 1)];
+        }
+        return sides[0] < OutlineColumns / CroppedSideShare
+            && sides[1] < OutlineColumns / CroppedSideShare;
+    }
+
+    // One column's part: the run of rows that stand out, holes of glare bridged, nearest the
+    // line. In rows, inclusive; lo -1 where none lies near enough.
+    struct ColumnPart
+    {
+        int lo = -1;
+        int hi = -1;
+    };
+
+    ColumnPart partInColumn(const Grid &grid, int i, const LinearRgb &background, double threshold)
+    {
+        const int hole = OutlineRows / GlareHoleShare;
+        int bestLo = -1, bestHi = -1;
+        double bestDistance = 1e9;
+        int lo = -1, last = -1;
+        auto close = [&] {
+            if (lo < 0)
+                return;
+            const double mid = (lo + last) / 2.0 - (OutlineRows - 1) / 2.0;
+            const double distance
+                = std::max(0.0, std::fabs(mid) - (last - lo) / 2.0); // 0 where it covers the line
+            if (distance < bestDistance
+                || (distance == bestDistance && last - lo > bestHi - bestLo)) {
+                bestDistance = distance;
+                bestLo = lo;
+                bestHi = last;
             }
-            close();
-            if (bestLo < 0 || bestDistance > OutlineRows / 4.0)
+        };
+        for (int j = 0; j < OutlineRows; ++j) {
+            const std::size_t k = grid.at(i, j);
+            if (!grid.valid[k] || contrast(grid.cells[k], background) < threshold)
                 continue;
-            outline.widths[std::size_t(i)] = (bestHi - bestLo + 1) * dv;
-            centres[std::size_t(i)] = -reach + (bestLo + bestHi) / 2.0 * dv;
-            const int lineRow = (OutlineRows - 1) / 2;
-            if (bestLo <= lineRow && bestHi >= lineRow)
-                nearSides[std::size_t(i)]
-                    = (std::min(lineRow - bestLo, bestHi - lineRow) + 0.5) * dv;
-        }
-
-        // Texture beside a lead can widen a column or two: the median of five leaves them out.
-        {
-            std::vector<double> w = outline.widths, c = centres;
-            for (int i = 2; i + 2 < OutlineColumns; ++i) {
-                std::vector<std::pair<double, double>> five;
-                for (int k = i - 2; k <= i + 2; ++k)
-                    five.emplace_back(w[std::size_t(k)], c[std::size_t(k)]);
-                std::nth_element(five.begin(), five.begin() + 2, five.end());
-                outline.widths[std::size_t(i)] = five[2].first;
-                centres[std::size_t(i)] = five[2].second;
+            if (lo >= 0 && j - last > hole + 1) {
+                close();
+                lo = -1;
             }
+            if (lo < 0)
+                lo = j;
+            last = j;
         }
+        close();
+        if (bestLo < 0 || bestDistance > OutlineRows / FarthestPartShare)
+            return {};
+        return { bestLo, bestHi };
+    }
 
-        // The body's width: typical of the widest columns, leaving out the end caps' bulge.
+    // The median of each run of columns, widths and centres together.
+    void medianOfNeighbours(std::vector<double> &widths, std::vector<double> &centres)
+    {
+        const std::vector<double> w = widths, c = centres;
+        for (int i = MedianReach; i + MedianReach < OutlineColumns; ++i) {
+            std::vector<std::pair<double, double>> near;
+            for (int k = i - MedianReach; k <= i + MedianReach; ++k)
+                near.emplace_back(w[std::size_t(k)], c[std::size_t(k)]);
+            std::nth_element(near.begin(), near.begin() + MedianReach, near.end());
+            widths[std::size_t(i)] = near[std::size_t(MedianReach)].first;
+            centres[std::size_t(i)] = near[std::size_t(MedianReach)].second;
+        }
+    }
+
+    // The body's width: typical of the widest columns, leaving out the end caps' bulge; 0 where
+    // too few columns show the part. `enough`: enough columns are that wide.
+    double bodyWidthOf(const std::vector<double> &widths, bool &enough)
+    {
+        enough = false;
         std::vector<double> present;
-        for (double w : outline.widths)
+        for (double w : widths)
             if (w > 0)
                 present.push_back(w);
-        if (present.size() < 4)
-            return outline;
-        const double widest = percentile(present, 0.95);
+        if (present.size() < FewestColumns)
+            return 0;
+        const double widest = percentile(present, WidestPercentile);
         std::vector<double> wide;
         for (double w : present)
-            if (w >= 0.5 * widest)
+            if (w >= WideOfWidest * widest)
                 wide.push_back(w);
-        outline.width = percentile(wide, 0.5);
-        // A part filling the whole grid is no part on a background: the line lies on something
-        // as large as the photo, or the background could not be told.
-        if (outline.width < 3 || outline.width > 0.85 * 2 * reach || wide.size() < 4)
-            return outline;
+        enough = wide.size() >= FewestColumns;
+        return percentile(wide, 0.5);
+    }
 
-        // The axis: a line through the wide columns' centres, refitted without the outliers a
-        // shadow or a neighbouring part makes.
+    // The axis: a line through the wide columns' centres, refitted without the outliers a shadow
+    // or a neighbouring part makes. Returns the columns it stands on.
+    std::vector<int> fitAxis(Outline &outline, const std::vector<double> &centres, double du)
+    {
         std::vector<int> use;
         for (int i = 0; i < OutlineColumns; ++i)
             if (outline.widths[std::size_t(i)] >= WideFraction * outline.width)
                 use.push_back(i);
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < AxisFits; ++pass) {
             double su = 0, sv = 0, suu = 0, suv = 0;
             for (int i : use) {
                 const double u = i * du, v = centres[std::size_t(i)];
@@ -296,17 +344,64 @@ namespace {
             std::vector<int> kept;
             for (int i : use)
                 if (std::fabs(centres[std::size_t(i)] - outline.offset - outline.slope * i * du)
-                    < 0.2 * outline.width)
+                    < AxisOutlier * outline.width)
                     kept.push_back(i);
-            if (kept.size() < 3)
+            if (kept.size() < FewestAxisColumns)
                 break;
             use = kept;
         }
+        return use;
+    }
+
+    Outline findOutline(const Sampler &sampler, const Frame &f)
+    {
+        Outline outline;
+        const Grid grid = sampleGrid(sampler, f);
+        std::vector<LinearRgb> outer;
+        for (int i = 0; i < OutlineColumns; ++i)
+            for (int j = 0; j < OutlineRows; ++j)
+                if (grid.valid[grid.at(i, j)]
+                    && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
+                    outer.push_back(grid.cells[grid.at(i, j)]);
+        if (outer.size() < std::size_t(OutlineColumns * BackgroundRows / 2)) {
+            outline.cropped = croppedToThePart(grid);
+            return outline;
+        }
+        outline.hasBackground = true;
+        outline.background = MedianColour(outer);
+        std::vector<double> outerContrast;
+        for (const LinearRgb &c : outer)
+            outerContrast.push_back(contrast(c, outline.background));
+        const double threshold = std::clamp(
+            ContrastOverTexture * percentile(outerContrast, 0.75), 1.0, MostPartThreshold);
+
+        std::vector<double> centres(OutlineColumns, 0.0);
+        // How far the part reaches from the line on its nearer side.
+        std::vector<double> nearSides(OutlineColumns, 0.0);
+        outline.widths.assign(OutlineColumns, 0.0);
+        const int lineRow = (OutlineRows - 1) / 2;
+        for (int i = 0; i < OutlineColumns; ++i) {
+            const ColumnPart part = partInColumn(grid, i, outline.background, threshold);
+            if (part.lo < 0)
+                continue;
+            outline.widths[std::size_t(i)] = (part.hi - part.lo + 1) * grid.dv;
+            centres[std::size_t(i)] = -grid.reach + (part.lo + part.hi) / 2.0 * grid.dv;
+            if (part.lo <= lineRow && part.hi >= lineRow)
+                nearSides[std::size_t(i)]
+                    = (std::min(lineRow - part.lo, part.hi - lineRow) + 0.5) * grid.dv;
+        }
+        medianOfNeighbours(outline.widths, centres);
+
+        bool enoughColumns = false;
+        outline.width = bodyWidthOf(outline.widths, enoughColumns);
+        if (!enoughColumns || outline.width < NarrowestBody
+            || outline.width > FullGrid * 2 * grid.reach)
+            return outline;
         std::vector<double> near;
-        for (int i : use)
+        for (int i : fitAxis(outline, centres, grid.du))
             near.push_back(nearSides[std::size_t(i)]);
         outline.lineHalfWidth = percentile(near, 0.5);
-        outline.found = std::fabs(outline.slope) < 0.3;
+        outline.found = std::fabs(outline.slope) < SteepestAxis;
         return outline;
     }
 
@@ -342,34 +437,180 @@ double FractionOf(const Profile &profile, double sample)
     return profile.from + (profile.to - profile.from) * sample / last;
 }
 
+namespace {
+
+    // Lines shorter than this many pixels are read as nothing.
+    constexpr double ShortestLine = 2;
+    // Without an outline, each sample spans this share of the line's length each side of it.
+    constexpr int StripShare = 40;
+    // A photo cropped to the body is sampled across at most this share of the line each side.
+    constexpr int CroppedStripShare = 12;
+    // Pixels taken across the body for each sample, an odd number.
+    constexpr int FewestRows = 5;
+    constexpr int MostRows = 31;
+    // Sheen: the spread of luminance across the width between these quantiles, over the mean.
+    constexpr double SheenLow = 0.1;
+    constexpr double SheenHigh = 0.9;
+    // The paint is the mean of the shaded pixels between these percents up in luminance: the lit
+    // side's glints and the far side's deep shade left out.
+    constexpr int PaintLightFrom = 15;
+    constexpr int PaintLightTo = 65;
+
+    // Where the line's samples are taken across: a strip halfWidth each side of an axis at
+    // `offset + slope * along` from the line, with cx, cy the unit across it.
+    struct Strip
+    {
+        double halfWidth = 0;
+        double cx = 0, cy = 0;
+        double offset = 0, slope = 0;
+    };
+
+    // Checks the line and clips it to the photo; false where it is refused (check says why) or
+    // too short to read.
+    bool frameOf(
+        const RgbImage &image, PixelPoint first, PixelPoint second, Profile &profile, Frame &f)
+    {
+        const double dx = second.x - first.x, dy = second.y - first.y;
+        const double fullLength = std::hypot(dx, dy);
+        if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x)
+            || !std::isfinite(second.y) || !std::isfinite(fullLength)) {
+            profile.check = LineCheck::NotFinite;
+            return false;
+        }
+        double t0 = 0, t1 = 1;
+        if (!image.pixels || image.width < 2 || image.height < 2
+            || !clipToPhoto(first, second, image.width, image.height, t0, t1)) {
+            profile.check = LineCheck::OutsidePhoto;
+            return false;
+        }
+        f.x0 = first.x + dx * t0;
+        f.y0 = first.y + dy * t0;
+        f.length = fullLength * (t1 - t0);
+        if (f.length < ShortestLine)
+            return false;
+        f.ux = dx / fullLength;
+        f.uy = dy / fullLength;
+        f.nx = -f.uy;
+        f.ny = f.ux;
+        profile.from = t0;
+        profile.to = t1;
+        return true;
+    }
+
+    Strip stripFor(const Frame &f, const Outline &outline, const RgbImage &image)
+    {
+        Strip strip;
+        strip.halfWidth = std::max(1.0, f.length / StripShare);
+        strip.cx = f.nx;
+        strip.cy = f.ny;
+        if (outline.found) {
+            // A line well inside the body is kept, sampled as far as the part reaches on its nearer
+            // side: a shadow along one side widens the outline and would draw the axis into it.
+            // A line near an edge moves to the outline's axis.
+            const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
+            strip.halfWidth = SampledWidth * (inside ? outline.lineHalfWidth : outline.width / 2);
+            strip.offset = inside ? 0 : outline.offset;
+            strip.slope = inside ? 0 : outline.slope;
+            const double norm = std::hypot(1.0, strip.slope);
+            strip.cx = (f.nx - strip.slope * f.ux) / norm;
+            strip.cy = (f.ny - strip.slope * f.uy) / norm;
+        } else if (outline.cropped) {
+            // A photo cropped to the body: across as much of it as the photo holds, so that a
+            // highlight along the line is the few, not the many.
+            strip.halfWidth = std::max(strip.halfWidth,
+                std::min(SampledWidth * distanceToEdges(f, image.width, image.height),
+                    f.length / CroppedStripShare));
+        }
+        return strip;
+    }
+
+    // Whether the part is as wide as the body at u along the line, between outline columns.
+    bool wideAt(const Outline &outline, double u, double outlineStep)
+    {
+        const double at = u / outlineStep;
+        const int k = std::min(static_cast<int>(at), OutlineColumns - 2);
+        const double w = outline.widths[std::size_t(k)] * (k + 1 - at)
+            + outline.widths[std::size_t(k + 1)] * (at - k);
+        return w >= WideFraction * outline.width;
+    }
+
+    // Reads the strip sample by sample along the line.
+    class StripReader
+    {
+    public:
+        StripReader(const Sampler &sampler, const Frame &f, const Strip &strip, int count)
+            : m_sampler(sampler)
+            , m_f(f)
+            , m_strip(strip)
+            , m_rows(std::clamp(static_cast<int>(2 * strip.halfWidth) | 1, FewestRows, MostRows))
+            , m_du(f.length / (count - 1))
+            , m_dv(2 * strip.halfWidth / (m_rows - 1))
+            , m_spread(m_du > SpreadStep || m_dv > SpreadStep)
+        {
+        }
+
+        double step() const { return m_du; }
+
+        // The paint and sheen across the strip at sample i; false where less than half the width
+        // lies in the photo.
+        bool read(int i, ProfileSample &s)
+        {
+            const Frame &f = m_f;
+            const double u = i * m_du;
+            const double mx = f.x0 + f.ux * u + f.nx * (m_strip.offset + m_strip.slope * u);
+            const double my = f.y0 + f.uy * u + f.ny * (m_strip.offset + m_strip.slope * u);
+            m_across.clear();
+            for (int j = 0; j < m_rows; ++j) {
+                const double v = -m_strip.halfWidth + j * m_dv;
+                LinearRgb c;
+                if (m_sampler.cell(mx + m_strip.cx * v, my + m_strip.cy * v, f.ux * m_du,
+                        f.uy * m_du, m_strip.cx * m_dv, m_strip.cy * m_dv, m_spread, c))
+                    m_across.push_back(c);
+            }
+            if (int(m_across.size()) * 2 < m_rows)
+                return false;
+
+            m_light.clear();
+            for (const LinearRgb &c : m_across)
+                m_light.push_back(Luminance(c));
+            const double median = percentile(m_light, 0.5);
+            const double mean = std::max(1e-4,
+                std::accumulate(m_light.begin(), m_light.end(), 0.0) / double(m_light.size()));
+            s.sheen = (percentile(m_light, SheenHigh) - percentile(m_light, SheenLow)) / mean;
+
+            // The paint: the middle of the shaded pixels, glints and clipped ones left out.
+            m_paint.clear();
+            for (std::size_t k = 0; k < m_across.size(); ++k) {
+                const LinearRgb &c = m_across[k];
+                const bool clipped = std::max({ c.r, c.g, c.b }) >= ClippedLevel;
+                if (!clipped && m_light[k] <= GlintRatio * median)
+                    m_paint.push_back(c);
+            }
+            s.colour = m_paint.size() < 2 ? MedianColour(m_across)
+                                          : MiddleByLight(m_paint, PaintLightFrom, PaintLightTo);
+            return true;
+        }
+
+    private:
+        const Sampler &m_sampler;
+        const Frame &m_f;
+        const Strip m_strip;
+        const int m_rows;
+        const double m_du, m_dv;
+        const bool m_spread;
+        std::vector<LinearRgb> m_across;
+        std::vector<double> m_light;
+        std::vector<LinearRgb> m_paint;
+    };
+
+} // namespace
+
 Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second)
 {
     Profile profile;
-    const double dx = second.x - first.x, dy = second.y - first.y;
-    const double fullLength = std::hypot(dx, dy);
-    if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x)
-        || !std::isfinite(second.y) || !std::isfinite(fullLength)) {
-        profile.check = LineCheck::NotFinite;
-        return profile;
-    }
-    double t0 = 0, t1 = 1;
-    if (!image.pixels || image.width < 2 || image.height < 2
-        || !clipToPhoto(first, second, image.width, image.height, t0, t1)) {
-        profile.check = LineCheck::OutsidePhoto;
-        return profile;
-    }
     Frame f;
-    f.x0 = first.x + dx * t0;
-    f.y0 = first.y + dy * t0;
-    f.length = fullLength * (t1 - t0);
-    if (f.length < 2)
+    if (!frameOf(image, first, second, profile, f))
         return profile;
-    f.ux = dx / fullLength;
-    f.uy = dy / fullLength;
-    f.nx = -f.uy;
-    f.ny = f.ux;
-    profile.from = t0;
-    profile.to = t1;
 
     const Sampler sampler(image);
     const Outline outline = findOutline(sampler, f);
@@ -378,79 +619,16 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
     profile.hasBackground = outline.hasBackground;
     profile.background = outline.background;
 
-    // Along the body's own axis where its outline was found; else along the line, in a strip
-    // a fortieth of its length each side.
-    double halfWidth = std::max(1.0, f.length / 40);
-    double ax = f.ux, ay = f.uy, cx = f.nx, cy = f.ny, offset = 0, slope = 0;
-    if (outline.found) {
-        // A line well inside the body is kept, sampled as far as the part reaches on its nearer
-        // side: a shadow along one side widens the outline and would draw the axis into it.
-        // A line near an edge moves to the outline's axis.
-        const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
-        halfWidth = SampledWidth * (inside ? outline.lineHalfWidth : outline.width / 2);
-        offset = inside ? 0 : outline.offset;
-        slope = inside ? 0 : outline.slope;
-        const double norm = std::hypot(1.0, slope);
-        cx = (f.nx - slope * f.ux) / norm;
-        cy = (f.ny - slope * f.uy) / norm;
-    } else if (outline.cropped) {
-        // A photo cropped to the body: across as much of it as the photo holds, so that a
-        // highlight along the line is the few, not the many.
-        halfWidth = std::max(halfWidth,
-            std::min(SampledWidth * distanceToEdges(f, image.width, image.height), f.length / 12));
-    }
-
     const int count = std::clamp(static_cast<int>(f.length) + 1, 2, MaxProfileSamples);
-    const int rows = std::clamp(static_cast<int>(2 * halfWidth) | 1, 5, 31);
-    const double du = f.length / (count - 1), dv = 2 * halfWidth / (rows - 1);
-    const bool spread = du > 1.5 || dv > 1.5;
-    profile.pixelsPerSample = du;
+    StripReader reader(sampler, f, stripFor(f, outline, image), count);
+    profile.pixelsPerSample = reader.step();
     profile.samples.resize(std::size_t(count));
-    std::vector<LinearRgb> across;
-    std::vector<double> light;
-    std::vector<LinearRgb> paint;
     const double outlineStep = f.length / (OutlineColumns - 1);
     for (int i = 0; i < count; ++i) {
-        const double u = i * du;
-        const double mx = f.x0 + ax * u + f.nx * (offset + slope * u);
-        const double my = f.y0 + ay * u + f.ny * (offset + slope * u);
-        across.clear();
-        for (int j = 0; j < rows; ++j) {
-            const double v = -halfWidth + j * dv;
-            LinearRgb c;
-            if (sampler.cell(
-                    mx + cx * v, my + cy * v, ax * du, ay * du, cx * dv, cy * dv, spread, c))
-                across.push_back(c);
-        }
         ProfileSample &s = profile.samples[std::size_t(i)];
-        if (outline.found) {
-            const double at = u / outlineStep;
-            const int k = std::min(static_cast<int>(at), OutlineColumns - 2);
-            const double w = outline.widths[std::size_t(k)] * (k + 1 - at)
-                + outline.widths[std::size_t(k + 1)] * (at - k);
-            s.wide = w >= WideFraction * outline.width;
-        }
-        if (int(across.size()) * 2 < rows)
-            continue;
-        s.inside = true;
-
-        light.clear();
-        for (const LinearRgb &c : across)
-            light.push_back(Luminance(c));
-        const double median = percentile(light, 0.5);
-        const double mean = std::max(
-            1e-4, std::accumulate(light.begin(), light.end(), 0.0) / double(light.size()));
-        s.sheen = (percentile(light, 0.9) - percentile(light, 0.1)) / mean;
-
-        // The paint: the middle of the shaded pixels, glints and clipped ones left out.
-        paint.clear();
-        for (std::size_t k = 0; k < across.size(); ++k) {
-            const LinearRgb &c = across[k];
-            const bool clipped = std::max({ c.r, c.g, c.b }) >= ClippedLevel;
-            if (!clipped && light[k] <= GlintRatio * median)
-                paint.push_back(c);
-        }
-        s.colour = paint.size() < 2 ? MedianColour(across) : MiddleByLight(paint, 15, 65);
+        if (outline.found)
+            s.wide = wideAt(outline, i * reader.step(), outlineStep);
+        s.inside = reader.read(i, s);
     }
     return profile;
 }
