@@ -53,15 +53,39 @@ namespace {
     // Costs the priors add, in CIEDE2000 units.
     constexpr double BlackFirstDigit = 6.0;
     constexpr double OutsideSeries = 4.0;
+    // Three digits in E192 but not E96 are rarer than E96, commoner than none.
+    constexpr double OnlyInE192 = 1.0;
     constexpr double RareMultiplier = 3.0;
+    // A value of 10^GigaohmPower ohms and more is rare.
+    constexpr int GigaohmPower = 9;
+    // Of four bands, gold and silver tolerances are the common ones, brown and red less, the
+    // others rare; of five, gold and silver are less common than the finer ones.
+    constexpr double FourBandBrownOrRed = 1.0;
+    constexpr double FourBandRareTolerance = 2.5;
+    constexpr double FiveBandGoldOrSilver = 1.5;
     constexpr double GapWeight = 4.0;
+    // The gap's evidence, in band widths, counts up to this much either way: a long lead or an
+    // end cap's shadow makes a gap wide without telling more.
+    constexpr double MostGapEvidence = 2.0;
+    // Keeps the band widths' mean above zero.
+    constexpr double NarrowestMeanWidth = 1e-3;
     // Three bands (±20 %) are rarer than four or five.
     constexpr double ThreeBands = 10.0;
     // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
     // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
     constexpr double PoorFit = 8.0;
     constexpr double UnlikeWidths = 2.0;
+    // Each band is read as one of its this many nearest paints its place allows: the others
+    // cost too much to win.
     constexpr int CandidatesPerBand = 4;
+
+    // The series the priors look a value up in, by their place in PreferredSeries.
+    constexpr std::size_t E24 = 2;
+    constexpr std::size_t E96 = 4;
+    constexpr std::size_t E192 = 5;
+    static_assert(PreferredSeries[E24].name == "E24" && PreferredSeries[E96].name == "E96"
+            && PreferredSeries[E192].name == "E192",
+        "the series the reading weighs are where it looks for them");
 
     bool allowed(Role role, BandColor color)
     {
@@ -86,16 +110,33 @@ namespace {
         return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
     }
 
-    bool inSeries(int significand, int digits, int finestIndex)
+    // Whether the significand of that many digits is in a series up to the finest one given.
+    bool inSeries(int significand, int digits, std::size_t finest)
     {
-        for (int s = 0; s <= finestIndex; ++s) {
-            const ESeries &series = PreferredSeries[std::size_t(s)];
+        for (std::size_t s = 0; s <= finest; ++s) {
+            const ESeries &series = PreferredSeries[s];
             if (series.digits == digits
                 && std::find(series.values, series.values + series.count, significand)
                     != series.values + series.count)
                 return true;
         }
         return false;
+    }
+
+    // What the tolerance band (the last of four or five) makes likely.
+    double toleranceCost(const std::vector<BandColor> &colors)
+    {
+        const std::size_t n = colors.size();
+        if (n == 4) {
+            const BandColor t = colors[3];
+            if (t == BandColor::Brown || t == BandColor::Red)
+                return FourBandBrownOrRed;
+            if (t != BandColor::Gold && t != BandColor::Silver)
+                return FourBandRareTolerance;
+        } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
+            return FiveBandGoldOrSilver;
+        }
+        return 0;
     }
 
     // What the code makes likely or rare, whatever the colours look like.
@@ -110,21 +151,12 @@ namespace {
         for (int i = 0; i < digits; ++i)
             significand = significand * 10 + TableIndexesOf(colors[std::size_t(i)]).digit;
         // E24 for two digits, E96 (and E192 a little less) for three.
-        if (digits == 2 ? !inSeries(significand, 2, 2) : !inSeries(significand, 3, 4))
-            cost += digits == 3 && inSeries(significand, 3, 5) ? 1.0 : OutsideSeries;
+        if (digits == 2 ? !inSeries(significand, 2, E24) : !inSeries(significand, 3, E96))
+            cost += digits == 3 && inSeries(significand, 3, E192) ? OnlyInE192 : OutsideSeries;
         const int power = TableIndexesOf(colors[std::size_t(digits)]).multiplier - 2;
-        if (power + digits > 9) // a gigaohm and more
+        if (power + digits > GigaohmPower)
             cost += RareMultiplier;
-        if (n == 4) {
-            const BandColor t = colors[3];
-            if (t == BandColor::Brown || t == BandColor::Red)
-                cost += 1.0;
-            else if (t != BandColor::Gold && t != BandColor::Silver)
-                cost += 2.5;
-        } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
-            cost += 1.5;
-        }
-        return cost;
+        return cost + toleranceCost(colors);
     }
 
     TBandSelection selectionOf(const std::vector<BandColor> &colors)
@@ -156,7 +188,7 @@ namespace {
         double width = 0;
         for (const Placed &b : p)
             width += (b.to - b.from) / double(n);
-        width = std::max(width, 1e-3);
+        width = std::max(width, NarrowestMeanWidth);
         double evidence;
         if (n >= 4) {
             const double gapLast = p[n - 1].from - p[n - 2].to;
@@ -167,33 +199,23 @@ namespace {
             const double endMargin = 1.0 - p[n - 1].to;
             evidence = (endMargin - startMargin) / width;
         }
-        return -GapWeight * std::clamp(evidence, -2.0, 2.0);
+        return -GapWeight * std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
     }
 
-} // namespace
-
-ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo)
-{
-    ReadingChoice choice;
-    const std::size_t n = bands.size();
-    if (n < 3 || n > 5 || bodyTo <= bodyFrom)
-        return choice;
-    const std::vector<Role> roles = rolesFor(n);
-
+    // The likeliest reading in one direction, and the cheapest that differs at each place.
     struct Best
     {
         double cost = 0;
         std::vector<BandColor> colors;
-        // The cheapest reading that differs at each place, and its colours.
         std::vector<double> altCost;
         std::vector<std::vector<BandColor>> altColors;
     };
-    std::array<Best, 2> best;
 
-    for (int direction = 0; direction < 2; ++direction) {
-        const bool forward = direction == 0;
-        std::vector<const FoundBand *> ordered;
-        std::vector<Placed> placed;
+    // The bands in reading order, and where each lies along the body from the reading's start.
+    void order(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo, bool forward,
+        std::vector<const FoundBand *> &ordered, std::vector<Placed> &placed)
+    {
+        const std::size_t n = bands.size();
         const double span = bodyTo - bodyFrom;
         for (std::size_t k = 0; k < n; ++k) {
             const FoundBand &b = bands[forward ? k : n - 1 - k];
@@ -201,10 +223,14 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
             const double from = (b.from - bodyFrom) / span, to = (b.to - bodyFrom) / span;
             placed.push_back(forward ? Placed { from, to } : Placed { 1.0 - to, 1.0 - from });
         }
-        const double geometry = directionCost(placed);
+    }
 
-        std::vector<std::vector<BandColor>> candidates(n);
-        for (std::size_t k = 0; k < n; ++k) {
+    // Each place's nearest paints among those its role allows.
+    std::vector<std::vector<BandColor>> candidatesFor(
+        const std::vector<const FoundBand *> &ordered, const std::vector<Role> &roles)
+    {
+        std::vector<std::vector<BandColor>> candidates(ordered.size());
+        for (std::size_t k = 0; k < ordered.size(); ++k) {
             for (int c = 0; c < BandColorCount; ++c)
                 if (allowed(roles[k], BandColor(c)))
                     candidates[k].push_back(BandColor(c));
@@ -214,10 +240,21 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
             if (candidates[k].size() > CandidatesPerBand)
                 candidates[k].resize(CandidatesPerBand);
         }
+        return candidates;
+    }
 
-        Best &bestHere = best[std::size_t(direction)];
-        bestHere.altCost.assign(n, INFINITY);
-        bestHere.altColors.assign(n, {});
+    // Every reading of the candidates, costed; the cheapest, and the cheapest that differs at each
+    // place.
+    Best bestInDirection(
+        const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo, bool forward)
+    {
+        const std::size_t n = bands.size();
+        std::vector<const FoundBand *> ordered;
+        std::vector<Placed> placed;
+        order(bands, bodyFrom, bodyTo, forward, ordered, placed);
+        const double geometry = directionCost(placed);
+        const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
+
         std::vector<std::vector<BandColor>> all;
         std::vector<double> costs;
         std::vector<BandColor> colors(n);
@@ -234,32 +271,72 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
             }
         };
         walk(0, 0.0);
+
+        Best best;
+        best.altCost.assign(n, INFINITY);
+        best.altColors.assign(n, {});
         const std::size_t top
             = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
-        bestHere.cost = costs[top];
-        bestHere.colors = all[top];
+        best.cost = costs[top];
+        best.colors = all[top];
         for (std::size_t i = 0; i < all.size(); ++i)
             for (std::size_t k = 0; k < n; ++k)
-                if (all[i][k] != all[top][k] && costs[i] < bestHere.altCost[k]) {
-                    bestHere.altCost[k] = costs[i];
-                    bestHere.altColors[k] = all[i];
+                if (all[i][k] != all[top][k] && costs[i] < best.altCost[k]) {
+                    best.altCost[k] = costs[i];
+                    best.altColors[k] = all[i];
                 }
+        return best;
     }
 
-    const int winner = best[1].cost < best[0].cost ? 1 : 0;
-    const Best &w = best[std::size_t(winner)];
-    const Best &other = best[std::size_t(1 - winner)];
-    auto reading = [&](const std::vector<BandColor> &colors, int direction, double cost) {
+    PhotoReading readingOf(const std::vector<BandColor> &colors, bool fromFirstPoint, double cost)
+    {
         PhotoReading r;
         r.selection = selectionOf(colors);
-        r.fromFirstPoint = direction == 0;
+        r.fromFirstPoint = fromFirstPoint;
         r.colors = colors;
         r.cost = cost;
         return r;
-    };
+    }
+
+    // How far the band that fits its paint worst lies from it, read as the winner reads them: a
+    // band far from every paint its place allows is doubtful however clear the others are.
+    double worstFitOf(const std::vector<FoundBand> &bands, const Best &winner, bool forward)
+    {
+        const std::size_t n = bands.size();
+        double worst = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const FoundBand &b = bands[forward ? k : n - 1 - k];
+            worst = std::max(worst, b.distances[std::size_t(winner.colors[k])]);
+        }
+        return worst;
+    }
+
+    // Bands are printed alike: one much wider than the others is two, or a shadow with one.
+    bool widthsAlike(const std::vector<FoundBand> &bands)
+    {
+        std::vector<double> widths;
+        for (const FoundBand &b : bands)
+            widths.push_back(b.to - b.from);
+        std::sort(widths.begin(), widths.end());
+        return widths.back() < UnlikeWidths * widths[bands.size() / 2];
+    }
+
+} // namespace
+
+ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo)
+{
+    ReadingChoice choice;
+    const std::size_t n = bands.size();
+    if (n < 3 || n > 5 || bodyTo <= bodyFrom)
+        return choice;
+    const std::array<Best, 2> best { bestInDirection(bands, bodyFrom, bodyTo, true),
+        bestInDirection(bands, bodyFrom, bodyTo, false) };
+    const int winner = best[1].cost < best[0].cost ? 1 : 0;
+    const Best &w = best[std::size_t(winner)];
+    const Best &other = best[std::size_t(1 - winner)];
     choice.found = true;
-    choice.reading = reading(w.colors, winner, w.cost);
-    choice.otherDirection = reading(other.colors, 1 - winner, other.cost);
+    choice.reading = readingOf(w.colors, winner == 0, w.cost);
+    choice.otherDirection = readingOf(other.colors, winner != 0, other.cost);
 
     std::size_t doubtful = 0;
     for (std::size_t k = 1; k < n; ++k)
@@ -267,26 +344,15 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
             doubtful = k;
     if (std::isfinite(w.altCost[doubtful])) {
         choice.hasNextBest = true;
-        choice.nextBest = reading(w.altColors[doubtful], winner, w.altCost[doubtful]);
+        choice.nextBest = readingOf(w.altColors[doubtful], winner == 0, w.altCost[doubtful]);
         choice.doubtfulBand = int(winner == 0 ? doubtful : n - 1 - doubtful);
     }
     const double nearest = std::min(other.cost, w.altCost[doubtful]);
     choice.margin = nearest - w.cost;
     choice.confidence = 1.0 - std::exp(-choice.margin / SureMargin);
-    // A band far from every paint its place allows is doubtful however clear the others are.
-    double worstFit = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const FoundBand &b = bands[winner == 0 ? k : n - 1 - k];
-        worstFit = std::max(worstFit, b.distances[std::size_t(w.colors[k])]);
-    }
-    // Bands are printed alike: one much wider than the others is two, or a shadow with one.
-    std::vector<double> widths;
-    for (const FoundBand &b : bands)
-        widths.push_back(b.to - b.from);
-    std::sort(widths.begin(), widths.end());
-    const bool alike = widths.back() < UnlikeWidths * widths[n / 2];
     // Three bands are never sure: as likely, a faint gold or silver band went unseen.
-    choice.sure = n > 3 && choice.margin >= SureMargin && worstFit < PoorFit && alike;
+    choice.sure = n > 3 && choice.margin >= SureMargin
+        && worstFitOf(bands, w, winner == 0) < PoorFit && widthsAlike(bands);
     return choice;
 }
 
