@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace Photo {
 namespace {
 
-    // At most this many runs are weighed as bands.
+    // At most this many runs are weighed as bands: more are glints or shade however they are read.
     constexpr std::size_t MaxCandidateRuns = 8;
+    // A reading has this many bands.
+    constexpr int FewestBands = 3;
+    constexpr int MostBands = 5;
     // What leaving a run out costs, in the reading's units: a band read right costs about 4.
     constexpr double EndMargin = 0.04; // of the body's length
     constexpr double DropAtAnEnd = 5.0;
@@ -22,6 +26,8 @@ namespace {
     constexpr double DropFaint = 4.0;
     // Sure needs the next likeliest choice of runs to cost this much more too.
     constexpr double SubsetMargin = 6.0;
+    // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
+    constexpr double PaintMarginScale = 4.0;
 
     // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
     PhotoBand shownBand(const FoundBand &band)
@@ -40,8 +46,134 @@ namespace {
         shown.indexes = TableIndexesOf(shown.color);
         const double margin
             = band.distances[std::size_t(order[1])] - band.distances[std::size_t(order[0])];
-        shown.confidence = 1.0 - std::exp(-margin / 4.0);
+        shown.confidence = 1.0 - std::exp(-margin / PaintMarginScale);
         return shown;
+    }
+
+    // The strongest MaxCandidateRuns of the runs, the faint ones given up first.
+    void keepStrongest(std::vector<BandRun> &runs)
+    {
+        while (runs.size() > MaxCandidateRuns) {
+            const auto weakest = std::min_element(
+                runs.begin(), runs.end(), [](const BandRun &a, const BandRun &b) {
+                    if (a.faint != b.faint)
+                        return a.faint;
+                    return a.contrast * (a.end - a.begin) < b.contrast * (b.end - b.begin);
+                });
+            runs.erase(weakest);
+        }
+    }
+
+    // The runs as bands to read, each with what leaving it out costs: what it stands out by;
+    // less where it touches an end of the body, where end caps turn from the light and shadows
+    // begin; little for a faint one.
+    struct Candidates
+    {
+        std::vector<FoundBand> bands;
+        std::vector<double> dropCosts;
+        std::vector<char> faint;
+    };
+
+    Candidates candidatesOf(
+        const Profile &profile, const BodySpan &body, const std::vector<BandRun> &runs)
+    {
+        Candidates candidates;
+        const double bodyLength = std::max(1, body.end - body.begin);
+        for (const BandRun &run : runs) {
+            FoundBand band;
+            band.from = FractionOf(profile, run.begin);
+            band.to = FractionOf(profile, run.end - 1);
+            band.distances = PaintDistances(run.colour, run.sheen);
+            candidates.bands.push_back(band);
+            const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
+                || body.end - run.end < EndMargin * bodyLength;
+            candidates.dropCosts.push_back(run.faint
+                    ? DropFaint
+                    : (atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
+            candidates.faint.push_back(run.faint);
+        }
+        return candidates;
+    }
+
+    // The likeliest choice of runs read as bands, with each choice's reading and its cost.
+    struct SubsetChoice
+    {
+        ReadingChoice best;
+        std::vector<int> kept; // the runs read as its bands
+        double total = INFINITY; // its reading's cost with what the runs left out cost
+        std::vector<std::pair<double, PhotoReading>> readings;
+    };
+
+    // Weighs the runs from i to j, the faint ones between kept or left out by mask, and those
+    // outside left out at `outside`.
+    void weighRuns(const Candidates &c, int i, int j, const std::vector<int> &optional,
+        unsigned mask, double outside, double bodyFrom, double bodyTo, SubsetChoice &choice)
+    {
+        std::vector<int> kept;
+        double dropped = outside;
+        for (int k = i; k <= j; ++k) {
+            const auto at = std::find(optional.begin(), optional.end(), k);
+            if (at == optional.end() || mask & (1u << (at - optional.begin())))
+                kept.push_back(k);
+            else
+                dropped += c.dropCosts[std::size_t(k)];
+        }
+        if (int(kept.size()) < FewestBands || int(kept.size()) > MostBands)
+            return;
+        std::vector<FoundBand> bands;
+        for (const int k : kept)
+            bands.push_back(c.bands[std::size_t(k)]);
+        const ReadingChoice reading = ChooseReading(bands, bodyFrom, bodyTo);
+        if (!reading.found)
+            return;
+        const double total = reading.reading.cost + dropped;
+        choice.readings.emplace_back(total, reading.reading);
+        if (total < choice.total) {
+            choice.total = total;
+            choice.best = reading;
+            choice.kept = kept;
+        }
+    }
+
+    // The runs read as bands: three to five of them, from a first to a last, those outside and the
+    // faint ones between left out at a cost.
+    SubsetChoice chooseRuns(const Candidates &c, double bodyFrom, double bodyTo)
+    {
+        SubsetChoice choice;
+        const int n = int(c.bands.size());
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + FewestBands - 1; j < n; ++j) {
+                std::vector<int> optional;
+                int required = 2;
+                for (int k = i + 1; k < j; ++k) {
+                    if (c.faint[std::size_t(k)])
+                        optional.push_back(k);
+                    else
+                        ++required;
+                }
+                if (required > MostBands || required + int(optional.size()) < FewestBands)
+                    continue;
+                double outside = 0;
+                for (int k = 0; k < n; ++k)
+                    if (k < i || k > j)
+                        outside += c.dropCosts[std::size_t(k)];
+                for (unsigned mask = 0; mask < (1u << optional.size()); ++mask)
+                    weighRuns(c, i, j, optional, mask, outside, bodyFrom, bodyTo, choice);
+            }
+        }
+        return choice;
+    }
+
+    // How much more the likeliest choice of runs that reads otherwise costs: another choice of runs
+    // nearly as likely is a doubt as another reading is.
+    double runnerUpMargin(const SubsetChoice &choice)
+    {
+        double runnerUp = INFINITY;
+        for (const auto &[total, reading] : choice.readings)
+            if (reading.colors != choice.best.reading.colors
+                || reading.fromFirstPoint != choice.best.reading.fromFirstPoint)
+                runnerUp = std::min(runnerUp, total);
+        return runnerUp - choice.total;
     }
 
 } // namespace
@@ -64,105 +196,20 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     result.bodyTo = FractionOf(profile, body.end - 1);
 
     std::vector<BandRun> runs = FindBands(profile, body);
-    // The strongest few: more than this are glints or shade however they are read.
-    while (runs.size() > MaxCandidateRuns) {
-        const auto weakest
-            = std::min_element(runs.begin(), runs.end(), [](const BandRun &a, const BandRun &b) {
-                  if (a.faint != b.faint)
-                      return a.faint;
-                  return a.contrast * (a.end - a.begin) < b.contrast * (b.end - b.begin);
-              });
-        runs.erase(weakest);
-    }
-    if (runs.size() < 3)
+    keepStrongest(runs);
+    if (int(runs.size()) < FewestBands)
         return result;
-
-    std::vector<FoundBand> found;
-    std::vector<double> dropCosts;
-    const double bodyLength = std::max(1, body.end - body.begin);
-    for (const BandRun &run : runs) {
-        FoundBand band;
-        band.from = FractionOf(profile, run.begin);
-        band.to = FractionOf(profile, run.end - 1);
-        band.distances = PaintDistances(run.colour, run.sheen);
-        found.push_back(band);
-        // Leaving a run out costs what it stands out by; less where it touches an end of the
-        // body, where end caps turn from the light and shadows begin; little for a faint one.
-        const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
-            || body.end - run.end < EndMargin * bodyLength;
-        dropCosts.push_back(run.faint
-                ? DropFaint
-                : (atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
-    }
-
-    // The runs read as bands: three to five of them, from a first to a last, those outside
-    // and the faint ones between left out at a cost.
-    const int n = int(found.size());
-    ReadingChoice best;
-    std::vector<int> bestKept;
-    double bestTotal = INFINITY;
-    // Each choice of runs' reading and its cost, for the runner-up.
-    std::vector<std::pair<double, PhotoReading>> readings;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 2; j < n; ++j) {
-            std::vector<int> optional;
-            int required = 2;
-            for (int k = i + 1; k < j; ++k) {
-                if (runs[std::size_t(k)].faint)
-                    optional.push_back(k);
-                else
-                    ++required;
-            }
-            if (required > 5 || required + int(optional.size()) < 3)
-                continue;
-            double outside = 0;
-            for (int k = 0; k < n; ++k)
-                if (k < i || k > j)
-                    outside += dropCosts[std::size_t(k)];
-            for (unsigned mask = 0; mask < (1u << optional.size()); ++mask) {
-                std::vector<int> kept;
-                double dropped = outside;
-                for (int k = i; k <= j; ++k) {
-                    const auto at = std::find(optional.begin(), optional.end(), k);
-                    if (at == optional.end() || mask & (1u << (at - optional.begin())))
-                        kept.push_back(k);
-                    else
-                        dropped += dropCosts[std::size_t(k)];
-                }
-                if (kept.size() < 3 || kept.size() > 5)
-                    continue;
-                std::vector<FoundBand> bands;
-                for (const int k : kept)
-                    bands.push_back(found[std::size_t(k)]);
-                const ReadingChoice choice = ChooseReading(bands, result.bodyFrom, result.bodyTo);
-                if (!choice.found)
-                    continue;
-                const double total = choice.reading.cost + dropped;
-                readings.emplace_back(total, choice.reading);
-                if (total < bestTotal) {
-                    bestTotal = total;
-                    best = choice;
-                    bestKept = kept;
-                }
-            }
-        }
-    }
-    if (!best.found)
+    const Candidates candidates = candidatesOf(profile, body, runs);
+    const SubsetChoice choice = chooseRuns(candidates, result.bodyFrom, result.bodyTo);
+    if (!choice.best.found)
         return result;
+    for (const int k : choice.kept)
+        result.bands.push_back(shownBand(candidates.bands[std::size_t(k)]));
 
-    for (const int k : bestKept)
-        result.bands.push_back(shownBand(found[std::size_t(k)]));
-
-    // Another choice of runs nearly as likely is a doubt as another reading is, where it reads
-    // otherwise.
-    double runnerUp = INFINITY;
-    for (const auto &[total, reading] : readings)
-        if (reading.colors != best.reading.colors
-            || reading.fromFirstPoint != best.reading.fromFirstPoint)
-            runnerUp = std::min(runnerUp, total);
-    const double margin = std::min(best.margin, runnerUp - bestTotal);
-    const bool sure = best.sure && runnerUp - bestTotal >= SubsetMargin;
-    static_cast<ReadingChoice &>(result) = best;
+    const double runnerUp = runnerUpMargin(choice);
+    const double margin = std::min(choice.best.margin, runnerUp);
+    const bool sure = choice.best.sure && runnerUp >= SubsetMargin;
+    static_cast<ReadingChoice &>(result) = choice.best;
     result.margin = margin;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
     result.sure = sure;
