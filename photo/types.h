@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// What the photo reader's parts share: the photo and the line as the caller gives them, the
-// band colours and how a reading of them is told. Plain C++.
+// What the photo reader's parts share: the photo and the line as the caller gives them, and
+// how a band and a reading of the bands are told, in the colour code's band colours. Plain C++.
 
 // 8-bit sRGB pixels, three bytes a pixel in R, G, B order, rows top to bottom.
 struct RgbImage
