@@ -10,6 +10,11 @@ namespace {
 
     constexpr double Pi = 3.14159265358979323846;
 
+    // Hues within this many degrees of 180 apart are 180 apart: the formula's tie, broken
+    // towards the plain mean, whatever the rounding (the 32-bit build's x87 arithmetic keeps
+    // wider intermediates than double and would otherwise break it the other way).
+    constexpr double OppositeHues = 1e-9;
+
     double radians(double degrees)
     {
         return degrees * Pi / 180.0;
@@ -161,7 +166,7 @@ double Ciede2000(const Lab &x, const Lab &y)
     const double cpMean = (c1p + c2p) / 2.0;
     double hMean = h1 + h2;
     if (!neutral) {
-        if (std::fabs(h1 - h2) <= 180.0)
+        if (std::fabs(h1 - h2) <= 180.0 + OppositeHues)
             hMean = (h1 + h2) / 2.0;
         else if (h1 + h2 < 360.0)
             hMean = (h1 + h2 + 360.0) / 2.0;
