@@ -154,8 +154,9 @@ namespace {
     // The outline's grid reaches at least this many pixels each side: a short line still sees
     // past the body's edges.
     constexpr double MinOutlineReach = 8.0;
-    // The background is told where at least half its cells lie in the photo; the photo is
-    // cropped to the part where fewer than a quarter of each outer row does.
+    // The background is told where a quarter of the outer rows' cells lie in the photo; the
+    // photo is cropped to the part where fewer than a quarter of each outermost row does.
+    constexpr std::size_t FewestBackgroundCells = OutlineColumns * BackgroundRows / 2;
     constexpr int CroppedSideShare = 4;
     // What stands out: ContrastOverTexture times the background's own upper quartile of contrast
     // (texture, or another part at the grid's edge), at least 1, at most MostPartThreshold.
@@ -363,7 +364,7 @@ namespace {
                 if (grid.valid[grid.at(i, j)]
                     && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
                     outer.push_back(grid.cells[grid.at(i, j)]);
-        if (outer.size() < std::size_t(OutlineColumns * BackgroundRows / 2)) {
+        if (outer.size() < FewestBackgroundCells) {
             outline.cropped = croppedToThePart(grid);
             return outline;
         }
