@@ -193,8 +193,8 @@ namespace {
     constexpr int OutlineHoleShare = 15;
     constexpr int MinOutlineHole = 2;
 
-    // The body is at least DarkestBody as light as the lightest of its stretch, the lightest
-    // tenths above BrightTenths left out for glints and white bands.
+    // The body is at least DarkestBody as light as its stretch BrightTenths tenths of the way
+    // up in light: the lightest tenth is glints and white bands.
     constexpr double DarkestBody = 0.2;
     constexpr std::size_t BrightTenths = 9;
 
