@@ -2,11 +2,15 @@
 // resistors it reads right, how often a wrong reading says it is unsure, and how long one
 // photo takes. Over real photos (bench/photo/real/export.sh: a folder of sets, or one set),
 // per set: how often the proposal is right, how often the right reading is at least among
-// those offered, and how unsure it says it is.
+// those offered, and how unsure it says it is. With --proposal, per set: how often a line is
+// proposed on opening (ProposePhotoLine) for a photo of one resistor, how often the proposed
+// line reads right, and how often one is proposed for a photo of several.
 //   bench_photo <set folder | folder of real sets> [-v]
+//   bench_photo <set folder | folder of real sets> --proposal [-v]
 //   bench_photo <set folder> --features    each band's colour, for tools/photomodel/train.py
 
 #include "photo/bandreader.h"
+#include "photo/lineproposal.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
 
@@ -273,6 +277,95 @@ int features(const std::string &folder)
     });
 }
 
+// Each photo once: a real set's photo of several resistors has a row for each, with the same
+// path. A line is proposed rightly only for a photo of one; it reads right when the reader,
+// given the proposed line, names the true colours in their order.
+int proposalSet(const std::string &folder, bool verbose)
+{
+    struct Photo
+    {
+        int rows = 0;
+        bool proposed = false, right = false, sure = false, rightByHand = false;
+        std::string text;
+    };
+    std::map<std::string, Photo> photos;
+    std::vector<double> times;
+    const int read = forEachPhoto(folder, false, [&](const Row &row) {
+        const std::string key = row.field("path").empty() ? row.field("name") : row.field("path");
+        Photo &photo = photos[key];
+        if (photo.rows++ > 0)
+            return;
+        const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
+            row.image.width * 3 };
+        PhotoLineProposal proposal;
+        std::vector<double> runs;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            proposal = ProposePhotoLine(rgb);
+            runs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+        std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+        times.push_back(runs[2]);
+        photo.proposed = proposal.proposed;
+        photo.rightByHand = ReadBandsFromPhoto(rgb, row.a, row.b).reading.colors == row.truth;
+        std::string got = "nothing";
+        if (proposal.proposed) {
+            const PhotoResult result = ReadBandsFromPhoto(rgb, proposal.first, proposal.second);
+            photo.right = result.found && result.reading.colors == row.truth;
+            photo.sure = result.sure;
+            got = result.found ? join(result.reading.colors) : "no bands";
+        }
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer,
+            "  %s (%s)\n    truth %s  line %.0f,%.0f-%.0f,%.0f  proposed %s %.0f,%.0f-%.0f,%.0f  "
+            "read %s%s%s",
+            row.field("name").c_str(), key.c_str(), join(row.truth).c_str(), row.a.x, row.a.y,
+            row.b.x, row.b.y, proposal.proposed ? "yes" : "no", proposal.first.x, proposal.first.y,
+            proposal.second.x, proposal.second.y, got.c_str(), photo.sure ? " SURE" : "",
+            photo.rightByHand ? ", the dragged line reads right" : "");
+        photo.text = buffer;
+    });
+    if (read != 0)
+        return read;
+    if (photos.empty()) {
+        std::cerr << "no photos in " << folder << "\n";
+        return 1;
+    }
+    int single = 0, proposed = 0, right = 0, rightSure = 0, wrongSure = 0, byHand = 0, several = 0,
+        proposedOnSeveral = 0;
+    std::vector<std::string> lines;
+    for (const auto &[key, photo] : photos) {
+        if (photo.rows > 1) {
+            ++several;
+            proposedOnSeveral += photo.proposed;
+            if (verbose && photo.proposed)
+                lines.push_back(photo.text + "  (several resistors)");
+            continue;
+        }
+        ++single;
+        proposed += photo.proposed;
+        right += photo.right;
+        rightSure += photo.right && photo.sure;
+        wrongSure += photo.proposed && !photo.right && photo.sure;
+        byHand += photo.rightByHand;
+        if (verbose && !photo.right)
+            lines.push_back(photo.text);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
+                "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %%  |  several %3d: "
+                "proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
+        std::filesystem::path(folder).filename().c_str(), single, percent(proposed, single),
+        percent(right, single), right, percent(right, proposed), rightSure, wrongSure,
+        percent(byHand, single), several, percent(proposedOnSeveral, several), proposedOnSeveral,
+        times[times.size() / 2], times.back());
+    for (const std::string &text : lines)
+        std::printf("%s\n", text.c_str());
+    return 0;
+}
+
 int renderedSet(const std::string &folder, bool verbose)
 {
     int photos = 0, resistorsRight = 0, bandsTotal = 0, bandsRight = 0, wrong = 0, wrongFlagged = 0,
@@ -362,11 +455,12 @@ int renderedSet(const std::string &folder, bool verbose)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bench_photo <set folder | folder of real sets> [-v]\n";
+        std::cerr << "usage: bench_photo <set folder | folder of real sets> [--proposal] [-v]\n";
         return 2;
     }
     const std::string folder = argv[1];
-    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    const bool proposal = argc > 2 && std::string(argv[2]) == "--proposal";
+    const bool verbose = argc > 2 && std::string(argv[argc - 1]) == "-v";
     if (argc > 2 && std::string(argv[2]) == "--features")
         return features(folder);
     namespace fs = std::filesystem;
@@ -374,6 +468,8 @@ int main(int argc, char **argv)
         std::ifstream truthFile(folder + "/truth.tsv");
         const std::vector<std::string> columns = readHeader(truthFile);
         const bool real = std::find(columns.begin(), columns.end(), "fromA") == columns.end();
+        if (proposal)
+            return proposalSet(folder, verbose);
         return real ? realSet(folder, verbose) : renderedSet(folder, verbose);
     }
     std::vector<std::string> sets;
@@ -388,6 +484,6 @@ int main(int argc, char **argv)
     std::sort(sets.begin(), sets.end());
     int status = 0;
     for (const std::string &set : sets)
-        status |= realSet(set, verbose);
+        status |= proposal ? proposalSet(set, verbose) : realSet(set, verbose);
     return status;
 }
