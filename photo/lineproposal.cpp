@@ -32,9 +32,9 @@ constexpr double NoiseFactor = 3.0;
 // A body is at least this many cells, and this many cells long.
 constexpr int MinBodyCells = 20;
 constexpr double MinBodyLength = 6;
-// Along the blob, the body is where it is at least this share of its widest: leads are
-// thinner.
-constexpr double WideFraction = 0.55;
+// Along the blob, the body is where it is at least this share of the body's width: leads are
+// thinner, and a shadow or an end cap that widens it a little stays in.
+constexpr double WideFraction = 0.7;
 // A body is longer than it is wide, but not a thread.
 constexpr double MinElongation = 1.6;
 constexpr double MaxElongation = 8;
@@ -49,7 +49,10 @@ constexpr double RivalShare = 0.35;
 constexpr double MaxForegroundShare = 0.25;
 // The line reaches past each end of the body by this share of its length, onto the leads, as
 // a user would drag it.
-constexpr double LeadReach = 0.3;
+constexpr double LeadReach = 0.5;
+// Beyond each end of the body, this share of its length must still be photo: a body cut
+// short by the photo, or a band across a photo cropped to the body, is no body alone.
+constexpr double EndRoom = 0.3;
 
 struct Cell
 {
@@ -334,6 +337,45 @@ Axis principalAxis(const std::vector<int> &cells, int width)
     return axis;
 }
 
+// The body's stretch of the blob's widths along its axis: the body's width is the one that
+// the longest run of at least that width makes the most of, as the largest rectangle under
+// them, so that neither long thin leads nor a wider shadow at one end take its place. Then
+// the run at WideFraction of that width around it.
+void bodyStretch(const std::vector<int> &widths, int &first, int &last)
+{
+    const int bins = int(widths.size());
+    double bestArea = -1;
+    int width = 1, at = 0;
+    std::vector<int> levels(widths);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    for (const int level : levels) {
+        if (level <= 0)
+            continue;
+        for (int i = 0; i < bins;) {
+            if (widths[std::size_t(i)] < level) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < bins && widths[std::size_t(j)] >= level)
+                ++j;
+            if (double(level) * (j - i) > bestArea) {
+                bestArea = double(level) * (j - i);
+                width = level;
+                at = i;
+            }
+            i = j;
+        }
+    }
+    const double wide = WideFraction * width;
+    first = last = at;
+    while (first > 0 && widths[std::size_t(first - 1)] >= wide)
+        --first;
+    while (last + 1 < bins && widths[std::size_t(last + 1)] >= wide)
+        ++last;
+}
+
 // A blob's body: the stretch along its axis as wide as a body, with its own axis and ends.
 struct Body
 {
@@ -365,13 +407,8 @@ Body bodyOf(const Blob &blob, int width, int height)
     std::vector<int> count(static_cast<std::size_t>(bins));
     for (int i : blob.cells)
         ++count[std::size_t(std::min(bins - 1, int(along(i, axis) - lo)))];
-    const int widest = int(std::max_element(count.begin(), count.end()) - count.begin());
-    const double wide = WideFraction * count[std::size_t(widest)];
-    int first = widest, last = widest;
-    while (first > 0 && count[std::size_t(first - 1)] >= wide)
-        --first;
-    while (last + 1 < bins && count[std::size_t(last + 1)] >= wide)
-        ++last;
+    int first = 0, last = 0;
+    bodyStretch(count, first, last);
 
     std::vector<int> kept;
     for (int i : blob.cells) {
@@ -455,6 +492,12 @@ PhotoLineProposal ProposePhotoLine(const RgbImage &image)
     const double s = grid.cellSize;
     PixelPoint first { (a.cx + from * a.ux) * s, (a.cy + from * a.uy) * s };
     PixelPoint second { (a.cx + to * a.ux) * s, (a.cy + to * a.uy) * s };
+    const double room = EndRoom * (body.to - body.from);
+    for (const double end : { body.from - room, body.to + room }) {
+        const double x = a.cx + end * a.ux, y = a.cy + end * a.uy;
+        if (x < 0 || y < 0 || x > grid.width || y > grid.height)
+            return proposal;
+    }
     clipToPhoto(first, second, image.width, image.height);
     proposal.proposed = true;
     proposal.first = first;

@@ -333,8 +333,8 @@ int proposalSet(const std::string &folder, bool verbose)
         std::cerr << "no photos in " << folder << "\n";
         return 1;
     }
-    int single = 0, proposed = 0, right = 0, rightSure = 0, wrongSure = 0, byHand = 0, several = 0,
-        proposedOnSeveral = 0;
+    int single = 0, proposed = 0, right = 0, rightSure = 0, wrongSure = 0, byHand = 0,
+        byHandProposed = 0, several = 0, proposedOnSeveral = 0;
     std::vector<std::string> lines;
     for (const auto &[key, photo] : photos) {
         if (photo.rows > 1) {
@@ -350,17 +350,21 @@ int proposalSet(const std::string &folder, bool verbose)
         rightSure += photo.right && photo.sure;
         wrongSure += photo.proposed && !photo.right && photo.sure;
         byHand += photo.rightByHand;
+        byHandProposed += photo.rightByHand && photo.proposed;
         if (verbose && !photo.right)
             lines.push_back(photo.text);
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
-                "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %%  |  several %3d: "
-                "proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
+    std::printf(
+        "%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
+        "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %% (%.1f %% of proposed)  |  "
+        "several %3d: "
+        "proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
         std::filesystem::path(folder).filename().c_str(), single, percent(proposed, single),
         percent(right, single), right, percent(right, proposed), rightSure, wrongSure,
-        percent(byHand, single), several, percent(proposedOnSeveral, several), proposedOnSeveral,
-        times[times.size() / 2], times.back());
+        percent(byHand, single), percent(byHandProposed, proposed), several,
+        percent(proposedOnSeveral, several), proposedOnSeveral, times[times.size() / 2],
+        times.back());
     for (const std::string &text : lines)
         std::printf("%s\n", text.c_str());
     return 0;
