@@ -164,14 +164,18 @@ std::vector<char> maskAgainst(
     return mask;
 }
 
+// The photo-wide medians take every MedianStride-th cell: plenty for a median, at a fraction
+// of the cost.
+constexpr std::size_t MedianStride = 4;
+
 Cell photoMedian(const Grid &grid)
 {
-    std::vector<const Cell *> all;
-    all.reserve(grid.cells.size());
-    for (const Cell &c : grid.cells)
-        all.push_back(&c);
+    std::vector<const Cell *> some;
+    some.reserve(grid.cells.size() / MedianStride + 1);
+    for (std::size_t i = 0; i < grid.cells.size(); i += MedianStride)
+        some.push_back(&grid.cells[i]);
     Cell global;
-    medianCell(all, global);
+    medianCell(some, global);
     return global;
 }
 
@@ -180,9 +184,10 @@ Cell photoMedian(const Grid &grid)
 Contrast contrastOf(const Grid &grid, const Cell &global)
 {
     std::vector<float> hue, light;
-    hue.reserve(grid.cells.size());
-    light.reserve(grid.cells.size());
-    for (const Cell &c : grid.cells) {
+    hue.reserve(grid.cells.size() / MedianStride + 1);
+    light.reserve(grid.cells.size() / MedianStride + 1);
+    for (std::size_t i = 0; i < grid.cells.size(); i += MedianStride) {
+        const Cell &c = grid.cells[i];
         hue.push_back(float(std::hypot(c.r - global.r, c.g - global.g)));
         light.push_back(std::abs(c.light - global.light));
     }
@@ -249,22 +254,24 @@ std::vector<Cell> localBackground(const Grid &grid, const Cell &global, const Co
 // two.
 std::vector<char> cleaned(const std::vector<char> &mask, int width, int height)
 {
-    auto pass = [&](const std::vector<char> &in, bool grow) {
+    // A 3 by 3 square, as a pass along the rows and one down the columns.
+    auto line = [&](const std::vector<char> &in, bool grow, bool rows) {
         std::vector<char> out(in.size());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                bool any = false, all = true;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int xx = std::clamp(x + dx, 0, width - 1);
-                        const int yy = std::clamp(y + dy, 0, height - 1);
-                        const bool on = in[std::size_t(yy) * std::size_t(width) + std::size_t(xx)];
-                        any = any || on;
-                        all = all && on;
-                    }
-                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = grow ? any : all;
+        const int n = rows ? width : height, lines = rows ? height : width;
+        const std::size_t step = rows ? 1 : std::size_t(width);
+        for (int l = 0; l < lines; ++l) {
+            const std::size_t start = rows ? std::size_t(l) * std::size_t(width) : std::size_t(l);
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = start + std::size_t(i) * step;
+                const bool before = in[i > 0 ? at - step : at],
+                           after = in[i + 1 < n ? at + step : at];
+                out[at] = grow ? (before || in[at] || after) : (before && in[at] && after);
             }
+        }
         return out;
+    };
+    auto pass = [&](const std::vector<char> &in, bool grow) {
+        return line(line(in, grow, true), grow, false);
     };
     return pass(pass(pass(pass(mask, false), true), true), false);
 }

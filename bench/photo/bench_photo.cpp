@@ -277,14 +277,16 @@ int features(const std::string &folder)
     });
 }
 
-// Each photo once: a real set's photo of several resistors has a row for each, with the same
-// path. A line is proposed rightly only for a photo of one; it reads right when the reader,
-// given the proposed line, names the true colours in their order.
+// Each photo once: a real set's photo of several resistors has a row for each resistor read
+// from it, with the same path, and a note that says so. A line is proposed rightly only for a photo
+// of one; it reads right when the reader, given the proposed line, names the true colours in their
+// order.
 int proposalSet(const std::string &folder, bool verbose)
 {
     struct Photo
     {
         int rows = 0;
+        bool several = false;
         bool proposed = false, right = false, sure = false, rightByHand = false;
         std::string text;
     };
@@ -293,8 +295,11 @@ int proposalSet(const std::string &folder, bool verbose)
     const int read = forEachPhoto(folder, false, [&](const Row &row) {
         const std::string key = row.field("path").empty() ? row.field("name") : row.field("path");
         Photo &photo = photos[key];
-        if (photo.rows++ > 0)
+        photo.several = photo.several || row.field("note").rfind("several resistors", 0) == 0;
+        if (++photo.rows > 1) {
+            photo.several = true;
             return;
+        }
         const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
             row.image.width * 3 };
         PhotoLineProposal proposal;
@@ -337,7 +342,7 @@ int proposalSet(const std::string &folder, bool verbose)
         byHandProposed = 0, several = 0, proposedOnSeveral = 0;
     std::vector<std::string> lines;
     for (const auto &[key, photo] : photos) {
-        if (photo.rows > 1) {
+        if (photo.several) {
             ++several;
             proposedOnSeveral += photo.proposed;
             if (verbose && photo.proposed)
