@@ -53,6 +53,8 @@ constexpr double LeadReach = 0.5;
 // Beyond each end of the body, this share of its length must still be photo: a body cut
 // short by the photo, or a band across a photo cropped to the body, is no body alone.
 constexpr double EndRoom = 0.3;
+// The widest opening tried, in cells.
+constexpr int MaxOpening = 2;
 
 struct Cell
 {
@@ -249,10 +251,10 @@ std::vector<Cell> localBackground(const Grid &grid, const Cell &global, const Co
     return background;
 }
 
-// An opening, then a closing: specks of noise and leads a cell or two wide go, and gaps a
-// cell wide are filled, so that a band that matches the background does not cut the body in
-// two.
-std::vector<char> cleaned(const std::vector<char> &mask, int width, int height)
+// An opening of the given radius, then a closing of one cell: specks of noise and leads
+// thinner than the opening go, and gaps a cell wide are filled, so that a band that matches
+// the background does not cut the body in two.
+std::vector<char> cleaned(const std::vector<char> &mask, int width, int height, int opening)
 {
     // A 3 by 3 square, as a pass along the rows and one down the columns.
     auto line = [&](const std::vector<char> &in, bool grow, bool rows) {
@@ -273,7 +275,12 @@ std::vector<char> cleaned(const std::vector<char> &mask, int width, int height)
     auto pass = [&](const std::vector<char> &in, bool grow) {
         return line(line(in, grow, true), grow, false);
     };
-    return pass(pass(pass(pass(mask, false), true), true), false);
+    std::vector<char> out = mask;
+    for (int i = 0; i < opening; ++i)
+        out = pass(out, false);
+    for (int i = 0; i < opening; ++i)
+        out = pass(out, true);
+    return pass(pass(out, true), false);
 }
 
 struct Blob
@@ -464,23 +471,12 @@ void clipToPhoto(PixelPoint &a, PixelPoint &b, double width, double height)
     b = { start.x + t1 * dx, start.y + t1 * dy };
 }
 
-} // namespace
-
-PhotoLineProposal ProposePhotoLine(const RgbImage &image)
+// The line along the one body the mask shows standing alone, if it does.
+PhotoLineProposal proposalOn(const std::vector<char> &mask, const Grid &grid, const RgbImage &image)
 {
     PhotoLineProposal proposal;
-    if (!image.pixels || image.width <= 0 || image.height <= 0
-        || image.bytesPerLine < 3 * std::ptrdiff_t(image.width))
-        return proposal;
-    const Grid grid = downscale(image);
-    const Cell global = photoMedian(grid);
-    const Contrast contrast = contrastOf(grid, global);
-    const std::vector<char> mask
-        = cleaned(maskAgainst(grid, localBackground(grid, global, contrast), contrast), grid.width,
-            grid.height);
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
         return proposal;
-
     std::vector<Blob> blobs = blobsOf(mask, grid.width, grid.height);
     if (blobs.empty())
         return proposal;
@@ -510,4 +506,27 @@ PhotoLineProposal ProposePhotoLine(const RgbImage &image)
     proposal.first = first;
     proposal.second = second;
     return proposal;
+}
+
+} // namespace
+
+PhotoLineProposal ProposePhotoLine(const RgbImage &image)
+{
+    if (!image.pixels || image.width <= 0 || image.height <= 0
+        || image.bytesPerLine < 3 * std::ptrdiff_t(image.width))
+        return {};
+    const Grid grid = downscale(image);
+    const Cell global = photoMedian(grid);
+    const Contrast contrast = contrastOf(grid, global);
+    const std::vector<char> mask
+        = maskAgainst(grid, localBackground(grid, global, contrast), contrast);
+    // Leads and specks go at the first opening; lines on a cutting mat or a breadboard's rows
+    // that run into the body need the wider one, which the smallest bodies would not survive.
+    for (int opening = 1; opening <= MaxOpening; ++opening) {
+        const PhotoLineProposal proposal
+            = proposalOn(cleaned(mask, grid.width, grid.height, opening), grid, image);
+        if (proposal.proposed)
+            return proposal;
+    }
+    return {};
 }

@@ -138,11 +138,14 @@ void TestLineProposal::drawnResistor_data()
     QTest::addColumn<double>("angle");
     QTest::addColumn<double>("length");
     QTest::addColumn<double>("leads");
+    QTest::addColumn<bool>("matLines");
 
-    QTest::newRow("level, with leads") << 0.0 << 120.0 << 60.0;
-    QTest::newRow("steep") << 70.0 << 120.0 << 60.0;
-    QTest::newRow("diagonal, no leads") << -35.0 << 150.0 << 0.0;
-    QTest::newRow("small") << 20.0 << 50.0 << 30.0;
+    QTest::newRow("level, with leads") << 0.0 << 120.0 << 60.0 << false;
+    QTest::newRow("steep") << 70.0 << 120.0 << 60.0 << false;
+    QTest::newRow("diagonal, no leads") << -35.0 << 150.0 << 0.0 << false;
+    QTest::newRow("small") << 20.0 << 50.0 << 30.0 << false;
+    // The lines of a cutting mat run into the body and join it to one another.
+    QTest::newRow("on a cutting mat") << 25.0 << 120.0 << 60.0 << true;
 }
 
 // The line runs along the body's axis and covers the body from end to end.
@@ -151,7 +154,16 @@ void TestLineProposal::drawnResistor()
     QFETCH(double, angle);
     QFETCH(double, length);
     QFETCH(double, leads);
-    QImage image = paper(640, 480);
+    QFETCH(bool, matLines);
+    QImage image = paper(640, 480, matLines ? QColor(40, 90, 60) : QColor(236, 234, 228));
+    if (matLines) {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(200, 210, 160), 7));
+        for (int at = 20; at < 640; at += 40) {
+            painter.drawLine(at, 0, at, 480);
+            painter.drawLine(0, at, 640, at);
+        }
+    }
     const QPointF centre(330, 250);
     drawResistor(image, centre, angle, length, length / 3, leads);
 
