@@ -55,6 +55,9 @@ constexpr double LeadReach = 0.5;
 constexpr double EndRoom = 0.3;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
+// The photo-wide medians take every this many cells: plenty for a median, at a fraction of
+// the cost.
+constexpr std::size_t MedianStride = 4;
 
 struct Cell
 {
@@ -68,11 +71,7 @@ struct Grid
     int width = 0;
     int height = 0;
     double cellSize = 1; // pixels a cell side
-    std::vector<Cell> cells;
-    const Cell &at(int x, int y) const
-    {
-        return cells[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-    }
+    std::vector<Cell> cells; // row by row
 };
 
 Cell cellOf(double r, double g, double b)
@@ -165,10 +164,6 @@ std::vector<char> maskAgainst(
         mask[i] = standsOut(grid.cells[i], background[i], contrast);
     return mask;
 }
-
-// The photo-wide medians take every MedianStride-th cell: plenty for a median, at a fraction
-// of the cost.
-constexpr std::size_t MedianStride = 4;
 
 Cell photoMedian(const Grid &grid)
 {

@@ -5,6 +5,10 @@
 // A line proposed when a photo opens: where one resistor stands clearly on its background,
 // the line the user would drag along it, so that the photo can be read at once. The user can
 // still drag a line of their own. Plain C++; the image is the caller's and is only read.
+//
+//   const PhotoLineProposal line = ProposePhotoLine(image);
+//   if (line.proposed) // show the line, and read it as if the user had dragged it
+//       result = ReadBandsFromPhoto(image, line.first, line.second);
 
 struct PhotoLineProposal
 {
@@ -20,7 +24,7 @@ struct PhotoLineProposal
 };
 
 // Looks for one resistor body standing alone on the photo's background. The photo is looked
-// at on a grid of at most 320 cells a side, so that the cost stays bounded (a few
-// milliseconds for 2 megapixels) whatever its size; an empty or degenerate image proposes
-// nothing.
+// at on a grid of at most 320 cells a side, so that the cost stays bounded whatever its size
+// (under 10 ms from 2 to 12 megapixels); an empty or degenerate image (no pixels, a side of
+// 0, a row shorter than its pixels) proposes nothing. Safe to call from any thread.
 PhotoLineProposal ProposePhotoLine(const RgbImage &image);
