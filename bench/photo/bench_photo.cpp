@@ -114,15 +114,14 @@ double percent(int part, int whole)
     return whole ? 100.0 * part / whole : 0.0;
 }
 
-// Each photo five times; its median time counts, so that a busy machine spoils less.
-PhotoResult timedRead(const Image &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
+// Runs take five times; its median time counts, so that a busy machine spoils less.
+template <typename Take> auto timed(Take take, std::vector<double> &times)
 {
-    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
-    PhotoResult result;
+    decltype(take()) result;
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        result = ReadBandsFromPhoto(rgb, a, b);
+        result = take();
         runs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -130,6 +129,12 @@ PhotoResult timedRead(const Image &image, PixelPoint a, PixelPoint b, std::vecto
     std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
     times.push_back(runs[2]);
     return result;
+}
+
+PhotoResult timedRead(const Image &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
+{
+    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+    return timed([&] { return ReadBandsFromPhoto(rgb, a, b); }, times);
 }
 
 std::vector<std::string> readHeader(std::ifstream &truthFile)
@@ -277,60 +282,57 @@ int features(const std::string &folder)
     });
 }
 
+// One photo as the proposal bench sees it.
+struct ProposedPhoto
+{
+    int rows = 0;
+    bool several = false;
+    bool proposed = false, right = false, sure = false, rightByHand = false;
+    std::string text; // for -v
+};
+
+// Proposes a line for the row's photo and reads along it, and along the dragged line.
+void propose(
+    const Row &row, const std::string &key, ProposedPhoto &photo, std::vector<double> &times)
+{
+    const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
+        row.image.width * 3 };
+    const PhotoLineProposal proposal = timed([&] { return ProposePhotoLine(rgb); }, times);
+    photo.proposed = proposal.proposed;
+    photo.rightByHand = ReadBandsFromPhoto(rgb, row.a, row.b).reading.colors == row.truth;
+    std::string got = "nothing";
+    if (proposal.proposed) {
+        const PhotoResult result = ReadBandsFromPhoto(rgb, proposal.first, proposal.second);
+        photo.right = result.found && result.reading.colors == row.truth;
+        photo.sure = result.sure;
+        got = result.found ? join(result.reading.colors) : "no bands";
+    }
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
+        "  %s (%s)\n    truth %s  line %.0f,%.0f-%.0f,%.0f  proposed %s %.0f,%.0f-%.0f,%.0f  "
+        "read %s%s%s",
+        row.field("name").c_str(), key.c_str(), join(row.truth).c_str(), row.a.x, row.a.y, row.b.x,
+        row.b.y, proposal.proposed ? "yes" : "no", proposal.first.x, proposal.first.y,
+        proposal.second.x, proposal.second.y, got.c_str(), photo.sure ? " SURE" : "",
+        photo.rightByHand ? ", the dragged line reads right" : "");
+    photo.text = buffer;
+}
+
 // Each photo once: a real set's photo of several resistors has a row for each resistor read
-// from it, with the same path, and a note that says so. A line is proposed rightly only for a photo
-// of one; it reads right when the reader, given the proposed line, names the true colours in their
-// order.
+// from it, with the same path, and a note that says so. A line is rightly proposed only for a
+// photo of one; it reads right where the reader, given that line, names the true colours in
+// their order.
 int proposalSet(const std::string &folder, bool verbose)
 {
-    struct Photo
-    {
-        int rows = 0;
-        bool several = false;
-        bool proposed = false, right = false, sure = false, rightByHand = false;
-        std::string text;
-    };
-    std::map<std::string, Photo> photos;
+    std::map<std::string, ProposedPhoto> photos;
     std::vector<double> times;
     const int read = forEachPhoto(folder, false, [&](const Row &row) {
         const std::string key = row.field("path").empty() ? row.field("name") : row.field("path");
-        Photo &photo = photos[key];
-        photo.several = photo.several || row.field("note").rfind("several resistors", 0) == 0;
-        if (++photo.rows > 1) {
-            photo.several = true;
-            return;
-        }
-        const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
-            row.image.width * 3 };
-        PhotoLineProposal proposal;
-        std::vector<double> runs;
-        for (int i = 0; i < 5; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            proposal = ProposePhotoLine(rgb);
-            runs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
-        std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
-        times.push_back(runs[2]);
-        photo.proposed = proposal.proposed;
-        photo.rightByHand = ReadBandsFromPhoto(rgb, row.a, row.b).reading.colors == row.truth;
-        std::string got = "nothing";
-        if (proposal.proposed) {
-            const PhotoResult result = ReadBandsFromPhoto(rgb, proposal.first, proposal.second);
-            photo.right = result.found && result.reading.colors == row.truth;
-            photo.sure = result.sure;
-            got = result.found ? join(result.reading.colors) : "no bands";
-        }
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer,
-            "  %s (%s)\n    truth %s  line %.0f,%.0f-%.0f,%.0f  proposed %s %.0f,%.0f-%.0f,%.0f  "
-            "read %s%s%s",
-            row.field("name").c_str(), key.c_str(), join(row.truth).c_str(), row.a.x, row.a.y,
-            row.b.x, row.b.y, proposal.proposed ? "yes" : "no", proposal.first.x, proposal.first.y,
-            proposal.second.x, proposal.second.y, got.c_str(), photo.sure ? " SURE" : "",
-            photo.rightByHand ? ", the dragged line reads right" : "");
-        photo.text = buffer;
+        ProposedPhoto &photo = photos[key];
+        photo.several = photo.several || row.field("note").rfind("several resistors", 0) == 0
+            || photo.rows > 0;
+        if (photo.rows++ == 0)
+            propose(row, key, photo, times);
     });
     if (read != 0)
         return read;
@@ -360,11 +362,9 @@ int proposalSet(const std::string &folder, bool verbose)
             lines.push_back(photo.text);
     }
     std::sort(times.begin(), times.end());
-    std::printf(
-        "%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
-        "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %% (%.1f %% of proposed)  |  "
-        "several %3d: "
-        "proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
+    std::printf("%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
+                "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %% (%.1f %% of "
+                "proposed)  |  several %3d: proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
         std::filesystem::path(folder).filename().c_str(), single, percent(proposed, single),
         percent(right, single), right, percent(right, proposed), rightSure, wrongSure,
         percent(byHand, single), percent(byHandProposed, proposed), several,
