@@ -166,6 +166,9 @@ template <typename Take> int forEachPhoto(const std::string &folder, bool skipUn
     while (std::getline(truthFile, line)) {
         Row row;
         row.fields = split(line, '\t');
+        // An empty last field (a real row with no note) leaves no part after its tab.
+        if (row.fields.size() + 1 == columns.size() && !line.empty() && line.back() == '\t')
+            row.fields.emplace_back();
         if (row.fields.size() < columns.size())
             continue;
         row.field = [&columns, &row](const std::string &name) -> const std::string & {
