@@ -2,11 +2,15 @@
 // resistors it reads right, how often a wrong reading says it is unsure, and how long one
 // photo takes. Over real photos (bench/photo/real/export.sh: a folder of sets, or one set),
 // per set: how often the proposal is right, how often the right reading is at least among
-// those offered, and how unsure it says it is.
+// those offered, and how unsure it says it is. With --proposal, per set: how often a line is
+// proposed on opening (ProposePhotoLine) for a photo of one resistor, how often the proposed
+// line reads right, and how often one is proposed for a photo of several.
 //   bench_photo <set folder | folder of real sets> [-v]
+//   bench_photo <set folder | folder of real sets> --proposal [-v]
 //   bench_photo <set folder> --features    each band's colour, for tools/photomodel/train.py
 
 #include "photo/bandreader.h"
+#include "photo/lineproposal.h"
 #include "photo/profile.h"
 #include "photo/reading.h"
 #include "tests/core/ppm.h"
@@ -75,15 +79,14 @@ double percent(int part, int whole)
     return whole ? 100.0 * part / whole : 0.0;
 }
 
-// Each photo five times; its median time counts, so that a busy machine spoils less.
-PhotoResult timedRead(const PpmImage &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
+// Runs take five times; its median time counts, so that a busy machine spoils less.
+template <typename Take> auto timed(Take take, std::vector<double> &times)
 {
-    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
-    PhotoResult result;
+    decltype(take()) result;
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        result = ReadBandsFromPhoto(rgb, a, b);
+        result = take();
         runs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -91,6 +94,12 @@ PhotoResult timedRead(const PpmImage &image, PixelPoint a, PixelPoint b, std::ve
     std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
     times.push_back(runs[2]);
     return result;
+}
+
+PhotoResult timedRead(const PpmImage &image, PixelPoint a, PixelPoint b, std::vector<double> &times)
+{
+    const RgbImage rgb { image.pixels.data(), image.width, image.height, image.width * 3 };
+    return timed([&] { return ReadBandsFromPhoto(rgb, a, b); }, times);
 }
 
 std::vector<std::string> readHeader(std::ifstream &truthFile)
@@ -122,6 +131,9 @@ template <typename Take> int forEachPhoto(const std::string &folder, bool skipUn
     while (std::getline(truthFile, line)) {
         Row row;
         row.fields = split(line, '\t');
+        // An empty last field (a real row with no note) leaves no part after its tab.
+        if (row.fields.size() + 1 == columns.size() && !line.empty() && line.back() == '\t')
+            row.fields.emplace_back();
         if (row.fields.size() < columns.size())
             continue;
         row.field = [&columns, &row](const std::string &name) -> const std::string & {
@@ -238,6 +250,99 @@ int features(const std::string &folder)
     });
 }
 
+// One photo as the proposal bench sees it.
+struct ProposedPhoto
+{
+    int rows = 0;
+    bool several = false;
+    bool proposed = false, right = false, sure = false, rightByHand = false;
+    std::string text; // for -v
+};
+
+// Proposes a line for the row's photo and reads along it, and along the dragged line.
+void propose(
+    const Row &row, const std::string &key, ProposedPhoto &photo, std::vector<double> &times)
+{
+    const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
+        row.image.width * 3 };
+    const PhotoLineProposal proposal = timed([&] { return ProposePhotoLine(rgb); }, times);
+    photo.proposed = proposal.proposed;
+    photo.rightByHand = ReadBandsFromPhoto(rgb, row.a, row.b).reading.colors == row.truth;
+    std::string got = "nothing";
+    if (proposal.proposed) {
+        const PhotoResult result = ReadBandsFromPhoto(rgb, proposal.first, proposal.second);
+        photo.right = result.found && result.reading.colors == row.truth;
+        photo.sure = result.sure;
+        got = result.found ? join(result.reading.colors) : "no bands";
+    }
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
+        "  %s (%s)\n    truth %s  line %.0f,%.0f-%.0f,%.0f  proposed %s %.0f,%.0f-%.0f,%.0f  "
+        "read %s%s%s",
+        row.field("name").c_str(), key.c_str(), join(row.truth).c_str(), row.a.x, row.a.y, row.b.x,
+        row.b.y, proposal.proposed ? "yes" : "no", proposal.first.x, proposal.first.y,
+        proposal.second.x, proposal.second.y, got.c_str(), photo.sure ? " SURE" : "",
+        photo.rightByHand ? ", the dragged line reads right" : "");
+    photo.text = buffer;
+}
+
+// Each photo once: a real set's photo of several resistors has a row for each resistor read
+// from it, with the same path, and a note that says so. A line is rightly proposed only for a
+// photo of one; it reads right where the reader, given that line, names the true colours in
+// their order.
+int proposalSet(const std::string &folder, bool verbose)
+{
+    std::map<std::string, ProposedPhoto> photos;
+    std::vector<double> times;
+    const int read = forEachPhoto(folder, false, [&](const Row &row) {
+        const std::string key = row.field("path").empty() ? row.field("name") : row.field("path");
+        ProposedPhoto &photo = photos[key];
+        photo.several = photo.several || row.field("note").rfind("several resistors", 0) == 0
+            || photo.rows > 0;
+        if (photo.rows++ == 0)
+            propose(row, key, photo, times);
+    });
+    if (read != 0)
+        return read;
+    if (photos.empty()) {
+        std::cerr << "no photos in " << folder << "\n";
+        return 1;
+    }
+    int single = 0, proposed = 0, right = 0, rightSure = 0, wrongSure = 0, byHand = 0,
+        byHandProposed = 0, several = 0, proposedOnSeveral = 0;
+    std::vector<std::string> lines;
+    for (const auto &[key, photo] : photos) {
+        if (photo.several) {
+            ++several;
+            proposedOnSeveral += photo.proposed;
+            if (verbose && photo.proposed)
+                lines.push_back(photo.text + "  (several resistors)");
+            continue;
+        }
+        ++single;
+        proposed += photo.proposed;
+        right += photo.right;
+        rightSure += photo.right && photo.sure;
+        wrongSure += photo.proposed && !photo.right && photo.sure;
+        byHand += photo.rightByHand;
+        byHandProposed += photo.rightByHand && photo.proposed;
+        if (verbose && !photo.right)
+            lines.push_back(photo.text);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-28s one resistor %4d: proposed %5.1f %%  reads right %5.1f %% (%d; %.1f %% of "
+                "proposed; %d sure)  wrong sure %d  dragged line right %5.1f %% (%.1f %% of "
+                "proposed)  |  several %3d: proposed %5.1f %% (%d)  |  ms median %.2f max %.2f\n",
+        std::filesystem::path(folder).filename().c_str(), single, percent(proposed, single),
+        percent(right, single), right, percent(right, proposed), rightSure, wrongSure,
+        percent(byHand, single), percent(byHandProposed, proposed), several,
+        percent(proposedOnSeveral, several), proposedOnSeveral, times[times.size() / 2],
+        times.back());
+    for (const std::string &text : lines)
+        std::printf("%s\n", text.c_str());
+    return 0;
+}
+
 int renderedSet(const std::string &folder, bool verbose)
 {
     int photos = 0, resistorsRight = 0, bandsTotal = 0, bandsRight = 0, wrong = 0, wrongFlagged = 0,
@@ -327,11 +432,12 @@ int renderedSet(const std::string &folder, bool verbose)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bench_photo <set folder | folder of real sets> [-v]\n";
+        std::cerr << "usage: bench_photo <set folder | folder of real sets> [--proposal] [-v]\n";
         return 2;
     }
     const std::string folder = argv[1];
-    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    const bool proposal = argc > 2 && std::string(argv[2]) == "--proposal";
+    const bool verbose = argc > 2 && std::string(argv[argc - 1]) == "-v";
     if (argc > 2 && std::string(argv[2]) == "--features")
         return features(folder);
     namespace fs = std::filesystem;
@@ -339,6 +445,8 @@ int main(int argc, char **argv)
         std::ifstream truthFile(folder + "/truth.tsv");
         const std::vector<std::string> columns = readHeader(truthFile);
         const bool real = std::find(columns.begin(), columns.end(), "fromA") == columns.end();
+        if (proposal)
+            return proposalSet(folder, verbose);
         return real ? realSet(folder, verbose) : renderedSet(folder, verbose);
     }
     std::vector<std::string> sets;
@@ -353,6 +461,6 @@ int main(int argc, char **argv)
     std::sort(sets.begin(), sets.end());
     int status = 0;
     for (const std::string &set : sets)
-        status |= realSet(set, verbose);
+        status |= proposal ? proposalSet(set, verbose) : realSet(set, verbose);
     return status;
 }

@@ -2,9 +2,10 @@
 # Writes the real photos the manifest names as the benchmark reads them: each photo from its
 # repository at the pinned commit, turned upright, converted to sRGB, scaled down to 2 MP at
 # most (the line scaled with it), as an 8-bit PPM in <out>/<set>/<n>.ppm, and each set's
-# truth.tsv. The photos stay out of this repository; they come from a local bare copy of each
-# repository (<mirrors>/<owner>+<name>/repo, as the search tool's fetch leaves them) or, where
-# there is none, from a clone of GitHub into <out>/repos.
+# truth.tsv (with the manifest's note, which says where a photo holds several resistors). The
+# photos stay out of this repository; they come from a local bare copy of each repository
+# (<mirrors>/<owner>+<name>/repo, as the search tool's fetch leaves them) or, where there is
+# none, from a clone of GitHub into <out>/repos.
 #   bench/photo/real/export.sh [out, default build/realphotos] [mirrors, default /work/.mirror] [set...]
 # With sets named, only those are written.
 set -euo pipefail
@@ -48,7 +49,7 @@ tail -n +2 "$manifest" | while IFS=$'\t' read -r set repo commit path x1 y1 x2 y
     if [ -z "${count[$set]:-}" ]; then
         count[$set]=0
         mkdir -p "$dir"
-        printf 'name\tset\trepository\tpath\tx1\ty1\tx2\ty2\tscale\tbands\n' >"$dir/truth.tsv"
+        printf 'name\tset\trepository\tpath\tx1\ty1\tx2\ty2\tscale\tbands\tnote\n' >"$dir/truth.tsv"
     fi
     n=${count[$set]}
     count[$set]=$((n + 1))
@@ -68,11 +69,12 @@ tail -n +2 "$manifest" | while IFS=$'\t' read -r set repo commit path x1 y1 x2 y
     rm -f "$src"
     # Pixel coordinates have the first pixel's edge at 0, so a scale maps them as they are.
     awk -v OFS='\t' -v n="$n" -v set="$set" -v repo="$repo" -v path="$path" -v bands="$bands" \
+        -v note="$note" \
         -v x1="$x1" -v y1="$y1" -v x2="$x2" -v y2="$y2" \
         -v w="$w" -v h="$h" -v nw="$nw" -v nh="$nh" 'BEGIN {
         fx = nw / w; fy = nh / h
-        printf "%s\t%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.6f\t%s\n", n, set, repo, path,
-            x1 * fx, y1 * fy, x2 * fx, y2 * fy, fx, bands }' >>"$dir/truth.tsv"
+        printf "%s\t%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.6f\t%s\t%s\n", n, set, repo, path,
+            x1 * fx, y1 * fy, x2 * fx, y2 * fy, fx, bands, note }' >>"$dir/truth.tsv"
 done
 for dir in "$out"/*/truth.tsv; do
     echo "$(($(wc -l <"$dir") - 1)) photos: $(dirname "$dir")"

@@ -1,0 +1,527 @@
+#include "photo/lineproposal.h"
+
+#include "photo/colour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The photo is looked at on a grid of at most this many cells along its longer side: a body
+// a tenth of the photo long is still some thirty cells, and leads, thinner than a cell, fade
+// into the background.
+constexpr int GridCells = 320;
+// A cell is at least this many pixels a side, so that it averages out a sensor's noise.
+constexpr double MinCellSize = 3;
+// Pixels averaged a cell, at most this many a side: the cost stays bounded.
+constexpr int SamplesPerCellSide = 4;
+// The background is taken locally, from blocks of about this fraction of the grid a side, so
+// that a vignette or light falling off across the photo is not taken for the part.
+constexpr int BackgroundBlocks = 6;
+// A block with less background than this share of its cells takes the photo's own.
+constexpr double MinBackgroundShare = 0.25;
+// What stands out from the background: a shift in rg chromaticity (a beige body on white
+// paper shows twice this), or light: a lighter part, or a part far darker than a shadow.
+constexpr double HueContrast = 0.025;
+constexpr double LighterContrast = 0.35; // in natural log of luminance
+constexpr double DarkerContrast = 1.0;
+// Sensor noise and a textured ground (wood, cloth) raise those: a cell stands out only where
+// it differs from the background by this many times the median difference of all cells.
+constexpr double NoiseFactor = 3.0;
+// A body is at least this many cells, and this many cells long.
+constexpr int MinBodyCells = 20;
+constexpr double MinBodyLength = 6;
+// Along the blob, the body is where it is at least this share of the body's width: leads are
+// thinner, and a shadow or an end cap that widens it a little stays in.
+constexpr double WideFraction = 0.7;
+// A body is longer than it is wide, but not a thread.
+constexpr double MinElongation = 1.6;
+constexpr double MaxElongation = 8;
+// Share of the body's box along its axis that the body fills: a capsule fills most of it, a
+// bent lead or two crossing parts do not.
+constexpr double MinFill = 0.6;
+// Anything else standing out at this share of the body's size makes it no longer clear which
+// part the user means: another resistor, a capacitor, a hand.
+constexpr double RivalShare = 0.35;
+// Where more than this share of the photo differs from its background, the background is not
+// known well enough to say what stands on it.
+constexpr double MaxForegroundShare = 0.25;
+// The line reaches past each end of the body by this share of its length, onto the leads, as
+// a user would drag it.
+constexpr double LeadReach = 0.5;
+// Beyond each end of the body, this share of its length must still be photo: a body cut
+// short by the photo, or a band across a photo cropped to the body, is no body alone.
+constexpr double EndRoom = 0.3;
+// The widest opening tried, in cells.
+constexpr int MaxOpening = 2;
+// The photo-wide medians take every this many cells: plenty for a median, at a fraction of
+// the cost.
+constexpr std::size_t MedianStride = 4;
+
+struct Cell
+{
+    float r = 0; // rg chromaticity
+    float g = 0;
+    float light = 0; // natural log of luminance
+};
+
+struct Grid
+{
+    int width = 0;
+    int height = 0;
+    double cellSize = 1; // pixels a cell side
+    std::vector<Cell> cells; // row by row
+};
+
+Cell cellOf(double r, double g, double b)
+{
+    const double sum = std::max(r + g + b, 1e-4);
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    return { float(r / sum), float(g / sum), float(std::log(std::max(y, 1e-4))) };
+}
+
+Grid downscale(const RgbImage &image)
+{
+    Grid grid;
+    grid.cellSize = std::max(MinCellSize, double(std::max(image.width, image.height)) / GridCells);
+    grid.width = std::max(1, int(std::ceil(image.width / grid.cellSize)));
+    grid.height = std::max(1, int(std::ceil(image.height / grid.cellSize)));
+    grid.cells.resize(std::size_t(grid.width) * std::size_t(grid.height));
+    const float *linear = Photo::SrgbToLinearTable();
+    for (int cy = 0; cy < grid.height; ++cy) {
+        const int y0 = std::min(image.height - 1, int(cy * grid.cellSize));
+        const int y1 = std::min(image.height, std::max(y0 + 1, int((cy + 1) * grid.cellSize)));
+        const int ny = std::min(SamplesPerCellSide, y1 - y0);
+        for (int cx = 0; cx < grid.width; ++cx) {
+            const int x0 = std::min(image.width - 1, int(cx * grid.cellSize));
+            const int x1 = std::min(image.width, std::max(x0 + 1, int((cx + 1) * grid.cellSize)));
+            const int nx = std::min(SamplesPerCellSide, x1 - x0);
+            double r = 0, g = 0, b = 0;
+            for (int j = 0; j < ny; ++j) {
+                const int y = y0 + (y1 - y0) * (2 * j + 1) / (2 * ny);
+                const std::uint8_t *row = image.pixels + std::ptrdiff_t(y) * image.bytesPerLine;
+                for (int i = 0; i < nx; ++i) {
+                    const std::uint8_t *p = row + 3 * (x0 + (x1 - x0) * (2 * i + 1) / (2 * nx));
+                    r += linear[p[0]];
+                    g += linear[p[1]];
+                    b += linear[p[2]];
+                }
+            }
+            const double n = nx * ny;
+            grid.cells[std::size_t(cy) * std::size_t(grid.width) + std::size_t(cx)]
+                = cellOf(r / n, g / n, b / n);
+        }
+    }
+    return grid;
+}
+
+// How far a cell must differ from its background to stand out from it.
+struct Contrast
+{
+    double hue = HueContrast;
+    double lighter = LighterContrast;
+    double darker = DarkerContrast;
+};
+
+bool standsOut(const Cell &c, const Cell &background, const Contrast &contrast)
+{
+    const double hue = std::hypot(c.r - background.r, c.g - background.g);
+    const double light = c.light - background.light;
+    return hue > contrast.hue || light > contrast.lighter || light < -contrast.darker;
+}
+
+float median(std::vector<float> &values)
+{
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The channel-by-channel median of the cells the mask leaves out (all where there is none).
+bool medianCell(const std::vector<const Cell *> &cells, Cell &out)
+{
+    if (cells.empty())
+        return false;
+    std::vector<float> r, g, light;
+    r.reserve(cells.size());
+    g.reserve(cells.size());
+    light.reserve(cells.size());
+    for (const Cell *c : cells) {
+        r.push_back(c->r);
+        g.push_back(c->g);
+        light.push_back(c->light);
+    }
+    out = { median(r), median(g), median(light) };
+    return true;
+}
+
+std::vector<char> maskAgainst(
+    const Grid &grid, const std::vector<Cell> &background, const Contrast &contrast)
+{
+    std::vector<char> mask(grid.cells.size());
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = standsOut(grid.cells[i], background[i], contrast);
+    return mask;
+}
+
+Cell photoMedian(const Grid &grid)
+{
+    std::vector<const Cell *> some;
+    some.reserve(grid.cells.size() / MedianStride + 1);
+    for (std::size_t i = 0; i < grid.cells.size(); i += MedianStride)
+        some.push_back(&grid.cells[i]);
+    Cell global;
+    medianCell(some, global);
+    return global;
+}
+
+// Most cells are background: their median difference from the photo's median is its noise
+// and texture.
+Contrast contrastOf(const Grid &grid, const Cell &global)
+{
+    std::vector<float> hue, light;
+    hue.reserve(grid.cells.size() / MedianStride + 1);
+    light.reserve(grid.cells.size() / MedianStride + 1);
+    for (std::size_t i = 0; i < grid.cells.size(); i += MedianStride) {
+        const Cell &c = grid.cells[i];
+        hue.push_back(float(std::hypot(c.r - global.r, c.g - global.g)));
+        light.push_back(std::abs(c.light - global.light));
+    }
+    const double hueNoise = NoiseFactor * median(hue), lightNoise = NoiseFactor * median(light);
+    return { std::max(HueContrast, hueNoise), std::max(LighterContrast, lightNoise),
+        std::max(DarkerContrast, lightNoise) };
+}
+
+// The background under each cell: first the photo's median, then, with what stood out from
+// it left out, each block's median, blended between block centres.
+std::vector<Cell> localBackground(const Grid &grid, const Cell &global, const Contrast &contrast)
+{
+    const std::vector<char> first
+        = maskAgainst(grid, std::vector<Cell>(grid.cells.size(), global), contrast);
+
+    const int bw = std::max(1, (grid.width + BackgroundBlocks - 1) / BackgroundBlocks);
+    const int bh = std::max(1, (grid.height + BackgroundBlocks - 1) / BackgroundBlocks);
+    const int blocksX = (grid.width + bw - 1) / bw, blocksY = (grid.height + bh - 1) / bh;
+    std::vector<Cell> blocks(std::size_t(blocksX) * std::size_t(blocksY), global);
+    for (int by = 0; by < blocksY; ++by)
+        for (int bx = 0; bx < blocksX; ++bx) {
+            std::vector<const Cell *> cells;
+            int total = 0;
+            for (int y = by * bh; y < std::min(grid.height, (by + 1) * bh); ++y)
+                for (int x = bx * bw; x < std::min(grid.width, (bx + 1) * bw); ++x) {
+                    ++total;
+                    const std::size_t i = std::size_t(y) * std::size_t(grid.width) + std::size_t(x);
+                    if (!first[i])
+                        cells.push_back(&grid.cells[i]);
+                }
+            if (cells.size() >= MinBackgroundShare * total)
+                medianCell(cells, blocks[std::size_t(by) * std::size_t(blocksX) + std::size_t(bx)]);
+        }
+
+    std::vector<Cell> background(grid.cells.size());
+    auto block = [&](int x, int y) -> const Cell & {
+        x = std::clamp(x, 0, blocksX - 1);
+        y = std::clamp(y, 0, blocksY - 1);
+        return blocks[std::size_t(y) * std::size_t(blocksX) + std::size_t(x)];
+    };
+    for (int y = 0; y < grid.height; ++y) {
+        const double fy = (y + 0.5) / bh - 0.5;
+        const int y0 = int(std::floor(fy));
+        const float wy = float(fy - y0);
+        for (int x = 0; x < grid.width; ++x) {
+            const double fx = (x + 0.5) / bw - 0.5;
+            const int x0 = int(std::floor(fx));
+            const float wx = float(fx - x0);
+            const Cell &a = block(x0, y0), &b = block(x0 + 1, y0), &c = block(x0, y0 + 1),
+                       &d = block(x0 + 1, y0 + 1);
+            auto mix = [&](float Cell::*m) {
+                return (1 - wy) * ((1 - wx) * a.*m + wx * b.*m)
+                    + wy * ((1 - wx) * c.*m + wx * d.*m);
+            };
+            background[std::size_t(y) * std::size_t(grid.width) + std::size_t(x)]
+                = { mix(&Cell::r), mix(&Cell::g), mix(&Cell::light) };
+        }
+    }
+    return background;
+}
+
+// An opening of the given radius, then a closing of one cell: specks of noise and leads
+// thinner than the opening go, and gaps a cell wide are filled, so that a band that matches
+// the background does not cut the body in two.
+std::vector<char> cleaned(const std::vector<char> &mask, int width, int height, int opening)
+{
+    // A 3 by 3 square, as a pass along the rows and one down the columns.
+    auto line = [&](const std::vector<char> &in, bool grow, bool rows) {
+        std::vector<char> out(in.size());
+        const int n = rows ? width : height, lines = rows ? height : width;
+        const std::size_t step = rows ? 1 : std::size_t(width);
+        for (int l = 0; l < lines; ++l) {
+            const std::size_t start = rows ? std::size_t(l) * std::size_t(width) : std::size_t(l);
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = start + std::size_t(i) * step;
+                const bool before = in[i > 0 ? at - step : at],
+                           after = in[i + 1 < n ? at + step : at];
+                out[at] = grow ? (before || in[at] || after) : (before && in[at] && after);
+            }
+        }
+        return out;
+    };
+    auto pass = [&](const std::vector<char> &in, bool grow) {
+        return line(line(in, grow, true), grow, false);
+    };
+    std::vector<char> out = mask;
+    for (int i = 0; i < opening; ++i)
+        out = pass(out, false);
+    for (int i = 0; i < opening; ++i)
+        out = pass(out, true);
+    return pass(pass(out, true), false);
+}
+
+struct Blob
+{
+    std::vector<int> cells; // y * width + x
+};
+
+std::vector<Blob> blobsOf(const std::vector<char> &mask, int width, int height)
+{
+    std::vector<Blob> blobs;
+    std::vector<char> seen(mask.size());
+    std::vector<int> stack;
+    for (int start = 0; start < int(mask.size()); ++start) {
+        if (!mask[std::size_t(start)] || seen[std::size_t(start)])
+            continue;
+        Blob blob;
+        stack.assign(1, start);
+        seen[std::size_t(start)] = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            blob.cells.push_back(i);
+            const int x = i % width, y = i / width;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= width || yy >= height)
+                        continue;
+                    const int j = yy * width + xx;
+                    if (mask[std::size_t(j)] && !seen[std::size_t(j)]) {
+                        seen[std::size_t(j)] = 1;
+                        stack.push_back(j);
+                    }
+                }
+        }
+        blobs.push_back(std::move(blob));
+    }
+    return blobs;
+}
+
+struct Axis
+{
+    double cx = 0, cy = 0; // the centre, in cells
+    double ux = 1, uy = 0; // unit along
+};
+
+Axis principalAxis(const std::vector<int> &cells, int width)
+{
+    double sx = 0, sy = 0;
+    for (int i : cells) {
+        sx += i % width + 0.5;
+        sy += i / width + 0.5;
+    }
+    const double n = double(cells.size());
+    Axis axis;
+    axis.cx = sx / n;
+    axis.cy = sy / n;
+    double xx = 0, yy = 0, xy = 0;
+    for (int i : cells) {
+        const double dx = i % width + 0.5 - axis.cx, dy = i / width + 0.5 - axis.cy;
+        xx += dx * dx;
+        yy += dy * dy;
+        xy += dx * dy;
+    }
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    axis.ux = std::cos(angle);
+    axis.uy = std::sin(angle);
+    return axis;
+}
+
+// The body's stretch of the blob's widths along its axis: the body's width is the one that
+// the longest run of at least that width makes the most of, as the largest rectangle under
+// them, so that neither long thin leads nor a wider shadow at one end take its place. Then
+// the run at WideFraction of that width around it.
+void bodyStretch(const std::vector<int> &widths, int &first, int &last)
+{
+    const int bins = int(widths.size());
+    double bestArea = -1;
+    int width = 1, at = 0;
+    std::vector<int> levels(widths);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    for (const int level : levels) {
+        if (level <= 0)
+            continue;
+        for (int i = 0; i < bins;) {
+            if (widths[std::size_t(i)] < level) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < bins && widths[std::size_t(j)] >= level)
+                ++j;
+            if (double(level) * (j - i) > bestArea) {
+                bestArea = double(level) * (j - i);
+                width = level;
+                at = i;
+            }
+            i = j;
+        }
+    }
+    const double wide = WideFraction * width;
+    first = last = at;
+    while (first > 0 && widths[std::size_t(first - 1)] >= wide)
+        --first;
+    while (last + 1 < bins && widths[std::size_t(last + 1)] >= wide)
+        ++last;
+}
+
+// A blob's body: the stretch along its axis as wide as a body, with its own axis and ends.
+struct Body
+{
+    bool bodyLike = false;
+    bool touchesEdge = false; // leads may run off the photo, the body may not
+    Axis axis;
+    double from = 0, to = 0; // along the axis from its centre, in cells
+};
+
+Body bodyOf(const Blob &blob, int width, int height)
+{
+    Body body;
+    if (int(blob.cells.size()) < MinBodyCells)
+        return body;
+    const Axis axis = principalAxis(blob.cells, width);
+    auto along = [&](int i, const Axis &a) {
+        return (i % width + 0.5 - a.cx) * a.ux + (i / width + 0.5 - a.cy) * a.uy;
+    };
+    auto across = [&](int i, const Axis &a) {
+        return -(i % width + 0.5 - a.cx) * a.uy + (i / width + 0.5 - a.cy) * a.ux;
+    };
+    double lo = 0, hi = 0;
+    for (int i : blob.cells) {
+        lo = std::min(lo, along(i, axis));
+        hi = std::max(hi, along(i, axis));
+    }
+    // Cells a unit of length along the axis: the blob's width there.
+    const int bins = int(hi - lo) + 1;
+    std::vector<int> count(static_cast<std::size_t>(bins));
+    for (int i : blob.cells)
+        ++count[std::size_t(std::min(bins - 1, int(along(i, axis) - lo)))];
+    int first = 0, last = 0;
+    bodyStretch(count, first, last);
+
+    std::vector<int> kept;
+    for (int i : blob.cells) {
+        const int bin = std::min(bins - 1, int(along(i, axis) - lo));
+        if (bin >= first && bin <= last)
+            kept.push_back(i);
+    }
+    body.axis = principalAxis(kept, width);
+    double minAcross = 0, maxAcross = 0;
+    for (int i : kept) {
+        const int x = i % width, y = i / width;
+        body.touchesEdge
+            = body.touchesEdge || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        const double u = along(i, body.axis), v = across(i, body.axis);
+        body.from = std::min(body.from, u);
+        body.to = std::max(body.to, u);
+        minAcross = std::min(minAcross, v);
+        maxAcross = std::max(maxAcross, v);
+    }
+    const double length = body.to - body.from + 1;
+    const double boxWidth = maxAcross - minAcross + 1;
+    const double meanWidth = kept.size() / length;
+    body.bodyLike = length >= MinBodyLength && length >= MinElongation * meanWidth
+        && length <= MaxElongation * meanWidth && kept.size() >= MinFill * length * boxWidth;
+    return body;
+}
+
+// Cuts the segment a..b to the rectangle 0..width, 0..height.
+void clipToPhoto(PixelPoint &a, PixelPoint &b, double width, double height)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4] = { a.x, width - a.x, a.y, height - a.y };
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0)
+            continue;
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    const PixelPoint start = a;
+    a = { start.x + t0 * dx, start.y + t0 * dy };
+    b = { start.x + t1 * dx, start.y + t1 * dy };
+}
+
+// The line along the one body the mask shows standing alone, if it does.
+PhotoLineProposal proposalOn(const std::vector<char> &mask, const Grid &grid, const RgbImage &image)
+{
+    PhotoLineProposal proposal;
+    if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
+        return proposal;
+    std::vector<Blob> blobs = blobsOf(mask, grid.width, grid.height);
+    if (blobs.empty())
+        return proposal;
+    std::sort(blobs.begin(), blobs.end(),
+        [](const Blob &x, const Blob &y) { return x.cells.size() > y.cells.size(); });
+    const Blob &largest = blobs.front();
+    if (blobs.size() > 1 && blobs[1].cells.size() >= RivalShare * largest.cells.size())
+        return proposal;
+    const Body body = bodyOf(largest, grid.width, grid.height);
+    if (!body.bodyLike || body.touchesEdge)
+        return proposal;
+
+    const double reach = LeadReach * (body.to - body.from);
+    const double from = body.from - reach, to = body.to + reach;
+    const Axis &a = body.axis;
+    const double s = grid.cellSize;
+    PixelPoint first { (a.cx + from * a.ux) * s, (a.cy + from * a.uy) * s };
+    PixelPoint second { (a.cx + to * a.ux) * s, (a.cy + to * a.uy) * s };
+    const double room = EndRoom * (body.to - body.from);
+    for (const double end : { body.from - room, body.to + room }) {
+        const double x = a.cx + end * a.ux, y = a.cy + end * a.uy;
+        if (x < 0 || y < 0 || x > grid.width || y > grid.height)
+            return proposal;
+    }
+    clipToPhoto(first, second, image.width, image.height);
+    proposal.proposed = true;
+    proposal.first = first;
+    proposal.second = second;
+    return proposal;
+}
+
+} // namespace
+
+PhotoLineProposal ProposePhotoLine(const RgbImage &image)
+{
+    if (!image.pixels || image.width <= 0 || image.height <= 0
+        || image.bytesPerLine < 3 * std::ptrdiff_t(image.width))
+        return {};
+    const Grid grid = downscale(image);
+    const Cell global = photoMedian(grid);
+    const Contrast contrast = contrastOf(grid, global);
+    const std::vector<char> mask
+        = maskAgainst(grid, localBackground(grid, global, contrast), contrast);
+    // Leads and specks go at the first opening; lines on a cutting mat or a breadboard's rows
+    // that run into the body need the wider one, which the smallest bodies would not survive.
+    for (int opening = 1; opening <= MaxOpening; ++opening) {
+        const PhotoLineProposal proposal
+            = proposalOn(cleaned(mask, grid.width, grid.height, opening), grid, image);
+        if (proposal.proposed)
+            return proposal;
+    }
+    return {};
+}
