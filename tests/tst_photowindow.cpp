@@ -60,6 +60,7 @@ private slots:
 
 private:
     PhotoWindow *photoWindow() const { return form->findChild<PhotoWindow *>(); }
+    PhotoLoader *loader() const { return form->findChild<PhotoLoader *>(); }
     PhotoView *view() const { return photoWindow()->view(); }
     QString status() const { return photoWindow()->findChild<QLabel *>("Status")->text(); }
     QList<QRadioButton *> choices() const { return photoWindow()->findChildren<QRadioButton *>(); }
@@ -128,6 +129,7 @@ void TestPhotoWindow::drop(const QString &path)
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form, &dropped);
     QVERIFY(dropped.isAccepted());
+    QTRY_VERIFY(!loader()->isLoading()); // read off the window's thread
 }
 
 // Pressed at one end, moved across in steps, let go at the other: the line in the photo's
