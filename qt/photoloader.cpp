@@ -1,23 +1,34 @@
 #include "qt/photoloader.h"
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 using Cancelled = std::function<bool()>;
 
-// A format decoded whole before it is scaled (PNG, BMP) may take 8 bytes a pixel (16-bit RGBA):
-// every image up to MaxPhotoPixels is let through, beyond Qt's 128 MB default.
-constexpr int WholeDecodeLimitMb = int((MaxPhotoPixels * 8 + (1 << 20) - 1) >> 20);
+// Qt's JPEG decoder scales in the DCT, within Qt's default allocation limit (128 MB). The others
+// (PNG, BMP) decode whole, then scale: they may take 8 bytes a pixel (16-bit RGBA), and are let
+// have what the size they claim needs, up to MaxPhotoPixels.
+bool scalesWhileDecoding(const QByteArray &format)
+{
+    return format == "jpeg";
+}
+
+int wholeDecodeLimitMb(std::int64_t pixels)
+{
+    constexpr std::int64_t BytesAPixel = 8;
+    return int((std::min(pixels, MaxPhotoPixels) * BytesAPixel + (1 << 20) - 1) >> 20);
+}
 
 // Reads as its base does until the read is cancelled, and notes why a read came to nothing.
 // Opened unbuffered, each block the decoder asks for is one read here.
@@ -57,6 +68,28 @@ private:
     bool m_wasCancelled = false;
     bool m_failed = false;
     bool m_endReached = false;
+};
+
+// Bytes in memory read as a file is. Not a QBuffer: Qt's JPEG decoder takes a buffer's bytes
+// all at once, past readData, where the end it reaches would go unseen.
+class ByteDevice : public QIODevice
+{
+public:
+    void setData(QByteArray bytes) { m_bytes = std::move(bytes); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 count = qBound<qint64>(0, m_bytes.size() - pos(), size);
+        std::copy_n(m_bytes.constData() + pos(), count, data);
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
 };
 
 PhotoRefusal refusalOf(int error)
@@ -174,11 +207,11 @@ template <class Device> void decode(Device &device, LoadedPhoto &photo)
 {
     QImageReader reader(&device);
     reader.setAutoTransform(true); // as the camera was held
-    reader.setAllocationLimit(WholeDecodeLimitMb);
     if (!reader.canRead()) {
         photo.refusal = failureOf(device, reader, false);
         return;
     }
+    const QByteArray format = reader.format(); // asked once read, it looks at the end
     const QSize claimed = reader.size();
     if (claimed.isValid()) {
         photo.size = claimed;
@@ -195,6 +228,9 @@ template <class Device> void decode(Device &device, LoadedPhoto &photo)
             && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(QSize(scaled.width, scaled.height));
     }
+    if (!scalesWhileDecoding(format))
+        reader.setAllocationLimit(wholeDecodeLimitMb(
+            claimed.isValid() ? std::int64_t(claimed.width()) * claimed.height() : MaxPhotoPixels));
     QImage image;
     const bool whole = reader.read(&image);
     if (device.wasCancelled())
@@ -205,7 +241,7 @@ template <class Device> void decode(Device &device, LoadedPhoto &photo)
     }
     // Qt's JPEG decoder fills what did not arrive with grey and calls the image read; it asked
     // for more than the file held.
-    photo.truncated = device.endReached() && reader.format() == "jpeg";
+    photo.truncated = device.endReached() && format == "jpeg";
     finish(std::move(image), photo);
 }
 
@@ -282,11 +318,13 @@ void PhotoLoader::start(Request request)
     request.blockHook = m_blockHook;
     m_loading = true;
     QMetaObject::invokeMethod(
-        m_worker.get(), [this, request] { work(request); }, Qt::QueuedConnection);
+        m_worker.get(), [this, request]() mutable { work(std::move(request)); },
+        Qt::QueuedConnection);
 }
 
-// On the loader's thread.
-void PhotoLoader::work(const Request &request)
+// On the loader's thread. The request goes with it: once the photo is handed over, the loader
+// holds no pixels.
+void PhotoLoader::work(Request request)
 {
     const quint64 number = request.number;
     const Cancelled cancelled = [this, number] { return m_latest != number; };
@@ -297,10 +335,10 @@ void PhotoLoader::work(const Request &request)
     photo.source = request.source;
     bool dropped = false;
     if (request.kind == Request::Image) {
-        finish(request.image, photo);
+        finish(std::move(request.image), photo);
     } else if (request.kind == Request::Bytes) {
-        WatchedDevice<QBuffer> buffer(cancelled, request.blockHook);
-        buffer.setData(request.bytes);
+        WatchedDevice<ByteDevice> buffer(cancelled, request.blockHook);
+        buffer.setData(std::exchange(request.bytes, QByteArray()));
         buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         decode(buffer, photo);
         dropped = buffer.wasCancelled();

@@ -56,7 +56,7 @@ signals:
 private:
     struct Request;
     void start(Request request);
-    void work(const Request &request);
+    void work(Request request);
     void deliver(quint64 number, const LoadedPhoto &photo);
 
     QThread m_thread;

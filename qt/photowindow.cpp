@@ -93,29 +93,6 @@ int readingNumber(int lineIndex, int count, bool fromFirstPoint)
 // The mouse has to travel this far, in view pixels, to make a line rather than a click.
 constexpr double ShortestLine = 8;
 
-// A photo read quicker than this shows no loading dialog, which would only flash.
-constexpr int ShowLoadingAfterMs = 500;
-
-// While a photo is read: what, a bar that runs, and a button that gives it up, as Escape does.
-QDialog *loadingDialog(QWidget *parent, const QString &text)
-{
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("PhotoLoading"));
-    dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
-    auto *label = new QLabel(text, dialog);
-    auto *bar = new QProgressBar(dialog);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setAccessibleName(text);
-    auto *cancel = new QPushButton(PhotoEntry::tr("Отменить"), dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(label);
-    layout->addWidget(bar);
-    layout->addWidget(cancel, 0, Qt::AlignRight);
-    return dialog;
-}
-
 } // namespace
 
 PhotoView::PhotoView(QWidget *parent)
@@ -571,6 +548,33 @@ void PhotoWindow::showChoice()
     m_view->setMarks(marks, m_result.bodyFrom, m_result.bodyTo);
     m_applied->clear();
 }
+
+namespace {
+
+// A photo read quicker than this shows no loading dialog, which would only flash.
+constexpr int ShowLoadingAfterMs = 500;
+
+// While a photo is read: what, a bar that runs, and a button that gives it up, as Escape does.
+QDialog *loadingDialog(QWidget *parent, const QString &text)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("PhotoLoading"));
+    dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto *label = new QLabel(text, dialog);
+    auto *bar = new QProgressBar(dialog);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(text);
+    auto *cancel = new QPushButton(PhotoEntry::tr("Отменить"), dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    return dialog;
+}
+
+} // namespace
 
 PhotoEntry::PhotoEntry(QWidget *form, PhotoWindow::Apply apply)
     : QObject(form)
