@@ -16,18 +16,17 @@ namespace {
 
 using Cancelled = std::function<bool()>;
 
-// Qt's JPEG decoder scales in the DCT, within Qt's default allocation limit (128 MB). The others
-// (PNG, BMP) decode whole, then scale: they may take 8 bytes a pixel (16-bit RGBA), and are let
-// have what the size they claim needs, up to MaxPhotoPixels.
-bool scalesWhileDecoding(const QByteArray &format)
-{
-    return format == "jpeg";
-}
-
-int wholeDecodeLimitMb(std::int64_t pixels)
+// Qt's JPEG decoder scales in the DCT and needs little; the others (PNG, BMP) decode whole, then
+// scale, and may take 8 bytes a pixel (16-bit RGBA). Qt refuses more than 128 MB unless told:
+// every image up to MaxPhotoPixels is let through. The limit is the process's, set once.
+void allowPhotoSizedImages()
 {
     constexpr std::int64_t BytesAPixel = 8;
-    return int((std::min(pixels, MaxPhotoPixels) * BytesAPixel + (1 << 20) - 1) >> 20);
+    static const bool set = [] {
+        QImageReader::setAllocationLimit(int((MaxPhotoPixels * BytesAPixel + (1 << 20) - 1) >> 20));
+        return true;
+    }();
+    Q_UNUSED(set);
 }
 
 // Reads as its base does until the read is cancelled, and notes why a read came to nothing.
@@ -228,9 +227,6 @@ template <class Device> void decode(Device &device, LoadedPhoto &photo)
             && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(QSize(scaled.width, scaled.height));
     }
-    if (!scalesWhileDecoding(format))
-        reader.setAllocationLimit(wholeDecodeLimitMb(
-            claimed.isValid() ? std::int64_t(claimed.width()) * claimed.height() : MaxPhotoPixels));
     QImage image;
     const bool whole = reader.read(&image);
     if (device.wasCancelled())
@@ -263,6 +259,7 @@ PhotoLoader::PhotoLoader(QObject *parent)
     , m_worker(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("PhotoLoader"));
+    allowPhotoSizedImages(); // before the thread reads any
     m_worker->moveToThread(&m_thread);
     m_thread.start();
 }

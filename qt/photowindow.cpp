@@ -560,6 +560,8 @@ QDialog *loadingDialog(QWidget *parent, const QString &text)
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("PhotoLoading"));
     dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
+    // The keys stay where the user is: Escape gives the read up from there too.
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     auto *label = new QLabel(text, dialog);
     auto *bar = new QProgressBar(dialog);
     bar->setRange(0, 0);
@@ -582,12 +584,17 @@ PhotoEntry::PhotoEntry(QWidget *form, PhotoWindow::Apply apply)
     , m_apply(std::move(apply))
     , m_loader(new PhotoLoader(this))
     , m_loadingDelay(new QTimer(this))
+    , m_cancelKey(new QShortcut(Qt::Key_Escape, form))
 {
     form->setAcceptDrops(true);
     form->installEventFilter(this);
     connect(
         new QShortcut(QKeySequence::Open, form), &QShortcut::activated, this, &PhotoEntry::choose);
-    addCancelKey(form);
+    // Escape gives the read up wherever the user is, but in a modal dialog; meanwhile it is not
+    // the photo window's, which it would close.
+    m_cancelKey->setContext(Qt::ApplicationShortcut);
+    m_cancelKey->setEnabled(false);
+    connect(m_cancelKey, &QShortcut::activated, this, &PhotoEntry::cancelLoading);
     connect(m_loader, &PhotoLoader::loaded, this, &PhotoEntry::loaded);
     m_loadingDelay->setSingleShot(true);
     m_loadingDelay->setInterval(ShowLoadingAfterMs);
@@ -644,8 +651,7 @@ void PhotoEntry::startLoading(const PhotoSource &source)
         m_loadingDialog->findChild<QLabel *>()->setText(m_loadingText);
     else
         m_loadingDelay->start();
-    for (QShortcut *key : std::as_const(m_cancelKeys))
-        key->setEnabled(true);
+    m_cancelKey->setEnabled(true);
 }
 
 void PhotoEntry::stopLoading()
@@ -656,8 +662,7 @@ void PhotoEntry::stopLoading()
         m_loadingDialog->hide();
         m_loadingDialog->deleteLater();
     }
-    for (QShortcut *key : std::as_const(m_cancelKeys))
-        key->setEnabled(false);
+    m_cancelKey->setEnabled(false);
 }
 
 void PhotoEntry::cancelLoading()
@@ -679,16 +684,6 @@ void PhotoEntry::loaded(const LoadedPhoto &photo)
         m_window->showStatus(QString::fromStdString(PhotoTruncatedText(photo.source)));
 }
 
-// Escape gives the read up wherever the user is; otherwise it is the window's own.
-void PhotoEntry::addCancelKey(QWidget *window)
-{
-    auto *key = new QShortcut(Qt::Key_Escape, window);
-    key->setEnabled(m_loader->isLoading());
-    connect(key, &QShortcut::activated, this, &PhotoEntry::cancelLoading);
-    m_cancelKeys << key;
-    connect(key, &QObject::destroyed, this, [this, key] { m_cancelKeys.removeOne(key); });
-}
-
 void PhotoEntry::show(const QImage &image, const QString &name)
 {
     if (!m_window) {
@@ -697,7 +692,6 @@ void PhotoEntry::show(const QImage &image, const QString &name)
         m_window->installEventFilter(this);
         connect(new QShortcut(QKeySequence::Open, m_window), &QShortcut::activated, this,
             &PhotoEntry::choose);
-        addCancelKey(m_window);
         // A size for the photo beside the panel, within the screen.
         const QScreen *screen = m_form->screen();
         const QSize room = screen ? screen->availableSize() * 9 / 10 : QSize(1000, 700);

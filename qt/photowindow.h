@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -144,7 +143,6 @@ private:
     void loaded(const LoadedPhoto &photo);
     void cancelLoading();
     void stopLoading();
-    void addCancelKey(QWidget *window);
     void show(const QImage &image, const QString &name);
     void refuse(const QString &text);
 
@@ -156,5 +154,5 @@ private:
     QTimer *m_loadingDelay; // until the loading dialog shows
     QString m_loadingText;
     QPointer<QDialog> m_loadingDialog;
-    QList<QShortcut *> m_cancelKeys; // Escape, in each window, while a photo is read
+    QShortcut *m_cancelKey; // Escape, anywhere in the program, while a photo is read
 };

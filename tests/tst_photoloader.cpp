@@ -9,7 +9,9 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +225,12 @@ void TestPhotoLoader::photosOpenUprightAndScaled()
     QFETCH(bool, truncated);
 
     PhotoLoader loader;
+    // Scaled as it is decoded, a JPEG fits in Qt's default allocation limit, which the loader
+    // raises for the formats decoded whole.
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    if (how == "file" && what.startsWith("48 MP"))
+        QImageReader::setAllocationLimit(128);
     LoadedPhoto photo;
     QVERIFY(load(loader, how, what, photo));
     QCOMPARE(photo.refusal, PhotoRefusal::None);
