@@ -260,8 +260,7 @@ PhotoLoader::PhotoLoader(QObject *parent)
 {
     m_thread.setObjectName(QStringLiteral("PhotoLoader"));
     allowPhotoSizedImages(); // before the thread reads any
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
+    m_worker->moveToThread(&m_thread); // started with the first photo: most runs open none
 }
 
 PhotoLoader::~PhotoLoader()
@@ -314,6 +313,8 @@ void PhotoLoader::start(Request request)
     request.number = ++m_latest;
     request.blockHook = m_blockHook;
     m_loading = true;
+    if (!m_thread.isRunning())
+        m_thread.start();
     QMetaObject::invokeMethod(
         m_worker.get(), [this, request]() mutable { work(std::move(request)); },
         Qt::QueuedConnection);

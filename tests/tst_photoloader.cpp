@@ -97,6 +97,8 @@ QByteArray fixture(const QString &what)
         return cameraJpeg(marked(QSize(8000, 6000)), 1);
     if (what == "48 MP held upright")
         return cameraJpeg(marked(QSize(6000, 8000)), 6);
+    if (what == "many blocks")
+        return cameraJpeg(marked(QSize(2000, 1500)), 1);
     if (what == "turned over")
         return cameraJpeg(marked(QSize(640, 480)), 3);
     if (what == "held on its left")
@@ -386,7 +388,7 @@ void TestPhotoLoader::refusalsSayWhy()
 void TestPhotoLoader::cancelledReadHandsNothingOver()
 {
     const QString file = path("slow.jpg");
-    QVERIFY(write(file, fixture("48 MP")));
+    QVERIFY(write(file, fixture("many blocks")));
     std::atomic<int> blocks { 0 };
     QSemaphore letGo;
     PhotoLoader loader;
@@ -415,7 +417,7 @@ void TestPhotoLoader::newerReadSupersedes()
 {
     const QString slow = path("first.jpg");
     const QString quick = path("second.jpg");
-    QVERIFY(write(slow, fixture("48 MP")));
+    QVERIFY(write(slow, fixture("many blocks")));
     QVERIFY(write(quick, fixture("turned over")));
     std::atomic<int> blocks { 0 };
     QSemaphore letGo;
