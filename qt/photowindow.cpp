@@ -557,7 +557,8 @@ constexpr int ShowLoadingAfterMs = 500;
 // While a photo is read: what, a bar that runs, and a button that gives it up, as Escape does.
 QDialog *loadingDialog(QWidget *parent, const QString &text)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog
+        = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setObjectName(QStringLiteral("PhotoLoading"));
     dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
     // The keys stay where the user is: Escape gives the read up from there too.
