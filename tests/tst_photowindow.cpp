@@ -136,7 +136,8 @@ QString TestPhotoWindow::shownBands() const
 void TestPhotoWindow::drop(const QString &path)
 {
     sendDrop(path);
-    QTRY_VERIFY(!loader()->isLoading()); // read off the window's thread
+    // Read off the window's thread: a 48 MP photo takes seconds under valgrind.
+    QTRY_VERIFY_WITH_TIMEOUT(!loader()->isLoading(), 30000);
 }
 
 void TestPhotoWindow::sendDrop(const QString &path)
