@@ -110,9 +110,7 @@ PhotoRefusal refusalOf(int error)
 PhotoRefusal openRegularFile(const QString &path, QFile &file)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(name.constData(), &info) != 0)
         return refusalOf(errno);
     if (!S_ISREG(info.st_mode))

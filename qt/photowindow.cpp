@@ -567,7 +567,6 @@ QDialog *loadingDialog(QWidget *parent, const QString &text)
     auto *bar = new QProgressBar(dialog);
     bar->setRange(0, 0);
     bar->setTextVisible(false);
-    bar->setAccessibleName(text);
     auto *cancel = new QPushButton(PhotoEntry::tr("Отменить"), dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(dialog);
@@ -662,6 +661,7 @@ void PhotoEntry::stopLoading()
         m_loadingDialog->disconnect(this);
         m_loadingDialog->hide();
         m_loadingDialog->deleteLater();
+        m_loadingDialog = nullptr; // a read asked for at once has a dialog of its own
     }
     m_cancelKey->setEnabled(false);
 }

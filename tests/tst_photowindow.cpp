@@ -65,6 +65,7 @@ private slots:
     void largeAndCutPhotosOpen();
     void readUnderWayIsShownAndEscapeGivesItUp_data();
     void readUnderWayIsShownAndEscapeGivesItUp();
+    void photoOpenedAfterOneGivenUpIsRead();
 
 private:
     PhotoWindow *photoWindow() const { return form->findChild<PhotoWindow *>(); }
@@ -526,6 +527,30 @@ void TestPhotoWindow::readUnderWayIsShownAndEscapeGivesItUp()
     } else {
         QVERIFY(!photoWindow());
     }
+}
+
+// Given up, and another dropped at once, while the first still holds the thread: the second
+// has a dialog of its own, and is the one shown.
+void TestPhotoWindow::photoOpenedAfterOneGivenUpIsRead()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath("first.jpg");
+    const QString second = folder.filePath("second.jpg");
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(200, 190, 170));
+    QVERIFY(photo.save(first, "JPEG") && photo.save(second, "JPEG"));
+    holdReads();
+    sendDrop(first);
+    QTRY_VERIFY(loadingDialog() && loadingDialog()->isVisible());
+    QTest::keyClick(list(2), Qt::Key_Escape);
+    sendDrop(second);
+    QTRY_VERIFY(loadingDialog() && loadingDialog()->isVisible()
+        && loadingDialog()->findChild<QLabel *>()->text()
+            == QString("Читается «second.jpg»… Escape — отменить."));
+    letGo.release();
+    QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
+    QCOMPARE(photoWindow()->windowTitle(), QString("Распознавание по фото — second.jpg"));
+    QTRY_VERIFY(!loadingDialog());
 }
 
 QTEST_MAIN(TestPhotoWindow)
