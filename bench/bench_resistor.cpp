@@ -2,11 +2,13 @@
 #include "colorcode/valueentry.h"
 #include "picture/resistorpicture.h"
 #include "qt/mainunit.h"
+#include "qt/photoloader.h"
 
 #include "tests/bandselections.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Run with -median 9 (see README): each figure is the median of nine runs.
@@ -20,6 +22,7 @@ private slots:
     void enterLongPaste();
     void drawBands();
     void fullUpdate();
+    void openLargePhoto();
 };
 
 void BenchResistor::readResistance()
@@ -104,6 +107,34 @@ void BenchResistor::fullUpdate()
         list->setCurrentIndex(++i % 10);
         QCoreApplication::processEvents();
     }
+}
+
+// A phone's 48-megapixel photo (8000 x 6000, textured as a photo is, 35 MB of JPEG) read to
+// MaxPhotoSide off the window's thread: from the request to the photo handed over.
+void BenchResistor::openLargePhoto()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("phone.jpg"));
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x]
+                    = qRgb((x / 7 + y / 5) % 256, (x * y / 97) % 256, (x * 31 + y * 17) % 40 + 100);
+        }
+        QVERIFY(photo.save(path, "JPEG", 92));
+    }
+    PhotoLoader loader;
+    QSize shown;
+    connect(&loader, &PhotoLoader::loaded, &loader,
+        [&shown](const LoadedPhoto &photo) { shown = photo.image.size(); });
+    QBENCHMARK
+    {
+        loader.loadFile(path);
+        QVERIFY(QTest::qWaitFor([&loader] { return !loader.isLoading(); }, 30000));
+    }
+    QCOMPARE(shown, QSize(MaxPhotoSide, 1536));
 }
 
 int main(int argc, char *argv[])

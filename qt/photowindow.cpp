@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QColorSpace>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,10 +24,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -434,18 +435,18 @@ PhotoWindow::PhotoWindow(Apply apply, QWidget *parent)
 
 void PhotoWindow::showPhoto(const QImage &image, const QString &name)
 {
-    // The reader takes sRGB: a photo tagged with another space (Display P3, Adobe RGB) is
-    // converted, lest its reds and greens read as other paints.
-    QImage srgb = image;
-    if (srgb.colorSpace().isValid() && srgb.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        srgb.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    m_rgb = srgb.convertToFormat(QImage::Format_RGB888);
+    m_rgb = image.convertToFormat(QImage::Format_RGB888); // in sRGB: the loader made it so
     m_view->setImage(image);
     setWindowTitle(
         name.isEmpty() ? tr("Распознавание по фото") : tr("Распознавание по фото — %1").arg(name));
     m_status->clear();
     clearReadings();
     m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void PhotoWindow::showStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void PhotoWindow::clearReadings()
@@ -548,15 +549,61 @@ void PhotoWindow::showChoice()
     m_applied->clear();
 }
 
+namespace {
+
+// A photo read quicker than this shows no loading dialog, which would only flash.
+constexpr int ShowLoadingAfterMs = 500;
+
+// While a photo is read: what, a bar that runs, and a button that gives it up, as Escape does.
+QDialog *loadingDialog(QWidget *parent, const QString &text)
+{
+    auto *dialog
+        = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setObjectName(QStringLiteral("PhotoLoading"));
+    dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
+    // The keys stay where the user is: Escape gives the read up from there too.
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *label = new QLabel(text, dialog);
+    auto *bar = new QProgressBar(dialog);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    auto *cancel = new QPushButton(PhotoEntry::tr("Отменить"), dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    return dialog;
+}
+
+} // namespace
+
 PhotoEntry::PhotoEntry(QWidget *form, PhotoWindow::Apply apply)
     : QObject(form)
     , m_form(form)
     , m_apply(std::move(apply))
+    , m_loader(new PhotoLoader(this))
+    , m_loadingDelay(new QTimer(this))
+    , m_cancelKey(new QShortcut(Qt::Key_Escape, form))
 {
     form->setAcceptDrops(true);
     form->installEventFilter(this);
     connect(
         new QShortcut(QKeySequence::Open, form), &QShortcut::activated, this, &PhotoEntry::choose);
+    // Escape gives the read up wherever the user is, but in a modal dialog; meanwhile it is not
+    // the photo window's, which it would close.
+    m_cancelKey->setContext(Qt::ApplicationShortcut);
+    m_cancelKey->setEnabled(false);
+    connect(m_cancelKey, &QShortcut::activated, this, &PhotoEntry::cancelLoading);
+    connect(m_loader, &PhotoLoader::loaded, this, &PhotoEntry::loaded);
+    m_loadingDelay->setSingleShot(true);
+    m_loadingDelay->setInterval(ShowLoadingAfterMs);
+    connect(m_loadingDelay, &QTimer::timeout, this, [this] {
+        QWidget *parent = m_window && m_window->isVisible() ? m_window.data() : m_form;
+        m_loadingDialog = loadingDialog(parent, m_loadingText);
+        connect(m_loadingDialog, &QDialog::rejected, this, &PhotoEntry::cancelLoading);
+        m_loadingDialog->show();
+    });
 }
 
 void PhotoEntry::choose()
@@ -571,29 +618,17 @@ void PhotoEntry::choose()
         openFile(path);
 }
 
-bool PhotoEntry::openFile(const QString &path)
+void PhotoEntry::openFile(const QString &path)
 {
-    const QFileInfo file(path);
-    m_folder = file.absolutePath();
-    QImageReader reader(path);
-    reader.setAutoTransform(true); // as the camera was held
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        refuse(tr("Не удалось открыть «%1»: это не изображение или его формат не "
-                  "поддерживается.")
-                   .arg(file.fileName()));
-        return false;
-    }
-    show(image, file.fileName());
-    return true;
+    m_folder = QFileInfo(path).absolutePath();
+    m_loader->loadFile(path);
+    startLoading(PhotoLoader::sourceOf(path));
 }
 
 void PhotoEntry::openImage(const QImage &image)
 {
-    if (image.isNull())
-        refuse(tr("Изображение из буфера обмена не удалось прочитать."));
-    else
-        show(image, QString());
+    m_loader->loadImage(image);
+    startLoading(PhotoSource());
 }
 
 void PhotoEntry::openPasted(const ClipboardRead &read)
@@ -604,8 +639,50 @@ void PhotoEntry::openPasted(const ClipboardRead &read)
                    .arg(MaxPasteImageBytes / (1024 * 1024)));
         return;
     }
-    openImage(QImage::fromData(
-        reinterpret_cast<const uchar *>(read.image.data()), int(read.image.size())));
+    m_loader->loadEncoded(QByteArray(read.image.data(), qsizetype(read.image.size())));
+    startLoading(PhotoSource());
+}
+
+// A read superseded is told no more: the text follows the photo asked for last.
+void PhotoEntry::startLoading(const PhotoSource &source)
+{
+    m_loadingText = QString::fromStdString(PhotoLoadingText(source));
+    if (m_loadingDialog)
+        m_loadingDialog->findChild<QLabel *>()->setText(m_loadingText);
+    else
+        m_loadingDelay->start();
+    m_cancelKey->setEnabled(true);
+}
+
+void PhotoEntry::stopLoading()
+{
+    m_loadingDelay->stop();
+    if (m_loadingDialog) {
+        m_loadingDialog->disconnect(this);
+        m_loadingDialog->hide();
+        m_loadingDialog->deleteLater();
+        m_loadingDialog = nullptr; // a read asked for at once has a dialog of its own
+    }
+    m_cancelKey->setEnabled(false);
+}
+
+void PhotoEntry::cancelLoading()
+{
+    m_loader->cancel();
+    stopLoading();
+}
+
+void PhotoEntry::loaded(const LoadedPhoto &photo)
+{
+    stopLoading();
+    if (photo.refusal != PhotoRefusal::None) {
+        refuse(QString::fromStdString(PhotoRefusalText(
+            photo.refusal, photo.source, photo.size.width(), photo.size.height())));
+        return;
+    }
+    show(photo.image, QString::fromStdString(photo.source.fileName));
+    if (photo.truncated)
+        m_window->showStatus(QString::fromStdString(PhotoTruncatedText(photo.source)));
 }
 
 void PhotoEntry::show(const QImage &image, const QString &name)

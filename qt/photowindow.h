@@ -2,6 +2,7 @@
 
 #include "colorcode/bandselection.h"
 #include "photo/bandreader.h"
+#include "qt/photoloader.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,6 +17,8 @@ class QButtonGroup;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QShortcut;
+class QTimer;
 class QVBoxLayout;
 struct ClipboardRead;
 
@@ -92,6 +95,7 @@ public:
     explicit PhotoWindow(Apply apply, QWidget *parent = nullptr);
 
     void showPhoto(const QImage &image, const QString &name);
+    void showStatus(const QString &text); // beside the photo, until a line is drawn
     PhotoView *view() const { return m_view; }
 
 private:
@@ -114,7 +118,8 @@ private:
 };
 
 // The main window's ways to a photo: Ctrl+O, a file or an image dropped on it, an image
-// pasted. One photo window serves them all.
+// pasted. One photo window serves them all. The photo is read off the window's thread; while it
+// is, a dialog says so after a moment, and Escape in any of the windows gives the read up.
 class PhotoEntry : public QObject
 {
     Q_OBJECT
@@ -123,16 +128,21 @@ public:
     PhotoEntry(QWidget *form, PhotoWindow::Apply apply);
 
     void choose(); // the file dialog
-    bool openFile(const QString &path);
+    void openFile(const QString &path);
     void openImage(const QImage &image);
     void openPasted(const ClipboardRead &read); // an image, or one too large, off X's clipboard
 
     PhotoWindow *window() const { return m_window; }
+    PhotoLoader *loader() const { return m_loader; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startLoading(const PhotoSource &source);
+    void loaded(const LoadedPhoto &photo);
+    void cancelLoading();
+    void stopLoading();
     void show(const QImage &image, const QString &name);
     void refuse(const QString &text);
 
@@ -140,5 +150,9 @@ private:
     PhotoWindow::Apply m_apply;
     QPointer<PhotoWindow> m_window;
     QString m_folder; // where the last photo came from
+    PhotoLoader *m_loader;
+    QTimer *m_loadingDelay; // until the loading dialog shows
+    QString m_loadingText;
+    QPointer<QDialog> m_loadingDialog;
+    QShortcut *m_cancelKey; // Escape, anywhere in the program, while a photo is read
 };
-

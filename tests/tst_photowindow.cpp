@@ -18,9 +18,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <sys/stat.h>
 
 using namespace bands;
 
@@ -57,9 +61,15 @@ private slots:
     void doubtOffersAlternatives();
     void whatCannotBeReadIsSaid_data();
     void whatCannotBeReadIsSaid();
+    void largeAndCutPhotosOpen_data();
+    void largeAndCutPhotosOpen();
+    void readUnderWayIsShownAndEscapeGivesItUp_data();
+    void readUnderWayIsShownAndEscapeGivesItUp();
+    void photoOpenedAfterOneGivenUpIsRead();
 
 private:
     PhotoWindow *photoWindow() const { return form->findChild<PhotoWindow *>(); }
+    PhotoLoader *loader() const { return form->findChild<PhotoLoader *>(); }
     PhotoView *view() const { return photoWindow()->view(); }
     QString status() const { return photoWindow()->findChild<QLabel *>("Status")->text(); }
     QList<QRadioButton *> choices() const { return photoWindow()->findChildren<QRadioButton *>(); }
@@ -71,10 +81,16 @@ private:
     }
     QString line() const { return form->findChild<QLabel *>("Label1")->text(); }
     QString shownBands() const;
+    QDialog *loadingDialog() const { return form->findChild<QDialog *>("PhotoLoading"); }
+    void sendDrop(const QString &path);
     void drop(const QString &path);
     void dragLine(QPointF first, QPointF second);
+    void holdReads();
 
     TMainForm *form = nullptr;
+    // A read held at its first block until the test lets it go.
+    std::atomic<int> blocks { 0 };
+    QSemaphore letGo;
 };
 
 void TestPhotoWindow::initTestCase()
@@ -94,6 +110,7 @@ void TestPhotoWindow::init()
 
 void TestPhotoWindow::cleanup()
 {
+    letGo.release(); // a read still held, should a check have failed
     delete form; // and the photo window with it
     form = nullptr;
     QApplication::clipboard()->clear();
@@ -116,8 +133,15 @@ QString TestPhotoWindow::shownBands() const
         !list(5)->isHidden() });
 }
 
-// A file dropped from a file manager: the drag enters, then drops.
+// A file dropped from a file manager: the drag enters, then drops; the photo is read.
 void TestPhotoWindow::drop(const QString &path)
+{
+    sendDrop(path);
+    // Read off the window's thread: a 48 MP photo takes seconds under valgrind.
+    QTRY_VERIFY_WITH_TIMEOUT(!loader()->isLoading(), 30000);
+}
+
+void TestPhotoWindow::sendDrop(const QString &path)
 {
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(path) });
@@ -128,6 +152,16 @@ void TestPhotoWindow::drop(const QString &path)
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form, &dropped);
     QVERIFY(dropped.isAccepted());
+}
+
+void TestPhotoWindow::holdReads()
+{
+    blocks = 0;
+    letGo.tryAcquire(letGo.available());
+    loader()->setBlockHook([this] {
+        if (blocks++ == 0)
+            letGo.tryAcquire(1, 20000);
+    });
 }
 
 // Pressed at one end, moved across in steps, let go at the other: the line in the photo's
@@ -330,6 +364,14 @@ void TestPhotoWindow::whatCannotBeReadIsSaid_data()
     QTest::newRow("a text file") << "text"
                                  << "Не удалось открыть «notes.jpg»: это не изображение или его "
                                     "формат не поддерживается.";
+    QTest::newRow("a named pipe called x.jpg")
+        << "pipe"
+        << "Не удалось открыть «x.jpg»: это не файл, а папка, канал или устройство.";
+    QTest::newRow("a file gone") << "missing"
+                                 << "Не удалось открыть «gone.jpg»: такого файла нет.";
+    QTest::newRow("a fully transparent image pasted")
+        << "transparent"
+        << "На изображении из буфера обмена нечего читать: оно полностью прозрачное.";
     QTest::newRow("a line over the background only")
         << "background"
         << "Резистор на линии не найден. Проведите линию вдоль корпуса от одного вывода до "
@@ -347,13 +389,26 @@ void TestPhotoWindow::whatCannotBeReadIsSaid()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if (what == "text") {
-        const QString path = folder.filePath("notes.jpg");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("4,7 кОм ±5%\n");
-        file.close();
-        drop(path);
+    if (what == "text" || what == "pipe" || what == "missing" || what == "transparent") {
+        if (what == "text") {
+            const QString path = folder.filePath("notes.jpg");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("4,7 кОм ±5%\n");
+            file.close();
+            drop(path);
+        } else if (what == "pipe") {
+            const QString path = folder.filePath("x.jpg");
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            drop(path); // opened, it would wait for a writer
+        } else if (what == "missing") {
+            drop(folder.filePath("gone.jpg"));
+        } else {
+            QImage clear(200, 100, QImage::Format_ARGB32);
+            clear.fill(Qt::transparent);
+            QApplication::clipboard()->setImage(clear);
+            QTest::keyClick(list(2), Qt::Key_V, Qt::ControlModifier);
+        }
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = form->findChild<QMessageBox *>("PhotoMessage")) && box->isVisible());
         QCOMPARE(box->text(), message);
@@ -378,6 +433,124 @@ void TestPhotoWindow::whatCannotBeReadIsSaid()
     QVERIFY(choices().isEmpty());
     QVERIFY(bandsListed().isEmpty());
     QVERIFY(!applyButton()->isEnabled());
+}
+
+// A 48-megapixel phone photo is shown at MaxPhotoSide; a JPEG cut short is shown, and said to be.
+void TestPhotoWindow::largeAndCutPhotosOpen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QPointF>("centre"); // of the photo shown, in its pixels
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("48 MP") << QSize(8000, 6000) << false << QPointF(1024, 768) << QString();
+    QTest::newRow("cut short") << QSize(640, 480) << true << QPointF(320, 240)
+                               << "Файл «photo.jpg» обрезан: его конец не дошёл, и часть фото "
+                                  "серая.";
+}
+
+void TestPhotoWindow::largeAndCutPhotosOpen()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, cut);
+    QFETCH(QPointF, centre);
+    QFETCH(QString, status);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.jpg");
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(QColor(200, 190, 170));
+    QVERIFY(photo.save(path, "JPEG"));
+    if (cut) {
+        QFile file(path);
+        QVERIFY(file.resize(file.size() / 2));
+    }
+    drop(path);
+    QVERIFY(!form->findChild<QMessageBox *>("PhotoMessage"));
+    QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
+    QCOMPARE(photoWindow()->windowTitle(), QString("Распознавание по фото — photo.jpg"));
+    // Fitted, the photo's centre is the view's.
+    const QPointF shown = view()->toImage(QPointF(view()->width(), view()->height()) / 2);
+    QVERIFY2(qAbs(shown.x() - centre.x()) < 1 && qAbs(shown.y() - centre.y()) < 1,
+        qPrintable(QString("%1, %2").arg(shown.x()).arg(shown.y())));
+    QCOMPARE(this->status(), status);
+}
+
+// A read held half-way: after a moment a dialog says what is read; Escape in either window, or
+// the dialog's button, gives it up, and nothing of it is shown.
+void TestPhotoWindow::readUnderWayIsShownAndEscapeGivesItUp_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Escape in the main window") << "main";
+    QTest::newRow("Escape in the photo window") << "photo";
+    QTest::newRow("the dialog's button") << "button";
+}
+
+void TestPhotoWindow::readUnderWayIsShownAndEscapeGivesItUp()
+{
+    QFETCH(QString, where);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("slow.jpg");
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(200, 190, 170));
+    QVERIFY(photo.save(path, "JPEG"));
+    QString title;
+    if (where == "photo") {
+        drop(photoPath("render-beige-breadboard.jpg"));
+        QVERIFY(QTest::qWaitForWindowActive(photoWindow()));
+        title = photoWindow()->windowTitle();
+    }
+    holdReads();
+    sendDrop(path);
+    QTRY_COMPARE(blocks.load(), 1);
+    QTRY_VERIFY(loadingDialog() && loadingDialog()->isVisible());
+    QCOMPARE(loadingDialog()->findChild<QLabel *>()->text(),
+        QString("Читается «slow.jpg»… Escape — отменить."));
+    if (where == "main")
+        QTest::keyClick(list(2), Qt::Key_Escape);
+    else if (where == "photo")
+        QTest::keyClick(view(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(loadingDialog()->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(!loader()->isLoading());
+    QTRY_VERIFY(!loadingDialog());
+
+    letGo.release();
+    QTRY_VERIFY(!loader()->isReading());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(blocks.load(), 1); // it stopped at the block after
+    QVERIFY(!form->findChild<QMessageBox *>("PhotoMessage"));
+    if (where == "photo") {
+        QVERIFY(photoWindow()->isVisible()); // Escape went to the read, not to the window
+        QCOMPARE(photoWindow()->windowTitle(), title);
+    } else {
+        QVERIFY(!photoWindow());
+    }
+}
+
+// Given up, and another dropped at once, while the first still holds the thread: the second
+// has a dialog of its own, and is the one shown.
+void TestPhotoWindow::photoOpenedAfterOneGivenUpIsRead()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath("first.jpg");
+    const QString second = folder.filePath("second.jpg");
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(200, 190, 170));
+    QVERIFY(photo.save(first, "JPEG") && photo.save(second, "JPEG"));
+    holdReads();
+    sendDrop(first);
+    QTRY_VERIFY(loadingDialog() && loadingDialog()->isVisible());
+    QTest::keyClick(list(2), Qt::Key_Escape);
+    sendDrop(second);
+    QTRY_VERIFY(loadingDialog() && loadingDialog()->isVisible()
+        && loadingDialog()->findChild<QLabel *>()->text()
+            == QString("Читается «second.jpg»… Escape — отменить."));
+    letGo.release();
+    QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
+    QCOMPARE(photoWindow()->windowTitle(), QString("Распознавание по фото — second.jpg"));
+    QTRY_VERIFY(!loadingDialog());
 }
 
 QTEST_MAIN(TestPhotoWindow)
