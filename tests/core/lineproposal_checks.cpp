@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace bands;
@@ -103,14 +104,10 @@ void drawResistor(
     }
 }
 
-RgbImage imageOf(const PpmImage &ppm)
-{
-    return { ppm.pixels.data(), ppm.width, ppm.height, std::ptrdiff_t(ppm.width) * 3 };
-}
-
 std::string proposedAndRead(const RenderedPhoto &photo, const PpmImage &ppm)
 {
-    const RgbImage image = imageOf(ppm);
+    const RgbImage image { ppm.pixels.data(), ppm.width, ppm.height,
+        std::ptrdiff_t(ppm.width) * 3 };
     const PhotoLineProposal proposal = ProposePhotoLine(image);
     if (!proposal.proposed)
         return "nothing proposed";
