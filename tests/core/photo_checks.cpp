@@ -5,7 +5,9 @@
 //   photo_checks DATA-FOLDER
 
 #include "bandselections.h"
+#include "checks.h"
 #include "ppm.h"
+#include "renderedphotos.h"
 
 #include "photo/bandreader.h"
 #include "photo/colour.h"
@@ -30,45 +32,6 @@ using namespace bands;
 namespace {
 
 using C = BandColor;
-
-// A group's cases, each named; a case returns what failed, empty where it passed, and stops at
-// its first failure.
-class Group
-{
-public:
-    explicit Group(const char *name)
-        : m_name(name)
-    {
-    }
-
-    void add(const std::string &name, const std::string &failure)
-    {
-        ++m_cases;
-        if (!failure.empty())
-            m_failures.push_back(name + ": " + failure);
-    }
-
-    bool report() const
-    {
-        for (const std::string &failure : m_failures)
-            std::printf("  %s\n", failure.c_str());
-        std::printf("%s %s: %d case%s\n", m_failures.empty() ? "PASS" : "FAIL", m_name, m_cases,
-            m_cases == 1 ? "" : "s");
-        return m_failures.empty();
-    }
-
-private:
-    const char *m_name;
-    int m_cases = 0;
-    std::vector<std::string> m_failures;
-};
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", value);
-    return text;
-}
 
 std::string labText(const Lab &lab)
 {
@@ -555,16 +518,6 @@ bool readingChoices()
     return group.report();
 }
 
-struct RenderedPhoto
-{
-    const char *name;
-    const char *file;
-    PixelPoint first, second;
-    BodyPaint body;
-    bool fromFirst;
-    TBandSelection expected;
-};
-
 std::string readPhoto(
     const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
 {
@@ -597,26 +550,8 @@ std::string readPhoto(
 // is moved across the body too: anywhere on it, it reads the same.
 bool renderedPhotos(const std::string &data)
 {
-    const RenderedPhoto photos[] = {
-        { "beige, 4 bands: 2 MΩ ±5%", "photo-beige-4-bands.ppm", { 252.2, 35.7 }, { 224.7, 277.7 },
-            BodyPaint::Beige, true, fourBands(Red, Black, MGreen, TGold) },
-        { "blue, 5 bands: 1,74 kΩ ±0,5%, from the second point", "photo-blue-5-bands.ppm",
-            { 141.4, 54.8 }, { 348.3, 257.5 }, BodyPaint::Blue, false,
-            fiveBands(Brown, Violet, Yellow, MBrown, TGreen) },
-        { "dome light, gold multiplier and tolerance: 4,3 Ω ±5%", "render-dome-gold-bands.ppm",
-            { 266.1, 274.5 }, { 198.8, 37.8 }, BodyPaint::Beige, true,
-            fourBands(Yellow, Orange, MGold, TGold) },
-        { "gold tolerance on a pale body: 150 Ω ±5%", "render-beige-gold-tolerance.ppm",
-            { 345.5, 190.8 }, { 120.0, 188.7 }, BodyPaint::Beige, true,
-            fourBands(Brown, Green, MBrown, TGold) },
-        { "window light on a blue body: 787 Ω ±1%", "render-blue-window-5-bands.ppm",
-            { 24.4, 234.2 }, { 403.6, 110.7 }, BodyPaint::Blue, false,
-            fiveBands(Violet, Grey, Violet, MBlack, TBrown) },
-        { "a glossy body on wood: 2,2 kΩ ±5%", "render-beige-gloss-on-wood.ppm", { 58.2, 28.8 },
-            { 442.3, 307.9 }, BodyPaint::Beige, false, fourBands(Red, Red, MRed, TGold) },
-    };
     Group group("rendered photos");
-    for (const RenderedPhoto &p : photos) {
+    for (const RenderedPhoto &p : renderedSet()) {
         PpmImage image;
         const std::string path = data + "/" + p.file;
         const bool read = ReadPpm(path, image);

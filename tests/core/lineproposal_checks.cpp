@@ -1,0 +1,279 @@
+// The line proposed when a photo opens, checked without a test framework, so that it also runs
+// where there is no Qt: on the rendered photos the line must read as the dragged one does; on
+// resistors drawn here it must run along the body; where no one body stands alone it must not
+// be proposed. Prints one line per group of cases and each failure; exits 1 on any.
+//   lineproposal_checks DATA-FOLDER
+
+#include "checks.h"
+#include "ppm.h"
+#include "renderedphotos.h"
+
+#include "photo/bandreader.h"
+#include "photo/lineproposal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace bands;
+
+namespace {
+
+const double Pi = 3.14159265358979323846;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+const Rgb Paper { 236, 234, 228 };
+
+// An RGB picture drawn by the checks themselves.
+struct Canvas
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    RgbImage image() const { return { pixels.data(), width, height, std::ptrdiff_t(width) * 3 }; }
+};
+
+// Paper with a little sensor noise, so that no cell of the grid is exactly like another.
+Canvas paper(int width, int height, Rgb colour = Paper)
+{
+    Canvas canvas { width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3) };
+    std::uint32_t random = 7;
+    for (std::size_t i = 0; i < canvas.pixels.size(); i += 3) {
+        random = random * 1664525u + 1013904223u;
+        const int n = int(random >> 24) % 9 - 4;
+        canvas.pixels[i] = std::uint8_t(std::clamp(colour.r + n, 0, 255));
+        canvas.pixels[i + 1] = std::uint8_t(std::clamp(colour.g + n, 0, 255));
+        canvas.pixels[i + 2] = std::uint8_t(std::clamp(colour.b + n, 0, 255));
+    }
+    return canvas;
+}
+
+// Paints colour over each pixel within reach of (cx, cy) by the share of its 4 × 4 points for
+// which inside(x, y) holds: edges blend into the background as a camera's do.
+template <typename Inside>
+void fill(Canvas &canvas, Rgb colour, double cx, double cy, double reach, Inside inside)
+{
+    const int x0 = std::max(0, int(cx - reach)), x1 = std::min(canvas.width, int(cx + reach) + 1);
+    const int y0 = std::max(0, int(cy - reach)), y1 = std::min(canvas.height, int(cy + reach) + 1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            int hits = 0;
+            for (int k = 0; k < 16; ++k)
+                hits += inside(x + (k % 4 + 0.5) / 4, y + (k / 4 + 0.5) / 4);
+            std::uint8_t *p = &canvas.pixels[(std::size_t(y) * canvas.width + x) * 3];
+            const int channels[3] = { colour.r, colour.g, colour.b };
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t((p[c] * (16 - hits) + channels[c] * hits + 8) / 16);
+        }
+    }
+}
+
+// A beige body with rounded ends and three bands, centred at (cx, cy), at angle degrees, with
+// grey leads of the given length out of both ends.
+void drawResistor(
+    Canvas &canvas, double cx, double cy, double angle, double length, double width, double leads)
+{
+    const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
+    // inside(u, v) with u along the body and v across it, from its centre.
+    auto along = [&](Rgb colour, auto inside) {
+        fill(canvas, colour, cx, cy, length / 2 + leads + width, [&](double x, double y) {
+            return inside((x - cx) * c + (y - cy) * s, (y - cy) * c - (x - cx) * s);
+        });
+    };
+    along({ 150, 150, 150 },
+        [&](double u, double v) { return std::abs(u) <= length / 2 + leads && std::abs(v) <= 1; });
+    along({ 214, 180, 130 }, [&](double u, double v) {
+        return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;
+    });
+    const Rgb bandColours[] = { { 120, 60, 30 }, { 20, 20, 20 }, { 200, 40, 30 } };
+    for (int i = 0; i < 3; ++i) {
+        const double from = -length / 4 + i * length / 6;
+        along(bandColours[i], [&](double u, double v) {
+            return u >= from && u <= from + length / 14 && std::abs(v) <= width / 2;
+        });
+    }
+}
+
+std::string proposedAndRead(const RenderedPhoto &photo, const PpmImage &ppm)
+{
+    const RgbImage image { ppm.pixels.data(), ppm.width, ppm.height,
+        std::ptrdiff_t(ppm.width) * 3 };
+    const PhotoLineProposal proposal = ProposePhotoLine(image);
+    if (!proposal.proposed)
+        return "nothing proposed";
+    for (const PixelPoint &p : { proposal.first, proposal.second })
+        if (!(p.x >= 0 && p.x <= image.width && p.y >= 0 && p.y <= image.height))
+            return "an end at " + number(p.x) + ", " + number(p.y) + ", off the photo";
+    const PhotoResult result = ReadBandsFromPhoto(image, proposal.first, proposal.second);
+    if (!result.found)
+        return "nothing found along the line";
+    if (result.body != photo.body)
+        return "the other body paint";
+    if (selectionText(result.reading.selection) != selectionText(photo.expected))
+        return "read " + selectionText(result.reading.selection) + ", not "
+            + selectionText(photo.expected);
+    return {};
+}
+
+// The proposed line reads as the dragged one does, whichever way round it runs.
+bool renderedPhotos(const std::string &data)
+{
+    Group group("proposed on rendered photos");
+    for (const RenderedPhoto &photo : renderedSet()) {
+        PpmImage ppm;
+        const std::string path = data + "/" + photo.file;
+        group.add(
+            photo.name, ReadPpm(path, ppm) ? proposedAndRead(photo, ppm) : "cannot read " + path);
+    }
+    return group.report();
+}
+
+// The line runs along the body's axis and covers the body from end to end.
+std::string alongTheBody(double angle, double length, double leads, bool matLines)
+{
+    Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
+    if (matLines)
+        fill(canvas, { 200, 210, 160 }, 320, 240, 400, [](double x, double y) {
+            return std::abs(std::remainder(x - 20, 40)) <= 3.5
+                || std::abs(std::remainder(y - 20, 40)) <= 3.5;
+        });
+    const double cx = 330, cy = 250;
+    drawResistor(canvas, cx, cy, angle, length, length / 3, leads);
+
+    const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
+    if (!proposal.proposed)
+        return "nothing proposed";
+    const PixelPoint a = proposal.first, b = proposal.second;
+    const double dx = b.x - a.x, dy = b.y - a.y, lineLength = std::hypot(dx, dy);
+    for (const double side : { -1.0, 1.0 }) {
+        const PixelPoint end { cx + side * length / 2 * std::cos(angle * Pi / 180),
+            cy + side * length / 2 * std::sin(angle * Pi / 180) };
+        const double along = ((end.x - a.x) * dx + (end.y - a.y) * dy) / (lineLength * lineLength);
+        const double off = std::abs((end.x - a.x) * dy - (end.y - a.y) * dx) / lineLength;
+        if (!(off < length / 12))
+            return "an end " + number(off) + " px off the line";
+        if (!(along > -0.02 && along < 1.02))
+            return "an end at " + number(along) + " of the line, beyond it";
+    }
+    return {};
+}
+
+bool drawnResistors()
+{
+    const struct
+    {
+        const char *name;
+        double angle, length, leads;
+        bool matLines;
+    } rows[] = {
+        { "level, with leads", 0, 120, 60, false },
+        { "steep", 70, 120, 60, false },
+        { "diagonal, no leads", -35, 150, 0, false },
+        { "small", 20, 50, 30, false },
+        // The lines of a cutting mat run into the body and join it to one another.
+        { "on a cutting mat", 25, 120, 60, true },
+    };
+    Group group("proposed along drawn resistors");
+    for (const auto &row : rows)
+        group.add(row.name, alongTheBody(row.angle, row.length, row.leads, row.matLines));
+    return group.report();
+}
+
+// Two rendered photos side by side on white: a resistor in each.
+std::string twoPhotosSideBySide(const std::string &data, Canvas &both)
+{
+    PpmImage a, b;
+    for (const auto &[ppm, file] : { std::pair { &a, "render-beige-gold-tolerance.ppm" },
+             std::pair { &b, "photo-beige-4-bands.ppm" } })
+        if (!ReadPpm(data + "/" + file, *ppm))
+            return std::string("cannot read ") + file;
+    both = { a.width + b.width, std::max(a.height, b.height), {} };
+    both.pixels.assign(std::size_t(both.width) * both.height * 3, 255);
+    for (const auto &[ppm, left] : { std::pair { &a, 0 }, std::pair { &b, a.width } })
+        for (int y = 0; y < ppm->height; ++y)
+            std::copy_n(&ppm->pixels[std::size_t(y) * ppm->width * 3], ppm->width * 3,
+                &both.pixels[(std::size_t(y) * both.width + left) * 3]);
+    return {};
+}
+
+bool nothingProposed(const std::string &data)
+{
+    Group group("nothing proposed");
+    auto check = [&](const char *name, const Canvas &canvas) {
+        group.add(name, ProposePhotoLine(canvas.image()).proposed ? "a line proposed" : "");
+    };
+    check("bare paper", paper(640, 480));
+    Canvas two = paper(640, 480);
+    drawResistor(two, 200, 150, 10, 120, 40, 50);
+    drawResistor(two, 420, 340, -20, 120, 40, 50);
+    check("two resistors", two);
+    Canvas cut = paper(640, 480);
+    drawResistor(cut, 40, 240, 0, 160, 50, 40);
+    check("a body cut by the edge", cut);
+    Canvas round = paper(640, 480);
+    fill(round, { 40, 90, 200 }, 320, 240, 61,
+        [](double x, double y) { return std::hypot(x - 320, y - 240) <= 60; });
+    check("a round blob", round);
+    Canvas crossed = paper(640, 480);
+    drawResistor(crossed, 320, 240, 30, 140, 44, 40);
+    drawResistor(crossed, 320, 240, -40, 140, 44, 40);
+    check("two bodies crossing", crossed);
+    Canvas both;
+    const std::string unread = twoPhotosSideBySide(data, both);
+    if (unread.empty())
+        check("two rendered photos side by side", both);
+    else
+        group.add("two rendered photos side by side", unread);
+    return group.report();
+}
+
+bool degenerateImages()
+{
+    const std::uint8_t pixel[3] = { 200, 100, 50 };
+    const Canvas thin = paper(4000, 2);
+    const struct
+    {
+        const char *name;
+        RgbImage image;
+    } rows[] = {
+        { "no pixels", {} },
+        { "one pixel", { pixel, 1, 1, 3 } },
+        // A row shorter than its pixels is no image.
+        { "a row shorter than its pixel", { pixel, 1, 1, 2 } },
+        { "4000 × 2 pixels", thin.image() },
+    };
+    Group group("degenerate images");
+    for (const auto &row : rows)
+        group.add(row.name, ProposePhotoLine(row.image).proposed ? "a line proposed" : "");
+    return group.report();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::printf("usage: lineproposal_checks DATA-FOLDER\n");
+        return 2;
+    }
+    try {
+        bool passed = true;
+        for (bool groupPassed : { renderedPhotos(argv[1]), drawnResistors(),
+                 nothingProposed(argv[1]), degenerateImages() })
+            passed = passed && groupPassed;
+        return passed ? 0 : 1;
+    } catch (const std::exception &error) {
+        std::printf("FAIL: %s\n", error.what());
+        return 1;
+    }
+}
