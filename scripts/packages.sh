@@ -26,8 +26,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libpug
 # file dialog, the edit fields' menus.
 RUN_PACKAGES=(fonts-liberation qt6-wayland qt6-translations-l10n)
 # run.sh with no display that answers: a virtual display with its own cookie, a window manager
-# for title bars, and a VNC server to reach it.
-PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
+# for title bars, xdotool to see the window open, and a VNC server to reach it.
+PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool openbox x11vnc)
 # The tests: a virtual display, keyboard input and screenshots, xclip as an owner of the
 # clipboard; checking and packaging the installed files; locales made for the tests, and the
 # font of a machine without the window's.
