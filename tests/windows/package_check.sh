@@ -10,6 +10,7 @@ set -euo pipefail
 build=$1 machine=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/xdisplay.sh"
+source "$here/../../scripts/xwindows.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home
 # The prefix's server is waited for, not only told to end: a prefix made next may get this
@@ -128,13 +129,20 @@ mkdir -p "$HOME"
 start_private_display || fail "no virtual display"
 wine wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a prefix: $(tail -n 5 "$work/wineboot.log")"
 
-# Started as a user starts it, the installer still speaks Russian and gives its version.
+# A window's caption, once it is the one wanted; else, after a while, what it is instead.
+caption_of() { # CLASS CAPTION
+    local id
+    window_titled "$1" "$2" 30 >/dev/null && return 0
+    id=$(window_titled "$1" '?*' 1) || { echo "no window"; return 1; }
+    echo "'$(window_caption "$id")'"
+    return 1
+}
+
+# Started as a user starts it, the installer still speaks Russian and gives its version, with
+# the name in quotes after the word that the sentence needs.
 wine "$installer" >/dev/null 2>&1 &
 installer_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --class "$name.exe" | head -n 1) \
-    || fail "the installer showed no window"
-shown=$(xprop -id "$window" _NET_WM_NAME)
-[ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"Установка $product $version\"" ] || fail "the installer's caption: $shown"
+shown=$(caption_of "$name.exe" "Установка программы «$product» $version") || fail "the installer's caption: $shown"
 /usr/lib/wine/wineserver -k
 wait "$installer_pid" || true
 
@@ -178,6 +186,14 @@ bytes=$(cat "$folder"/* | wc -c)
     || fail "EstimatedSize ${size:-missing}, for $bytes bytes installed"
 [ ${#others[@]} = 0 ] || ! registered "${others[1]}\\$uninstall_key" >/dev/null || fail "an uninstall entry under ${others[1]} too"
 registered "$software\\$vendor\\resistor-code" >/dev/null || fail "no key under $software\\$vendor"
+
+# So does the uninstaller, on its first page: one of Modern UI's, which add a space to the
+# caption. It hands over to a copy of itself in Temp, of another name.
+wine "$folder/Uninstall.exe" >/dev/null 2>&1 &
+uninstaller_pid=$!
+shown=$(caption_of . "Удаление программы «$product» $version") || fail "the uninstaller's caption: $shown"
+/usr/lib/wine/wineserver -k
+wait "$uninstaller_pid" || true
 
 # The uninstaller hands over to a copy of itself in Temp: the server ends once that has done.
 wine "$folder/Uninstall.exe" /S || fail "the uninstaller failed"
