@@ -337,6 +337,36 @@ xdotool mousemove $button_x $up_y click 1 click 1
 expect SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 "Label1.text=47 кОм ±5%"
 echo "spin edit: a click on a button steps once, a held button repeats to the limit"
 
+# The buttons are drawn in the visual style, which a new Wine prefix has on (Wine's Light): the
+# one under the pointer lights up while the other stays as it was at start-up, and it goes out
+# once the pointer leaves it.
+button_crop() { # up|down
+    local half=$((h / 2)) crop_y=$((y + 2))
+    [ "$1" = up ] || crop_y=$((y + h / 2 + 2))
+    echo "10x$((half - 4))+$((x + w - 13))+$crop_y"
+}
+button_look() { # IMAGE up|down
+    convert "$1" -crop "$(button_crop "$2")" +repage -format '%#' info:
+}
+shown_look() { # up|down
+    import -window "$window" png:- | convert - -crop "$(button_crop "$1")" +repage -format '%#' info:
+}
+unlit_up=$(button_look "$work/start.png" up) unlit_down=$(button_look "$work/start.png" down)
+xdotool mousemove $button_x $up_y
+deadline=$((SECONDS + 20))
+until [ "$(shown_look up)" != "$unlit_up" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the up button does not light up under the pointer"
+    sleep 0.1
+done
+[ "$(shown_look down)" = "$unlit_down" ] || fail "the down button lit up with the pointer on the up one"
+xdotool mousemove $((left + 5)) $((top + 5))
+deadline=$((SECONDS + 20))
+until [ "$(shown_look up)" = "$unlit_up" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the up button stays lit once the pointer has left it"
+    sleep 0.1
+done
+echo "spin edit: drawn in the visual style, the button under the pointer lit"
+
 # Typed values: out of range they stay until the focus leaves, then come back into the range.
 clear_spin() { key End shift+Home BackSpace; }
 clear_spin
