@@ -5,9 +5,10 @@
 # it runs under Wine in a fresh prefix: it speaks Russian to an English Windows, installs
 # silently into the Program Files of its own kind, with its shortcuts and its uninstall entry in
 # its own registry view, and its uninstaller removes all of it again.
-#   package_check.sh BUILD_DIR x86_64|i686
+# Its pages, read through WINDOWTEXTS (windowtexts.cpp), name the program as Russian does.
+#   package_check.sh BUILD_DIR x86_64|i686 WINDOWTEXTS.exe
 set -euo pipefail
-build=$1 machine=$2
+build=$1 machine=$2 texts=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/xdisplay.sh"
 source "$here/../../scripts/xwindows.sh"
@@ -138,11 +139,50 @@ caption_of() { # CLASS CAPTION
     return 1
 }
 
+# What a window's controls show, once one of them is the text wanted (a page is being laid
+# out, or the next one is on its way); else, after a while, what they show instead. Any text
+# that names the program in a sentence gives the name in quotes: the Russian language file
+# would put it in bare, in the nominative, whatever the case the sentence needs. The name alone
+# (the Start menu's folder) or with the version (at the foot of each page) is no sentence.
+page_shows() { # CAPTION TEXT
+    local shown= line deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shown=$(wine "$texts" "$1" 2>/dev/null | tr -d '\r') || true
+        grep -qxF -- "$2" <<<"$shown" && break
+        sleep 0.2
+    done
+    grep -qxF -- "$2" <<<"$shown" || { echo "no \"$2\" in: $shown"; return 1; }
+    while IFS= read -r line; do
+        [[ $line == *"$product"* ]] || continue
+        line=${line% } # NSIS leaves a space between the foot's text and its line
+        [ "$line" = "$product" ] || [ "$line" = "$product $version" ] || [[ $line == *"«$product»"* ]] \
+            || { echo "the name bare in: $line"; return 1; }
+    done <<<"$shown"
+}
+
 # Started as a user starts it, the installer still speaks Russian and gives its version, with
-# the name in quotes after the word that the sentence needs.
+# the name in quotes after the word that the sentence needs, in its caption and on its pages,
+# up to the last, which offers to start the program. It installs on the way; the silent
+# install below goes over it.
+setup_caption="Установка программы «$product» $version"
 wine "$installer" >/dev/null 2>&1 &
 installer_pid=$!
-shown=$(caption_of "$name.exe" "Установка программы «$product» $version") || fail "the installer's caption: $shown"
+shown=$(caption_of "$name.exe" "$setup_caption") || fail "the installer's caption: $shown"
+expect_page() { # NAME TEXT
+    shown=$(page_shows "$setup_caption" "$2") || fail "the installer's $1 page: $shown"
+}
+expect_page first "Мастер установит на ваш компьютер программу «$product» $version.||\
+Перед началом установки рекомендуется закрыть все работающие приложения. Это позволит \
+программе установки обновить системные файлы без перезагрузки компьютера.||\
+Нажмите кнопку \"Далее\" для продолжения."
+xdotool key Return
+expect_page folder "Выберите папку для установки программы «$product»."
+xdotool key Return
+expect_page "Start menu" "Выберите папку в меню \"Пуск\" для размещения ярлыков программы."
+xdotool key Return
+expect_page last "Установка программы «$product» выполнена.||\
+Нажмите кнопку \"Готово\" для выхода из программы установки."
+expect_page last "Запустить программу"
 /usr/lib/wine/wineserver -k
 wait "$installer_pid" || true
 
@@ -191,7 +231,10 @@ registered "$software\\$vendor\\resistor-code" >/dev/null || fail "no key under 
 # caption. It hands over to a copy of itself in Temp, of another name.
 wine "$folder/Uninstall.exe" >/dev/null 2>&1 &
 uninstaller_pid=$!
-shown=$(caption_of . "Удаление программы «$product» $version") || fail "the uninstaller's caption: $shown"
+uninstall_caption="Удаление программы «$product» $version"
+shown=$(caption_of . "$uninstall_caption") || fail "the uninstaller's caption: $shown"
+shown=$(page_shows "$uninstall_caption" "Программа «$product» будет удалена с вашего компьютера. \
+Нажмите кнопку \"Удалить\", чтобы удалить программу.") || fail "the uninstaller's first page: $shown"
 /usr/lib/wine/wineserver -k
 wait "$uninstaller_pid" || true
 
