@@ -3,6 +3,8 @@
 // caption is the argument, one a line in UTF-8, line ends within a text as "|".
 //   windowtexts CAPTION
 // Exits 1 if no shown window has that caption.
+#include "win32/wintext.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -27,16 +29,6 @@ std::wstring textOf(HWND window)
     return text;
 }
 
-std::string utf8(const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(std::size_t(size), '\0');
-    WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
 BOOL CALLBACK printText(HWND child, LPARAM)
 {
     if (!IsWindowVisible(child))
@@ -49,7 +41,7 @@ BOOL CALLBACK printText(HWND child, LPARAM)
             line += c;
     }
     if (!line.empty())
-        std::printf("%s\n", utf8(line).c_str());
+        std::printf("%s\n", narrow(line).c_str());
     return TRUE;
 }
 
