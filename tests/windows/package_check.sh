@@ -177,7 +177,18 @@ expect_page first "Мастер установит на ваш компьюте�
 Нажмите кнопку \"Далее\" для продолжения."
 xdotool key Return
 expect_page folder "Выберите папку для установки программы «$product»."
-xdotool key Return
+# "Обзор", a Tab from the path, opens the system's folder dialog (in the system's language),
+# which asks in Russian too. Escape closes it, and the path takes the focus again.
+xdotool key Tab space
+shown=$(page_shows "Browse for Folder" "Укажите папку для установки программы «$product»:") \
+    || fail "the folder dialog: $shown"
+xdotool key Escape
+deadline=$((SECONDS + 30))
+while wine "$texts" "Browse for Folder" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Escape left the folder dialog open"
+    sleep 0.2
+done
+xdotool key shift+Tab Return
 expect_page "Start menu" "Выберите папку в меню \"Пуск\" для размещения ярлыков программы."
 xdotool key Return
 expect_page last "Установка программы «$product» выполнена.||\
