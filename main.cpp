@@ -1,4 +1,5 @@
 #include "qt/mainunit.h"
+#include "qt/qttranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtTranslations(&app);
     // Lets shells match the window to its desktop entry and icon; the id comes from CMake.
     QApplication::setDesktopFileName(QStringLiteral(APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/resistor-code-32.png")));

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/packages.sh
 source scripts/xdisplay.sh
+source scripts/xwindows.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 cmake --preset default >/dev/null
@@ -47,6 +48,8 @@ unset WAYLAND_DISPLAY
 QT_QPA_PLATFORM=xcb "$program" &
 pids+=($!)
 program_pid=$!
+# The address is worth giving once there is a window to see.
+window_titled resistor-code '?*' >/dev/null || { echo "The window did not open." >&2; exit 1; }
 
 # A password for this run only. VNC reads eight characters: any printable one but the space,
 # which the message below could not show.

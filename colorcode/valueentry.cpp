@@ -689,7 +689,7 @@ ValueEntry EnterValue(
 
     ValueEntry entry;
     if (isTooLong(text))
-        return PasteTooLong(decimalSeparator);
+        return TextTooLong(decimalSeparator);
     Reading reading = Reader(text, decimalSeparator).read();
     if (!reading.error.empty()) {
         entry.message = std::move(reading.error);
@@ -768,41 +768,10 @@ ValueEntry EnterValue(
     return entry;
 }
 
-ValueEntry PasteWithoutText()
-{
-    ValueEntry entry;
-    entry.message = "в буфере обмена нет текста";
-    return entry;
-}
-
-ValueEntry PasteTooLong(std::string_view decimalSeparator)
+ValueEntry TextTooLong(std::string_view decimalSeparator)
 {
     ValueEntry entry;
     entry.message
         = "слишком длинный текст — пример: 4" + std::string(decimalSeparator) + "7 кОм ±5%";
-    return entry;
-}
-
-ValueEntry PasteWithoutAnswer()
-{
-    ValueEntry entry;
-    entry.message = "буфер обмена не ответил за " + std::to_string(PasteTimeLimitSeconds)
-        + " с: программа, из которой копировали, не отдаёт текст";
-    return entry;
-}
-
-ValueEntry PasteImageWithoutAnswer()
-{
-    ValueEntry entry;
-    entry.message = "буфер обмена не ответил за " + std::to_string(PasteTimeLimitSeconds)
-        + " с: программа, из которой копировали, не отдаёт изображение";
-    return entry;
-}
-
-ValueEntry PasteStillWaiting()
-{
-    ValueEntry entry;
-    entry.message = "буфер обмена всё ещё ждёт программу, из которой копировали: она не отдаёт "
-                    "текст — закройте её, чтобы вставить";
     return entry;
 }

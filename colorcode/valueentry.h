@@ -2,7 +2,6 @@
 
 #include "colorcode/bandselection.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -66,23 +65,5 @@ struct ValueEntry
 ValueEntry EnterValue(
     std::string_view text, const TBandSelection &current, std::string_view decimalSeparator = ".");
 
-// What a window takes from the clipboard at most, and how long it waits for it: a value is a
-// few dozen characters, and the program the text comes from may hang or hold megabytes.
-constexpr std::size_t MaxPasteCharacters = 4096;
-constexpr int PasteTimeLimitSeconds = 2;
-// A pasted image, as the clipboard gives it: a phone's photo is a few megabytes as a PNG, and
-// 48 MB as a bitmap (12 megapixels at 4 bytes each).
-constexpr std::size_t MaxPasteImageBytes = 64 * 1024 * 1024;
-
-// A paste that found no text on the clipboard, only an image, say: refused, and the message
-// says so rather than calling the text empty.
-ValueEntry PasteWithoutText();
-// A paste of more than MaxPasteCharacters: refused as too long, unread.
-ValueEntry PasteTooLong(std::string_view decimalSeparator = ".");
-// A paste the clipboard did not give within the time limit.
-ValueEntry PasteWithoutAnswer();
-// The same for an image, the clipboard holding no text: the message names what did not come.
-ValueEntry PasteImageWithoutAnswer();
-// A paste while the one given up still waits for the program it asked: a new one would wait
-// behind it.
-ValueEntry PasteStillWaiting();
+// A text too long to be a value: refused unread, with an example of one.
+ValueEntry TextTooLong(std::string_view decimalSeparator = ".");

@@ -2,6 +2,7 @@
 
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
+#include "form/pastepolicy.h"
 #include "qt/lineeditor.h"
 #include "qt/photowindow.h"
 #include "ui_mainunit.h"
@@ -386,7 +387,7 @@ bool TMainForm::refusedPaste(const ClipboardRead &read)
             return false;
         [[fallthrough]];
     case ClipboardRead::TooLong:
-        refusePaste(PasteTooLong(m_decimalSeparator));
+        refusePaste(TextTooLong(m_decimalSeparator));
         return true;
     case ClipboardRead::NoAnswer:
         refusePaste(PasteWithoutAnswer());

@@ -1,6 +1,6 @@
 #include "qt/photowindow.h"
 
-#include "colorcode/valueentry.h"
+#include "form/pastepolicy.h"
 
 #include "colorcode/bandtables.h"
 #include "colorcode/resistance.h"

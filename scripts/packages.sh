@@ -22,11 +22,12 @@ ensure_packages() {
 # What building needs; pugixml reads the form for the Win32 window's table.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libpugixml-dev)
 # The window's font: metric-close to the one it was laid out with, with Cyrillic letters.
-# Qt's Wayland plugin, for a Wayland session with no X server.
-RUN_PACKAGES=(fonts-liberation qt6-wayland)
+# Qt's Wayland plugin, for a Wayland session with no X server. Qt's own texts in Russian: the
+# file dialog, the edit fields' menus.
+RUN_PACKAGES=(fonts-liberation qt6-wayland qt6-translations-l10n)
 # run.sh with no display that answers: a virtual display with its own cookie, a window manager
-# for title bars, and a VNC server to reach it.
-PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils openbox x11vnc)
+# for title bars, xdotool to see the window open, and a VNC server to reach it.
+PRIVATE_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool openbox x11vnc)
 # The tests: a virtual display, keyboard input and screenshots, xclip as an owner of the
 # clipboard; checking and packaging the installed files; locales made for the tests, and the
 # font of a machine without the window's.

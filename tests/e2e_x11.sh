@@ -5,6 +5,7 @@
 set -euo pipefail
 program=$1 owner=$2 photo=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xwindows.sh"
 work=
 pids=()
 cleanup() {
@@ -27,30 +28,11 @@ start_private_display || fail "no virtual display"
 LANG=ru_RU.UTF-8 LC_ALL= LC_NUMERIC= QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 
-# The program's shown window whose caption matches the pattern (quotes included), by its id,
-# once there is one: the program's tooltips are windows of its class too.
-window_titled() {
-    local pattern=$1 id caption
-    for _ in $(seq 200); do
-        for id in $(xdotool search --onlyvisible --class resistor-code 2>/dev/null); do
-            caption=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null) || continue # gone meanwhile
-            # shellcheck disable=SC2053 # a pattern
-            [[ ${caption#_NET_WM_NAME(UTF8_STRING) = } == $pattern ]] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
 caption="Определение сопротивления резистора по цветовой маркировке"
-window=$(window_titled "\"$caption\"") \
+window=$(window_titled resistor-code "$caption") \
     || fail "no window captioned \"$caption\" appeared: $(cat "$work/program.log")"
 
-geometry=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
-left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+read -r width height left top < <(window_geometry "$window") || fail "the window went away"
 [ "$width x $height" = "683 x 231" ] || fail "client area is $width x $height"
 icons=$(xprop -id "$window" _NET_WM_ICON)
 grep -q 'Icon (32 x 32)' <<<"$icons" || fail "no 32 x 32 window icon"
@@ -61,15 +43,14 @@ echo "window $window: ${width}x$height at $left,$top"
 
 # The hints bind window managers only: another X client may resize the window anyway, larger
 # or smaller. It goes back to its size.
-size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}'; }
 for size in "900 400" "300 100"; do
     xdotool windowsize "$window" $size
     for _ in $(seq 40); do
-        [ "$(size_of "$window")" = 683x231 ] && break
+        [ "$(window_size "$window")" = 683x231 ] && break
         sleep 0.1
     done
-    [ "$(size_of "$window")" = 683x231 ] \
-        || fail "resized to ${size/ /x} by another client, the window stays $(size_of "$window")"
+    [ "$(window_size "$window")" = 683x231 ] \
+        || fail "resized to ${size/ /x} by another client, the window stays $(window_size "$window")"
 done
 
 # The colour of one pixel of the screen, as rrggbb.
@@ -144,11 +125,9 @@ owner_pid=$OWNER_PID
 pids+=("$owner_pid")
 read -r -t 10 -u "${OWNER[0]}" ready || fail "the clipboard owner (image) did not start"
 xdotool key --window "$window" ctrl+v
-photo_window=$(window_titled '"Распознавание по фото'*) \
+photo_window=$(window_titled resistor-code 'Распознавание по фото'*) \
     || fail "Ctrl+V with an image on the clipboard opened no photo window"
-geometry=$(xwininfo -id "$photo_window")
-pleft=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-ptop=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+read -r _ _ pleft ptop < <(window_geometry "$photo_window")
 
 # The view's dark grey shows above and below the photo, which fills its width. The first run
 # of that grey along a line of the screen, as its first and last pixel:
@@ -189,10 +168,10 @@ xdotool windowfocus --sync "$photo_window"
 xdotool key Return
 xdotool key Escape
 for _ in $(seq 100); do
-    xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable || break
+    window_viewable "$photo_window" || break
     sleep 0.1
 done
-xwininfo -id "$photo_window" 2>/dev/null | grep -q IsViewable && fail "Escape left the photo window open"
+window_viewable "$photo_window" && fail "Escape left the photo window open"
 # Red, black, green (x100 000) and gold, and the body where a fifth band would be.
 expect_slots photo ff0000 000000 008000 ecf009 f0f5e0
 echo "photo pasted, read and applied: 2 МОм ±5%"

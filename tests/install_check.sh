@@ -41,6 +41,10 @@ packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' 
 $(diff <(echo "$expected") <(echo "$packed") || true)"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends was not worked out from the binary: $depends"
+# What the binary does not name: the window's font and Qt's Russian texts.
+for package in fonts-liberation qt6-translations-l10n; do
+    grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail "Depends does not name $package: $depends"
+done
 
 # What dpkg would put in place, unpacked into a scratch root rather than installed: a test
 # leaves the host as it found it.

@@ -2,7 +2,7 @@
 // program that holds the clipboard as a hung, dying or large-handed one would
 // (x11_clipboard_owner, named by CLIPBOARD_OWNER). The reader on its own, then the window.
 
-#include "colorcode/valueentry.h"
+#include "form/pastepolicy.h"
 #include "qt/lineeditor.h"
 #include "qt/mainunit.h"
 #include "qt/tspinedit.h"

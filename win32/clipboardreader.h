@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colorcode/valueentry.h"
+#include "form/pastepolicy.h"
 
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 #include "colorcode/bandtables.h"
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
+#include "form/pastepolicy.h"
 #include "win32/resource.h"
 #include "win32/toplevel.h"
 #include "win32/wintext.h"
@@ -772,7 +773,7 @@ void TMainForm::pasted(const ClipboardText &read)
         enterValue(std::nullopt);
         break;
     case ClipboardText::TooLong:
-        m_lineEditor.showMessage(widen(PasteTooLong(m_decimalSeparator).message));
+        m_lineEditor.showMessage(widen(TextTooLong(m_decimalSeparator).message));
         break;
     case ClipboardText::Busy: // held by another program for a moment: as good as empty
         enterValue(std::wstring());

@@ -2,10 +2,12 @@
 
 #include "win32/accessibility.h"
 #include "win32/dpi.h"
+#include "win32/systemdll.h"
 #include "win32/windowowner.h"
 #include "win32/wintext.h"
 
 #include <commctrl.h>
+#include <vssym32.h>
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +36,51 @@ bool acceptable(const std::wstring &text)
 POINT pointOf(LPARAM lParam)
 {
     return { short(LOWORD(lParam)), short(HIWORD(lParam)) };
+}
+
+// The visual style's functions, looked up at the first paint rather than imported: the
+// program does not load uxtheme.dll at start for them.
+struct ThemeFunctions
+{
+    decltype(&IsThemeActive) isThemeActive;
+    decltype(&OpenThemeData) openThemeData;
+    decltype(&CloseThemeData) closeThemeData;
+    decltype(&DrawThemeBackground) drawThemeBackground;
+    decltype(&GetThemeBackgroundContentRect) contentRect;
+    decltype(&IsThemeBackgroundPartiallyTransparent) partlyTransparent;
+};
+
+template <typename Function> Function themeFunction(const char *name)
+{
+    return systemFunction<Function>(L"uxtheme.dll", name);
+}
+
+// Null where uxtheme.dll or any of them is missing.
+const ThemeFunctions *themeFunctions()
+{
+    static const ThemeFunctions functions {
+        themeFunction<decltype(&IsThemeActive)>("IsThemeActive"),
+        themeFunction<decltype(&OpenThemeData)>("OpenThemeData"),
+        themeFunction<decltype(&CloseThemeData)>("CloseThemeData"),
+        themeFunction<decltype(&DrawThemeBackground)>("DrawThemeBackground"),
+        themeFunction<decltype(&GetThemeBackgroundContentRect)>("GetThemeBackgroundContentRect"),
+        themeFunction<decltype(&IsThemeBackgroundPartiallyTransparent)>(
+            "IsThemeBackgroundPartiallyTransparent"),
+    };
+    static const bool complete = functions.isThemeActive && functions.openThemeData
+        && functions.closeThemeData && functions.drawThemeBackground && functions.contentRect
+        && functions.partlyTransparent;
+    return complete ? &functions : nullptr;
+}
+
+// A themed part, with the window's own background where the part leaves it showing (rounded
+// corners).
+void drawPart(HTHEME theme, HDC dc, int part, int state, const RECT &place)
+{
+    const ThemeFunctions &functions = *themeFunctions();
+    if (functions.partlyTransparent(theme, part, state))
+        FillRect(dc, &place, GetSysColorBrush(COLOR_BTNFACE));
+    functions.drawThemeBackground(theme, dc, part, state, &place, nullptr);
 }
 
 } // namespace
@@ -190,14 +237,57 @@ void TSpinEdit::paintFrame()
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(m_frame, &paint);
+    openThemes();
     RECT field;
     GetClientRect(m_frame, &field);
     field.right = std::max(0L, field.right - m_buttonWidth);
-    DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
+    paintField(dc, field);
     paintButton(dc, 1);
     paintButton(dc, -1);
     EndPaint(m_frame, &paint);
+}
+
+// The field's border, as the system draws an edit control's; the text's background inside.
+void TSpinEdit::paintField(HDC dc, RECT field) const
+{
+    if (m_editTheme) {
+        // The text part's border, as the edit control draws it in every style (Wine's Light
+        // style gives the border part of later Windows no line at all).
+        int state = ETS_NORMAL;
+        if (!IsWindowEnabled(m_frame))
+            state = ETS_DISABLED;
+        else if (GetFocus() == m_edit)
+            state = ETS_FOCUSED;
+        drawPart(m_editTheme, dc, EP_EDITTEXT, state, field);
+        RECT inside = field;
+        themeFunctions()->contentRect(m_editTheme, dc, EP_EDITTEXT, state, &field, &inside);
+        field = inside;
+    } else {
+        DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    }
+    FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
+}
+
+void TSpinEdit::openThemes()
+{
+    if (m_themesOpened)
+        return;
+    m_themesOpened = true;
+    const ThemeFunctions *functions = themeFunctions();
+    if (!functions || !functions->isThemeActive())
+        return;
+    m_spinTheme = functions->openThemeData(m_frame, L"SPIN");
+    m_editTheme = functions->openThemeData(m_frame, L"EDIT");
+}
+
+void TSpinEdit::closeThemes()
+{
+    for (HTHEME *theme : { &m_spinTheme, &m_editTheme }) {
+        if (*theme)
+            themeFunctions()->closeThemeData(*theme);
+        *theme = nullptr;
+    }
+    m_themesOpened = false;
 }
 
 // The button that steps by `step`, +1 or -1: the upper or the lower half of the strip at the
@@ -225,9 +315,46 @@ int TSpinEdit::stepAt(POINT point) const
 void TSpinEdit::paintButton(HDC dc, int step) const
 {
     RECT button = buttonRect(step);
+    if (m_spinTheme) {
+        drawPart(m_spinTheme, dc, step > 0 ? SPNP_UP : SPNP_DOWN, buttonState(step), button);
+        return;
+    }
     const bool pushed = step == m_pressed && m_pressedDown;
     DrawFrameControl(dc, &button, DFC_SCROLL,
         (step > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | (pushed ? DFCS_PUSHED : 0));
+}
+
+// The button's state in the visual style (the up and the down button number theirs alike):
+// pressed while held with the pointer on it; lit under the pointer, unless the other one is
+// held.
+int TSpinEdit::buttonState(int step) const
+{
+    static_assert(int(UPS_NORMAL) == int(DNS_NORMAL) && int(UPS_HOT) == int(DNS_HOT)
+        && int(UPS_PRESSED) == int(DNS_PRESSED) && int(UPS_DISABLED) == int(DNS_DISABLED));
+    if (!IsWindowEnabled(m_frame))
+        return UPS_DISABLED;
+    if (step == m_pressed && m_pressedDown)
+        return UPS_PRESSED;
+    return step == m_hot && (m_pressed == 0 || m_pressed == step) ? UPS_HOT : UPS_NORMAL;
+}
+
+// Lights the button under the pointer, and puts the other one out.
+void TSpinEdit::hover(POINT point)
+{
+    const int hot = stepAt(point);
+    if (hot != 0 && !m_leaveTracked) {
+        TRACKMOUSEEVENT leave { sizeof leave, TME_LEAVE, m_frame, 0 };
+        m_leaveTracked = TrackMouseEvent(&leave) != FALSE;
+    }
+    if (hot == m_hot)
+        return;
+    for (const int step : { m_hot, hot }) {
+        if (step == 0)
+            continue;
+        const RECT button = buttonRect(step);
+        InvalidateRect(m_frame, &button, FALSE);
+    }
+    m_hot = hot;
 }
 
 // The press gives the field the focus, as a click on the Linux spin edit does.
@@ -330,8 +457,23 @@ LRESULT CALLBACK TSpinEdit::frameProc(
             SetFocus(self->m_edit);
         return 0;
     case WM_MOUSEMOVE:
+        self->hover(pointOf(lParam));
         self->track(pointOf(lParam));
         return 0;
+    case WM_MOUSELEAVE:
+        self->m_leaveTracked = false;
+        self->hover({ -1, -1 });
+        return 0;
+    case WM_THEMECHANGED: // opened again at the next paint, or not, if themes went off
+        self->closeThemes();
+        InvalidateRect(frame, nullptr, FALSE);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(frame, nullptr, FALSE);
+        return 0;
+    case WM_DESTROY:
+        self->closeThemes();
+        break;
     case WM_LBUTTONUP:
         self->release(pointOf(lParam));
         return 0;
@@ -381,8 +523,12 @@ LRESULT CALLBACK TSpinEdit::editProc(
     case EM_REPLACESEL:
     case WM_CONTEXTMENU:
         return self->checkedEdit(message, wParam, lParam);
+    case WM_SETFOCUS: // the themed border shows the focus
+        InvalidateRect(self->m_frame, nullptr, FALSE);
+        break;
     case WM_KILLFOCUS: {
         const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        InvalidateRect(self->m_frame, nullptr, FALSE);
         self->focusLeft(reinterpret_cast<HWND>(wParam));
         return result;
     }

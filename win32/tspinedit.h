@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <uxtheme.h>
+
 #include <string>
 
 // An integer field with up/down buttons that keeps what the user types, even out of range,
@@ -13,6 +15,10 @@
 // on a button steps once, on release; a held button steps after 400 ms, then every 100 ms
 // while the pointer stays on it, and once more on release over it. The Up and Down keys step.
 // A step at a limit changes nothing and so raises nothing.
+//
+// The frame and the buttons are drawn in the system's visual style, as the combo boxes beside
+// it are (a button lights up under the pointer), or in the classic 3-D look where themes are
+// off.
 class TSpinEdit
 {
 public:
@@ -51,7 +57,14 @@ private:
     // The buttons are parts of the frame, not windows: a window more costs the first frame.
     RECT buttonRect(int step) const;
     int stepAt(POINT point) const;
+    void paintField(HDC dc, RECT field) const;
     void paintButton(HDC dc, int step) const;
+    int buttonState(int step) const;
+    // The visual style's parts, opened at the first paint and again after a change of theme;
+    // null where themes are off.
+    void openThemes();
+    void closeThemes();
+    void hover(POINT point);
 
     void press(int step);
     void track(POINT point);
@@ -71,4 +84,10 @@ private:
 
     int m_pressed = 0; // the step of the button the mouse went down on, while it is held
     bool m_pressedDown = false; // and the pointer is on it
+    int m_hot = 0; // the step of the button under the pointer, 0 for none
+    bool m_leaveTracked = false; // a WM_MOUSELEAVE is asked for
+
+    bool m_themesOpened = false;
+    HTHEME m_spinTheme = nullptr;
+    HTHEME m_editTheme = nullptr;
 };

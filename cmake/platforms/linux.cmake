@@ -34,8 +34,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The font the window is laid out for; shlibdeps, which adds the libraries, cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# The font the window is laid out for, and Qt's own texts in Russian (the file dialog, the edit
+# fields' menus); shlibdeps, which adds the libraries, sees neither.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 # Qt's Wayland plugin, for a Wayland session with no X server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

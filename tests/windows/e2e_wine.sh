@@ -17,6 +17,7 @@ work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xwindows.sh"
 pids=()
 # The prefix's server is waited for, not only told to end: a prefix made next may get this
 # one's inode, which names the server's socket.
@@ -50,27 +51,12 @@ wine "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
-# The window is found by its caption (UTF-8 in _NET_WM_NAME, which xdotool's name search does
-# not read): the program's other windows share its class.
+# The window is found by its caption.
 caption="Определение сопротивления резистора по цветовой маркировке"
-window_titled() {
-    local candidate deadline=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        for candidate in $(xdotool search --onlyvisible --class resistor-code.exe 2>/dev/null); do
-            [ "$(xprop -id "$candidate" _NET_WM_NAME 2>/dev/null)" \
-                = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && echo "$candidate" && return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
 # Without a window manager Wine draws no frame: the X window is the client area.
-window=$(window_titled "$caption") || fail "no window with the caption \"$caption\" appeared"
-geometry=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
-left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+window=$(window_titled resistor-code.exe "$caption") \
+    || fail "no window with the caption \"$caption\" appeared"
+read -r width height left top < <(window_geometry "$window") || fail "the window went away"
 [ "$width x $height" = "683 x 231" ] || fail "client area is $width x $height"
 echo "window $window: ${width}x$height at $left,$top"
 
@@ -175,7 +161,7 @@ designed=${state[frame]}
 read_state maximize # answered by the window before the probe reports
 read_state "resize 900 400"
 expect "frame=$designed" minimized=0
-size=$(xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}')
+size=$(window_size "$window")
 [ "$size" = 683x231 ] || fail "maximised and resized by another program, the window is $size"
 echo "size: another program's maximise and resize leave it as designed"
 
@@ -350,6 +336,36 @@ xdotool mouseup 1
 xdotool mousemove $button_x $up_y click 1 click 1
 expect SpinEdit1.text=5 ComboBox3.visible=1 ComboBox5.visible=1 "Label1.text=47 кОм ±5%"
 echo "spin edit: a click on a button steps once, a held button repeats to the limit"
+
+# The buttons are drawn in the visual style, which a new Wine prefix has on (Wine's Light): the
+# one under the pointer lights up while the other stays as it was at start-up, and it goes out
+# once the pointer leaves it.
+button_crop() { # up|down
+    local half=$((h / 2)) crop_y=$((y + 2))
+    [ "$1" = up ] || crop_y=$((y + h / 2 + 2))
+    echo "10x$((half - 4))+$((x + w - 13))+$crop_y"
+}
+button_look() { # IMAGE up|down
+    convert "$1" -crop "$(button_crop "$2")" +repage -format '%#' info:
+}
+shown_look() { # up|down
+    import -window "$window" png:- | convert - -crop "$(button_crop "$1")" +repage -format '%#' info:
+}
+unlit_up=$(button_look "$work/start.png" up) unlit_down=$(button_look "$work/start.png" down)
+xdotool mousemove $button_x $up_y
+deadline=$((SECONDS + 20))
+until [ "$(shown_look up)" != "$unlit_up" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the up button does not light up under the pointer"
+    sleep 0.1
+done
+[ "$(shown_look down)" = "$unlit_down" ] || fail "the down button lit up with the pointer on the up one"
+xdotool mousemove $((left + 5)) $((top + 5))
+deadline=$((SECONDS + 20))
+until [ "$(shown_look up)" = "$unlit_up" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the up button stays lit once the pointer has left it"
+    sleep 0.1
+done
+echo "spin edit: drawn in the visual style, the button under the pointer lit"
 
 # Typed values: out of range they stay until the focus leaves, then come back into the range.
 clear_spin() { key End shift+Home BackSpace; }
@@ -799,8 +815,7 @@ read -r area_left area_top area_right area_bottom <<<"${state[workarea]}"
 read_state "type К"
 expect ComboBox1.index=1 "Label1.text=1 Ом ±10%"
 # A band count typed out of range stays while the focus does, and is set right once it leaves.
-desktop_x=$(xwininfo -id "$desktop" | awk '/Absolute upper-left X:/ {print $4}')
-desktop_y=$(xwininfo -id "$desktop" | awk '/Absolute upper-left Y:/ {print $4}')
+read -r _ _ desktop_x desktop_y < <(window_geometry "$desktop")
 read -r origin_x origin_y <<<"${state[origin]}"
 read -r x y _ <<<"${state[SpinEdit1.place]}"
 xdotool mousemove $((desktop_x + origin_x + x + 8)) $((desktop_y + origin_y + y + 8)) click 1

@@ -5,11 +5,13 @@
 # it runs under Wine in a fresh prefix: it speaks Russian to an English Windows, installs
 # silently into the Program Files of its own kind, with its shortcuts and its uninstall entry in
 # its own registry view, and its uninstaller removes all of it again.
-#   package_check.sh BUILD_DIR x86_64|i686
+# Its pages, read through WINDOWTEXTS (windowtexts.cpp), name the program as Russian does.
+#   package_check.sh BUILD_DIR x86_64|i686 WINDOWTEXTS.exe
 set -euo pipefail
-build=$1 machine=$2
+build=$1 machine=$2 texts=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/xdisplay.sh"
+source "$here/../../scripts/xwindows.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix HOME=$work/prefix/home
 # The prefix's server is waited for, not only told to end: a prefix made next may get this
@@ -128,13 +130,70 @@ mkdir -p "$HOME"
 start_private_display || fail "no virtual display"
 wine wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a prefix: $(tail -n 5 "$work/wineboot.log")"
 
-# Started as a user starts it, the installer still speaks Russian and gives its version.
+# A window's caption, once it is the one wanted; else, after a while, what it is instead.
+caption_of() { # CLASS CAPTION
+    local id
+    window_titled "$1" "$2" 30 >/dev/null && return 0
+    id=$(window_titled "$1" '?*' 1) || { echo "no window"; return 1; }
+    echo "'$(window_caption "$id")'"
+    return 1
+}
+
+# What a window's controls show, once one of them is the text wanted (a page is being laid
+# out, or the next one is on its way); else, after a while, what they show instead. Any text
+# that names the program in a sentence gives the name in quotes: the Russian language file
+# would put it in bare, in the nominative, whatever the case the sentence needs. The name alone
+# (the Start menu's folder) or with the version (at the foot of each page) is no sentence.
+page_shows() { # CAPTION TEXT
+    local shown= line deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shown=$(wine "$texts" "$1" 2>/dev/null | tr -d '\r') || true
+        grep -qxF -- "$2" <<<"$shown" && break
+        sleep 0.2
+    done
+    grep -qxF -- "$2" <<<"$shown" || { echo "no \"$2\" in: $shown"; return 1; }
+    while IFS= read -r line; do
+        [[ $line == *"$product"* ]] || continue
+        line=${line% } # NSIS leaves a space between the foot's text and its line
+        [ "$line" = "$product" ] || [ "$line" = "$product $version" ] || [[ $line == *"«$product»"* ]] \
+            || { echo "the name bare in: $line"; return 1; }
+    done <<<"$shown"
+}
+
+# Started as a user starts it, the installer still speaks Russian and gives its version, with
+# the name in quotes after the word that the sentence needs, in its caption and on its pages,
+# up to the last, which offers to start the program. It installs on the way; the silent
+# install below goes over it.
+setup_caption="Установка программы «$product» $version"
 wine "$installer" >/dev/null 2>&1 &
 installer_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --class "$name.exe" | head -n 1) \
-    || fail "the installer showed no window"
-shown=$(xprop -id "$window" _NET_WM_NAME)
-[ "$shown" = "_NET_WM_NAME(UTF8_STRING) = \"Установка $product $version\"" ] || fail "the installer's caption: $shown"
+shown=$(caption_of "$name.exe" "$setup_caption") || fail "the installer's caption: $shown"
+expect_page() { # NAME TEXT
+    shown=$(page_shows "$setup_caption" "$2") || fail "the installer's $1 page: $shown"
+}
+expect_page first "Мастер установит на ваш компьютер программу «$product» $version.||\
+Перед началом установки рекомендуется закрыть все работающие приложения. Это позволит \
+программе установки обновить системные файлы без перезагрузки компьютера.||\
+Нажмите кнопку \"Далее\" для продолжения."
+xdotool key Return
+expect_page folder "Выберите папку для установки программы «$product»."
+# "Обзор", a Tab from the path, opens the system's folder dialog (in the system's language),
+# which asks in Russian too. Escape closes it, and the path takes the focus again.
+xdotool key Tab space
+shown=$(page_shows "Browse for Folder" "Укажите папку для установки программы «$product»:") \
+    || fail "the folder dialog: $shown"
+xdotool key Escape
+deadline=$((SECONDS + 30))
+while wine "$texts" "Browse for Folder" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Escape left the folder dialog open"
+    sleep 0.2
+done
+xdotool key shift+Tab Return
+expect_page "Start menu" "Выберите папку в меню \"Пуск\" для размещения ярлыков программы."
+xdotool key Return
+expect_page last "Установка программы «$product» выполнена.||\
+Нажмите кнопку \"Готово\" для выхода из программы установки."
+expect_page last "Запустить программу"
 /usr/lib/wine/wineserver -k
 wait "$installer_pid" || true
 
@@ -178,6 +237,17 @@ bytes=$(cat "$folder"/* | wc -c)
     || fail "EstimatedSize ${size:-missing}, for $bytes bytes installed"
 [ ${#others[@]} = 0 ] || ! registered "${others[1]}\\$uninstall_key" >/dev/null || fail "an uninstall entry under ${others[1]} too"
 registered "$software\\$vendor\\resistor-code" >/dev/null || fail "no key under $software\\$vendor"
+
+# So does the uninstaller, on its first page: one of Modern UI's, which add a space to the
+# caption. It hands over to a copy of itself in Temp, of another name.
+wine "$folder/Uninstall.exe" >/dev/null 2>&1 &
+uninstaller_pid=$!
+uninstall_caption="Удаление программы «$product» $version"
+shown=$(caption_of . "$uninstall_caption") || fail "the uninstaller's caption: $shown"
+shown=$(page_shows "$uninstall_caption" "Программа «$product» будет удалена с вашего компьютера. \
+Нажмите кнопку \"Удалить\", чтобы удалить программу.") || fail "the uninstaller's first page: $shown"
+/usr/lib/wine/wineserver -k
+wait "$uninstaller_pid" || true
 
 # The uninstaller hands over to a copy of itself in Temp: the server ends once that has done.
 wine "$folder/Uninstall.exe" /S || fail "the uninstaller failed"
