@@ -89,6 +89,29 @@ ImageHeader pngHeader(const std::uint8_t *bytes, std::size_t size)
     return header;
 }
 
+// The orientation tag of EXIF's first directory, from a TIFF header on: 0 where there is none.
+int exifOrientation(const std::uint8_t *tiff, std::size_t size)
+{
+    if (size < 8)
+        return 0;
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I'))
+        return 0;
+    const auto u16 = [&](std::size_t at) { return big ? be16(tiff + at) : le16(tiff + at); };
+    const auto u32 = [&](std::size_t at) { return big ? be32(tiff + at) : le32(tiff + at); };
+    const std::size_t directory = u32(4);
+    if (u16(2) != 42 || directory > size - 2)
+        return 0;
+    const std::size_t entries = u16(directory);
+    for (std::size_t at = directory + 2, n = 0; n < entries && at + 12 <= size; ++n, at += 12) {
+        if (u16(at) == 0x0112 && u16(at + 2) == 3) { // a SHORT
+            const std::uint32_t value = u16(at + 8);
+            return value >= 1 && value <= 8 ? int(value) : 0;
+        }
+    }
+    return 0;
+}
+
 bool isFrameMarker(std::uint8_t marker)
 {
     // SOF0 to SOF15, but DHT (C4), JPG (C8) and DAC (CC).
@@ -124,7 +147,7 @@ ImageHeader jpegHeader(const std::uint8_t *bytes, std::size_t size)
     header.format = ImageFormat::Jpeg;
     bool framed = false;
     std::size_t at = 2;
-    while (at + 4 <= size) {
+    while (at + 2 <= size) {
         if (bytes[at] != 0xff)
             return refused(header, framed ? PhotoRefusal::None : PhotoRefusal::BrokenHeader);
         const std::uint8_t marker = bytes[at + 1];
@@ -138,6 +161,8 @@ ImageHeader jpegHeader(const std::uint8_t *bytes, std::size_t size)
             at += 2;
             continue;
         }
+        if (at + 4 > size)
+            break;
         const std::size_t length = be16(bytes + at + 2);
         if (length < 2)
             return refused(header, PhotoRefusal::BrokenHeader);
@@ -154,6 +179,9 @@ ImageHeader jpegHeader(const std::uint8_t *bytes, std::size_t size)
                     return header;
             }
         }
+        if (marker == 0xe1 && header.orientation == 0 && at + 2 + length <= size && length >= 8
+            && std::memcmp(bytes + at + 4, "Exif\0\0", 6) == 0)
+            header.orientation = exifOrientation(bytes + at + 10, length - 8);
         if (marker == 0xda && !framed) // a scan before any frame
             return refused(header, PhotoRefusal::BrokenHeader);
         at += 2 + length;

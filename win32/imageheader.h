@@ -19,6 +19,7 @@ struct ImageHeader
     std::int64_t width = 0; // 0: not known from the header
     std::int64_t height = 0;
     bool truncated = false; // the format's end marker never comes: the data stops early
+    int orientation = 0; // a JPEG's EXIF orientation, 1 to 8; 0 where it has none
 };
 
 ImageHeader ReadImageHeader(const std::uint8_t *bytes, std::size_t size);

@@ -76,7 +76,7 @@ bool createFactory(Com<IWICImagingFactory> &factory)
         IID_IWICImagingFactory, factory.putVoid()));
 }
 
-// EXIF's orientation tag, where the container keeps one; 1 (as stored) where it has none.
+// EXIF's orientation tag, where the container keeps one and the codec reads it; 0 otherwise.
 int orientationOf(IWICBitmapFrameDecode *frame, const GUID &container)
 {
     const wchar_t *query = nullptr;
@@ -86,10 +86,10 @@ int orientationOf(IWICBitmapFrameDecode *frame, const GUID &container)
         query = L"/ifd/{ushort=274}";
     Com<IWICMetadataQueryReader> reader;
     if (!query || FAILED(frame->GetMetadataQueryReader(reader.put())))
-        return 1;
+        return 0;
     PROPVARIANT value;
     PropVariantInit(&value);
-    int orientation = 1;
+    int orientation = 0;
     if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2
         && value.uiVal >= 1 && value.uiVal <= 8)
         orientation = value.uiVal;
@@ -273,7 +273,10 @@ PhotoLoad fromFrame(const Decoding &decoding, IWICBitmapFrameDecode *frame, cons
     load.width = width;
     load.height = height;
     load.truncated = decoding.header.format == ImageFormat::Jpeg && decoding.header.truncated;
+    // Wine's JPEG codec gives no metadata: the tag is read from the bytes then.
     load.orientation = orientationOf(frame, container);
+    if (load.orientation == 0)
+        load.orientation = decoding.header.orientation ? decoding.header.orientation : 1;
 
     const PhotoSize size = PhotoDecodeSize(width, height);
     IWICBitmapSource *source = frame;
@@ -388,6 +391,8 @@ PhotoRefusal refusalOf(DWORD error)
         return PhotoRefusal::Missing;
     case ERROR_ACCESS_DENIED:
         return PhotoRefusal::NoPermission;
+    case ERROR_PIPE_BUSY: // a pipe's every instance taken
+        return PhotoRefusal::NotAFile;
     }
     return PhotoRefusal::ReadError;
 }
@@ -419,11 +424,15 @@ private:
 PhotoRefusal readFile(
     const std::wstring &path, std::vector<std::uint8_t> &bytes, const PhotoCancel *cancel)
 {
+    // A pipe or a device has no attributes to give: its handle's type tells what it is.
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return refusalOf(GetLastError());
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const PhotoRefusal refusal = refusalOf(GetLastError());
+        if (refusal != PhotoRefusal::ReadError)
+            return refusal;
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return PhotoRefusal::NotAFile;
+    }
     // Shared every way: a photo another program still writes, or is about to rename, opens.
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
