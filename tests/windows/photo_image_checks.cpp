@@ -129,6 +129,10 @@ Bytes makeDib(const DibSpec &spec)
             put32(dib, 52, 0xff000000U);
     }
     const Rgb palette[4] = { Red, Green, Blue, White };
+    // Over 8 bits, one entry of a palette that claims more: in 32 bits, 2^30 + 1 entries
+    // of 4 bytes wrap to just that one.
+    if (spec.bits > 8 && spec.colours)
+        dib.insert(dib.end(), { 0, 0, 0, 0 });
     if (spec.bits <= 8) {
         const std::uint32_t count = spec.colours ? spec.colours : 1U << spec.bits;
         for (std::uint32_t at = 0; at < count && at < 0x10000; ++at) {
