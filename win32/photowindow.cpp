@@ -215,17 +215,22 @@ bool PhotoWindow::startLoad(HWND owner, PhotoRequest request, PhotoSource source
     m_loadSource = std::move(source);
     if (m_loader.start(std::move(request)))
         return true;
-    // No thread to read it on: the system is out of memory.
-    const std::wstring message = widen(PhotoRefusalText(PhotoRefusal::TooLarge, m_loadSource));
-    MessageBoxW(owner, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+    // No thread to read it on: the system is out of memory. A paste says so itself.
+    if (!m_loadSource.fromClipboard()) {
+        const std::wstring message = widen(PhotoRefusalText(PhotoRefusal::TooLarge, m_loadSource));
+        MessageBoxW(owner, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+    }
     return false;
 }
 
 // The read takes a while: the window says so, and Escape there gives it up.
 void PhotoWindow::showLoading()
 {
-    if (!m_window && !create(m_loadOwner))
-        return;
+    if (!m_window) {
+        if (!create(m_loadOwner))
+            return;
+        showResult(); // nothing found yet
+    }
     m_view.setNote(widen(PhotoLoadingText(m_loadSource)));
     if (IsIconic(m_window))
         ShowWindow(m_window, SW_RESTORE);

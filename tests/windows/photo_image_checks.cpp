@@ -5,6 +5,7 @@
 // WIC's own encoders or byte by byte.
 
 #include "tests/windows/threadcount.h"
+#include "win32/imageheader.h"
 #include "win32/photoimage.h"
 #include "win32/photoloader.h"
 
@@ -526,21 +527,42 @@ void transparency()
         "PNG transparent above: not red below white");
 }
 
-// A JPEG cut short decodes grey below, and says so; or, where the codec gives up, is refused
-// as a header promising more than came.
+// A JPEG cut short decodes grey below, and says so; or, where the codec gives up (Wine's, but
+// for some that lack only their end marker), is refused as a header promising more than came.
+// Which ones are cut short is told from the markers alone.
 void truncatedJpeg()
 {
-    Bytes jpeg = encode(GUID_ContainerFormatJpeg, 640, 480, false, quadrants(640, 480));
-    jpeg.resize(jpeg.size() * 6 / 10);
-    const PhotoLoad load = LoadPhotoBytes(jpeg);
-    std::printf("JPEG cut at 60%%: %s, %s\n", refusalName(load.refusal),
-        load.truncated ? "shown as cut short" : "not seen cut short");
-    check(load.photo.empty() ? load.refusal == PhotoRefusal::BrokenHeader : load.truncated,
-        "a JPEG cut short is not said to be");
-    const PhotoLoad whole
-        = LoadPhotoBytes(encode(GUID_ContainerFormatJpeg, 64, 64, false, quadrants(64, 64)));
-    check(!whole.photo.empty() && !whole.truncated,
-        std::string("a whole JPEG is taken for one cut short: ") + refusalName(whole.refusal));
+    const Bytes jpeg = encode(GUID_ContainerFormatJpeg, 640, 480, false, quadrants(640, 480));
+    Bytes trailed = jpeg;
+    trailed.insert(trailed.end(), { 0x00, 0xff, 0xd8, 0x12, 0x34 }); // a camera's trailer
+    const struct
+    {
+        const char *name;
+        Bytes bytes;
+        bool cutShort;
+    } cases[] = {
+        { "whole", jpeg, false },
+        { "with bytes after its end", trailed, false },
+        { "without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), true },
+        { "cut at 60%", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 6 / 10), true },
+    };
+    for (const auto &c : cases) {
+        const std::string name = std::string("JPEG ") + c.name;
+        const ImageHeader header = ReadImageHeader(c.bytes.data(), c.bytes.size());
+        check(header.refusal == PhotoRefusal::None && header.width == 640
+                && header.truncated == c.cutShort,
+            name + ": its markers are misread");
+        const PhotoLoad load = LoadPhotoBytes(c.bytes);
+        std::printf("%s: %s, %s\n", name.c_str(), refusalName(load.refusal),
+            load.photo.empty()   ? "not shown"
+                : load.truncated ? "shown as cut short"
+                                 : "shown whole");
+        if (!c.cutShort)
+            check(load.photo.width == 640 && !load.truncated, name + ": not shown whole");
+        else
+            check(load.photo.empty() ? load.refusal == PhotoRefusal::BrokenHeader : load.truncated,
+                name + ": not said to be cut short");
+    }
 }
 
 // What is no regular file, or no file at all, is refused for what it is.
