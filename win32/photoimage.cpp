@@ -49,6 +49,12 @@ public:
     Interface *get() const { return m_pointer; }
     Interface **put() { return &m_pointer; }
     void **putVoid() { return reinterpret_cast<void **>(&m_pointer); }
+    void reset()
+    {
+        if (m_pointer)
+            m_pointer->Release();
+        m_pointer = nullptr;
+    }
 
 private:
     Interface *m_pointer = nullptr;
@@ -246,6 +252,52 @@ bool composed(const std::vector<std::uint8_t> &bgra, bool zeroAlphaIsOpaque, Pho
     return true;
 }
 
+// From the frame to 32-bit BGRA at the decoding size: the codec's own reduction where it has
+// one, a format converter, a scaler for the rest of the way, and the colour transform into
+// sRGB last, on the fewest pixels. Each stage pulls its rows from the one before.
+struct Pipeline
+{
+    Com<IWICBitmap> reduced;
+    Com<IWICFormatConverter> converter;
+    Com<IWICBitmapScaler> scaler;
+    Com<IWICColorTransform> colour; // none where the frame has no profile or it cannot be used
+    IWICBitmapSource *source = nullptr; // the last stage
+
+    HRESULT build(IWICImagingFactory *factory, IWICBitmapFrameDecode *frame, PhotoSize stored,
+        PhotoSize wanted)
+    {
+        source = frame;
+        if (wanted.width < stored.width
+            && reducedByCodec(
+                factory, frame, UINT(stored.width), UINT(stored.height), wanted, reduced))
+            source = reduced.get();
+        HRESULT result = factory->CreateFormatConverter(converter.put());
+        if (SUCCEEDED(result))
+            result = converter->Initialize(source, GUID_WICPixelFormat32bppBGRA,
+                WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
+        if (FAILED(result))
+            return result;
+        source = converter.get();
+        UINT w = 0;
+        UINT h = 0;
+        source->GetSize(&w, &h);
+        if (w != UINT(wanted.width) || h != UINT(wanted.height)) {
+            result = factory->CreateBitmapScaler(scaler.put());
+            if (SUCCEEDED(result))
+                result = scaler->Initialize(source, UINT(wanted.width), UINT(wanted.height),
+                    WICBitmapInterpolationModeFant);
+            if (FAILED(result))
+                return result;
+            source = scaler.get();
+        }
+        if (toSrgb(factory, frame, source, colour))
+            source = colour.get();
+        else
+            colour.reset();
+        return S_OK;
+    }
+};
+
 struct Decoding
 {
     IWICImagingFactory *factory;
@@ -279,37 +331,11 @@ PhotoLoad fromFrame(const Decoding &decoding, IWICBitmapFrameDecode *frame, cons
         load.orientation = decoding.header.orientation ? decoding.header.orientation : 1;
 
     const PhotoSize size = PhotoDecodeSize(width, height);
-    IWICBitmapSource *source = frame;
-    Com<IWICBitmap> reduced;
-    if (UINT(size.width) < width && reducedByCodec(factory, frame, width, height, size, reduced))
-        source = reduced.get();
-    Com<IWICFormatConverter> converter;
-    Com<IWICBitmapScaler> scaler;
-    Com<IWICColorTransform> colour;
-    result = factory->CreateFormatConverter(converter.put());
-    if (SUCCEEDED(result))
-        result = converter->Initialize(source, GUID_WICPixelFormat32bppBGRA,
-            WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
+    Pipeline pipeline;
+    result = pipeline.build(factory, frame, { int(width), int(height) }, size);
     if (FAILED(result))
         return refused(failure(result, decoding.header), width, height);
-    source = converter.get();
-    UINT w = 0;
-    UINT h = 0;
-    source->GetSize(&w, &h);
-    if (w != UINT(size.width) || h != UINT(size.height)) {
-        result = factory->CreateBitmapScaler(scaler.put());
-        if (SUCCEEDED(result))
-            result = scaler->Initialize(
-                source, UINT(size.width), UINT(size.height), WICBitmapInterpolationModeFant);
-        if (FAILED(result))
-            return refused(failure(result, decoding.header), width, height);
-        source = scaler.get();
-    }
-    if (toSrgb(factory, frame, source, colour)) {
-        source = colour.get();
-        load.colourConverted = true;
-    }
-
+    load.colourConverted = pipeline.colour.get() != nullptr;
     std::vector<std::uint8_t> bgra;
     try {
         bgra.resize(std::size_t(size.width) * size.height * 4);
@@ -322,8 +348,8 @@ PhotoLoad fromFrame(const Decoding &decoding, IWICBitmapFrameDecode *frame, cons
             return {};
         const UINT rows = std::min(StripRows, UINT(size.height) - top);
         const WICRect strip { 0, INT(top), size.width, INT(rows) };
-        result
-            = source->CopyPixels(&strip, stride, stride * rows, &bgra[std::size_t(top) * stride]);
+        result = pipeline.source->CopyPixels(
+            &strip, stride, stride * rows, &bgra[std::size_t(top) * stride]);
         if (FAILED(result))
             return refused(failure(result, decoding.header), width, height);
     }
