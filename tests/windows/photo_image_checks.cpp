@@ -511,6 +511,16 @@ void orientations()
     }
 }
 
+// A TIFF keeps its orientation in its first directory, where the codec reads it.
+void tiffOrientation(const std::wstring &path)
+{
+    const PhotoLoad load = LoadPhotoFile(path);
+    check(load.orientation == 6 && load.photo.width == 64 && load.photo.height == 96
+            && looksLike(load.photo, 8, 8, Blue) && looksLike(load.photo, 56, 8, Red),
+        std::string("TIFF turned right-top: ") + refusalName(load.refusal) + ", orientation "
+            + std::to_string(load.orientation));
+}
+
 // A transparent PNG: fully, refused; in part, over white.
 void transparency()
 {
@@ -666,8 +676,16 @@ void loader(const std::wstring &large, const std::wstring &small)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc != 2) {
+        std::printf("usage: photo_image_checks TIFF_TURNED_RIGHT_TOP\n");
+        return 2;
+    }
+    // A Unix path, as CMake gives it, through Wine's drive for /.
+    std::wstring tiff = L"Z:";
+    for (const char *at = argv[1]; *at; ++at)
+        tiff += *at == '/' ? L'\\' : wchar_t(*at);
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         std::printf("FAIL: COM did not start\n");
         return 1;
@@ -677,6 +695,7 @@ int main()
     files();
     transparency();
     orientations();
+    tiffOrientation(tiff);
     truncatedJpeg();
     largeJpeg();
 
