@@ -209,8 +209,11 @@ ImageHeader bmpHeader(const std::uint8_t *bytes, std::size_t size)
     ImageHeader header;
     header.format = ImageFormat::Bmp;
     constexpr std::size_t FileHeader = 14;
-    if (size < FileHeader)
+    if (size < FileHeader + 4)
         return refused(header, PhotoRefusal::BrokenHeader);
+    constexpr std::uint32_t CoreHeader = 12; // OS/2's: the codec knows it, this reading not
+    if (le32(bytes + FileHeader) == CoreHeader)
+        return header;
     const DibLayout layout = ReadDibLayout(
         bytes + FileHeader, size - FileHeader, std::int64_t(le32(bytes + 10)) - FileHeader);
     header.width = layout.width;
