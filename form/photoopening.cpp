@@ -48,6 +48,13 @@ std::string PhotoRefusalText(
     case PhotoRefusal::NotAnImage:
         return openFailure(source) + ": это не изображение или его формат не поддерживается.";
     case PhotoRefusal::TooLarge:
+        // A file too large to hold has no size to tell; memory may run out under the limit
+        // too, in a 32-bit program.
+        if (width <= 0 || height <= 0)
+            return openFailure(source) + ": файл слишком большой для фото.";
+        if (PhotoSizeDecodable(width, height))
+            return openFailure(source) + ": изображению " + size(width, height)
+                + " не хватило памяти.";
         return openFailure(source) + ": изображение " + size(width, height) + ", больше "
             + std::to_string(MaxPhotoPixels / 1'000'000) + " мегапикселей.";
     case PhotoRefusal::BrokenHeader:

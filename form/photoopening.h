@@ -22,7 +22,7 @@ enum class PhotoRefusal {
     NoPermission,
     ReadError, // the file opened but its bytes could not be read
     NotAnImage, // no codec the system has knows the bytes
-    TooLarge, // claims more than MaxPhotoPixels
+    TooLarge, // claims more than MaxPhotoPixels, or more than memory holds
     BrokenHeader, // the header promises more pixels than the data holds
     TooSmall, // a side under MinPhotoSide: nothing to read on it
     Transparent, // every pixel fully transparent

@@ -778,18 +778,20 @@ void TMainForm::pasted(const ClipboardText &read)
     case ClipboardText::Busy: // held by another program for a moment: as good as empty
         enterValue(std::wstring());
         break;
-    case ClipboardText::Image: // a photo opens beside the window
-        switch (m_photo.pasted(m_window, read)) {
+    case ClipboardText::Image: { // a photo opens beside the window
+        std::wstring why;
+        switch (m_photo.pasted(m_window, read, why)) {
         case PhotoWindow::Shown:
             break;
         case PhotoWindow::NotPhoto: // an icon, say: as good as no text
             enterValue(std::nullopt);
             break;
         case PhotoWindow::Unreadable:
-            m_lineEditor.showMessage(ImageUnreadableMessage);
+            m_lineEditor.showMessage(why);
             break;
         }
         break;
+    }
     case ClipboardText::ImageTooLarge:
         m_lineEditor.showMessage(ImageTooLargeMessage);
         break;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "photo/bandreader.h"
+#include "form/photoopening.h"
+#include "photo/types.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,16 +21,33 @@ struct Photo
     RgbImage image() const { return { rgb.data(), width, height, std::ptrdiff_t(width) * 3 }; }
 };
 
-// The longer side a photo is kept at, at most: a phone's 12-megapixel photo is scaled down to it,
-// which keeps every band many pixels wide and the memory small.
-constexpr int MaxPhotoSide = 2048;
-// Smaller than this on a side, an image cannot show a resistor's bands: an icon, say.
-constexpr int MinPhotoSide = 24;
+// A photo read, upright and in sRGB, with its longer side at most MaxPhotoSide; or why not.
+struct PhotoLoad
+{
+    Photo photo;
+    PhotoRefusal refusal = PhotoRefusal::None;
+    // The size the image declares, where it is known: the messages tell it.
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool truncated = false; // shown, but its end never arrived: the rest is grey
+    int orientation = 1; // the EXIF orientation it was turned by (1: as stored)
+    bool colourConverted = false; // its colour profile was applied, into sRGB
+};
+
+// Set by whoever gave the read up: the read stops at its next step, with an empty photo.
+using PhotoCancel = std::atomic<bool>;
 
 // Decoded with the system's codecs (WIC): JPEG, PNG, BMP, GIF, TIFF, and what else the system
-// has. Empty when the file cannot be read or decoded. COM must be started on the thread.
-Photo LoadPhotoFile(const std::wstring &path);
+// has. COM must be started on the thread. Only a regular file is read.
+PhotoLoad LoadPhotoFile(const std::wstring &path, const PhotoCancel *cancel = nullptr);
 // An image file's bytes, as a "PNG" clipboard format holds them.
-Photo LoadPhotoBytes(const std::vector<std::uint8_t> &bytes);
+PhotoLoad LoadPhotoBytes(
+    const std::vector<std::uint8_t> &bytes, const PhotoCancel *cancel = nullptr);
 // A packed DIB, as CF_DIB holds it: a BITMAPINFO and the pixels.
-Photo LoadPhotoDib(const std::vector<std::uint8_t> &dib);
+PhotoLoad LoadPhotoDib(const std::vector<std::uint8_t> &dib, const PhotoCancel *cancel = nullptr);
+
+// What the headers alone say, at once and without COM, of an image on the clipboard: a refusal,
+// or None where it is to be decoded. The size the header declares comes with it. The "PNG"
+// format holds a PNG: other bytes there are no image.
+PhotoLoad CheckPhotoPng(const std::vector<std::uint8_t> &bytes);
+PhotoLoad CheckPhotoDib(const std::vector<std::uint8_t> &dib);

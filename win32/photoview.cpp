@@ -258,6 +258,7 @@ void PhotoView::paint(HDC target)
         }
     }
     drawMarks(dc);
+    drawNote(dc, client);
     if (GetFocus() == m_window
         && !(SendMessageW(m_window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         RECT focus = client;
@@ -268,6 +269,37 @@ void PhotoView::paint(HDC target)
     SelectObject(dc, previousBuffer);
     DeleteObject(buffer);
     DeleteDC(dc);
+}
+
+void PhotoView::setNote(const std::wstring &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+// In the colours of a tooltip, across the top, wrapped to the view's width.
+void PhotoView::drawNote(HDC dc, RECT client)
+{
+    if (m_note.empty())
+        return;
+    const Scale scale { windowDpi(m_window) };
+    NONCLIENTMETRICSW metrics = nonClientMetrics(scale.dpi);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HGDIOBJ previousFont = SelectObject(dc, font);
+    const int margin = scale(6);
+    RECT text { client.left + margin, client.top + margin, client.right - margin, client.bottom };
+    DrawTextW(
+        dc, m_note.c_str(), int(m_note.size()), &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    RECT band { client.left, client.top, client.right, text.bottom + margin };
+    FillRect(dc, &band, GetSysColorBrush(COLOR_INFOBK));
+    text.right = client.right - margin;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    DrawTextW(dc, m_note.c_str(), int(m_note.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previousFont);
+    DeleteObject(font);
 }
 
 void PhotoView::drawMarks(HDC dc)

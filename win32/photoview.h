@@ -44,12 +44,15 @@ public:
     // The body's ends and the bands, as fractions of the line.
     void setMarks(double bodyFrom, double bodyTo, std::vector<Mark> marks);
     void clearMarks();
+    // A line over the top of the view (a photo being read, one cut short); empty: none.
+    void setNote(const std::wstring &note);
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
     void paint(HDC dc);
     void drawMarks(HDC dc);
+    void drawNote(HDC dc, RECT client);
     double fitScale() const;
     double scale() const { return fitScale() * m_zoom; }
     POINT toView(PixelPoint point) const;
@@ -75,4 +78,5 @@ private:
     double m_bodyFrom = 0;
     double m_bodyTo = 0;
     std::vector<Mark> m_marks;
+    std::wstring m_note;
 };

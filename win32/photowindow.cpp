@@ -96,26 +96,6 @@ std::wstring fileName(const std::wstring &path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// Keeps COM started for the codecs while one photo is decoded.
-class ComForCodecs
-{
-public:
-    ComForCodecs()
-        : m_started(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-    {
-    }
-    ComForCodecs(const ComForCodecs &) = delete;
-    ComForCodecs &operator=(const ComForCodecs &) = delete;
-    ~ComForCodecs()
-    {
-        if (m_started)
-            CoUninitialize();
-    }
-
-private:
-    bool m_started;
-};
-
 // Below the main window, or beside it, where the screen has room: the lists and the picture stay
 // in sight as a reading is applied. Failing that, a little below its top left corner, and whole
 // on the screen where it fits.
@@ -186,53 +166,109 @@ bool PhotoWindow::dropped(HWND owner, HDROP drop)
     const auto dragFinish = systemFunction<decltype(&DragFinish)>(L"shell32.dll", "DragFinish");
     if (!dragQueryFile || !dragFinish)
         return false;
+    PhotoRequest request;
     const UINT count = dragQueryFile(drop, 0xffffffff, nullptr, 0);
-    std::wstring first;
-    bool opened = false;
-    for (UINT index = 0; index < count && !opened; ++index) {
+    for (UINT index = 0; index < count; ++index) {
         std::wstring path(dragQueryFile(drop, index, nullptr, 0) + 1, L'\0');
         path.resize(dragQueryFile(drop, index, path.data(), UINT(path.size())));
-        ComForCodecs com;
-        Photo photo = LoadPhotoFile(path);
-        if (!photo.empty())
-            opened = show(owner, std::move(photo), fileName(path));
-        else if (first.empty())
-            first = path;
+        request.paths.push_back(std::move(path));
     }
     dragFinish(drop);
-    if (!opened && !first.empty())
-        openFile(owner, first); // says why it cannot be read
-    return opened;
+    if (request.paths.empty())
+        return false;
+    const PhotoSource source { narrow(fileName(request.paths.front())) };
+    return startLoad(owner, std::move(request), source);
 }
 
-PhotoWindow::Pasted PhotoWindow::pasted(HWND owner, const ClipboardText &read)
+PhotoWindow::Pasted PhotoWindow::pasted(HWND owner, const ClipboardText &read, std::wstring &why)
 {
     if (read.status != ClipboardText::Image)
         return NotPhoto;
-    ComForCodecs com;
-    Photo photo = read.imageFormat == ClipboardText::Png ? LoadPhotoBytes(read.image)
-                                                         : LoadPhotoDib(read.image);
-    if (photo.empty())
-        return Unreadable;
-    if (photo.width < MinPhotoSide || photo.height < MinPhotoSide)
+    const bool png = read.imageFormat == ClipboardText::Png;
+    const PhotoLoad header = png ? CheckPhotoPng(read.image) : CheckPhotoDib(read.image);
+    if (header.refusal == PhotoRefusal::TooSmall)
         return NotPhoto;
-    return show(owner, std::move(photo), L"из буфера обмена") ? Shown : NotPhoto;
+    if (header.refusal != PhotoRefusal::None) {
+        why = widen(PhotoRefusalText(header.refusal, {}, header.width, header.height));
+        return Unreadable;
+    }
+    PhotoRequest request;
+    request.kind = png ? PhotoRequest::Png : PhotoRequest::Dib;
+    request.bytes = read.image;
+    if (!startLoad(owner, std::move(request), {})) {
+        why = widen(PhotoRefusalText(PhotoRefusal::TooLarge, {}));
+        return Unreadable;
+    }
+    return Shown;
 }
 
 bool PhotoWindow::openFile(HWND owner, const std::wstring &path)
 {
-    Photo photo;
-    {
-        ComForCodecs com;
-        photo = LoadPhotoFile(path);
-    }
-    if (photo.empty()) {
-        const std::wstring message = L"Не удаётся открыть «" + fileName(path)
-            + L"»: это не изображение или его формат Windows не знает.";
+    PhotoRequest request;
+    request.paths.push_back(path);
+    return startLoad(owner, std::move(request), { narrow(fileName(path)) });
+}
+
+bool PhotoWindow::startLoad(HWND owner, PhotoRequest request, PhotoSource source)
+{
+    m_loadOwner = owner;
+    m_loadSource = std::move(source);
+    if (m_loader.start(std::move(request)))
+        return true;
+    // No thread to read it on: the system is out of memory. A paste says so itself.
+    if (!m_loadSource.fromClipboard()) {
+        const std::wstring message = widen(PhotoRefusalText(PhotoRefusal::TooLarge, m_loadSource));
         MessageBoxW(owner, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
-        return false;
     }
-    return show(owner, std::move(photo), fileName(path));
+    return false;
+}
+
+// The read takes a while: the window says so, and Escape there gives it up.
+void PhotoWindow::showLoading()
+{
+    if (!m_window) {
+        if (!create(m_loadOwner))
+            return;
+        showResult(); // nothing found yet
+    }
+    m_view.setNote(widen(PhotoLoadingText(m_loadSource)));
+    if (IsIconic(m_window))
+        ShowWindow(m_window, SW_RESTORE);
+    ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+    SetFocus(m_view.window());
+}
+
+// The window opened only to say that a photo was being read has nothing left to show.
+void PhotoWindow::cancelLoad()
+{
+    m_loader.cancel();
+    if (!m_window)
+        return;
+    m_view.setNote({});
+    if (m_photo.empty())
+        DestroyWindow(m_window);
+}
+
+void PhotoWindow::loaded(PhotoLoaded loaded)
+{
+    PhotoSource source = m_loadSource;
+    if (!loaded.path.empty())
+        source.fileName = narrow(fileName(loaded.path));
+    PhotoLoad &load = loaded.load;
+    if (load.photo.empty()) {
+        cancelLoad();
+        const PhotoRefusal refusal
+            = load.refusal == PhotoRefusal::None ? PhotoRefusal::NotAnImage : load.refusal;
+        const std::wstring message
+            = widen(PhotoRefusalText(refusal, source, load.width, load.height));
+        const HWND over = m_window && IsWindowVisible(m_window) ? m_window : m_loadOwner;
+        MessageBoxW(over, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::wstring name = source.fromClipboard() ? L"из буфера обмена" : widen(source.fileName);
+    if (show(m_loadOwner, std::move(load.photo), name))
+        m_view.setNote(load.truncated ? widen(PhotoTruncatedText(source)) : std::wstring());
 }
 
 bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
@@ -434,8 +470,13 @@ void PhotoWindow::onCommand(int id, int code)
         if (const PhotoReading *reading = chosenReading())
             m_apply(reading->selection);
         break;
+    case IDCANCEL: // Escape: gives up a photo being read, or else closes the window
+        if (m_loader.loading()) {
+            cancelLoad();
+            break;
+        }
+        [[fallthrough]];
     case PhotoCloseId:
-    case IDCANCEL: // Escape
         DestroyWindow(m_window);
         break;
     case IDM_OPENPHOTO: // Ctrl+O here too
@@ -502,6 +543,7 @@ LRESULT CALLBACK PhotoWindow::windowProc(
         }
         return 0;
     case WM_DESTROY:
+        self->m_loader.cancel(); // closed while a photo was read: it is not wanted
         self->m_accessibility.end();
         break;
     case WM_NCDESTROY:

@@ -7,6 +7,7 @@
 #include "win32/dpi.h"
 #include "win32/photoids.h"
 #include "win32/photoimage.h"
+#include "win32/photoloader.h"
 #include "win32/photoview.h"
 
 #include <windows.h>
@@ -35,28 +36,37 @@ public:
 
     explicit PhotoWindow(Apply apply)
         : m_apply(std::move(apply))
+        , m_loader([this](PhotoLoaded loaded) { this->loaded(std::move(loaded)); },
+              [this] { showLoading(); })
     {
     }
     PhotoWindow(const PhotoWindow &) = delete;
     PhotoWindow &operator=(const PhotoWindow &) = delete;
 
-    // The system's file dialog, over the window that is active. False when nothing was opened;
-    // a file that cannot be read says so.
+    // Photos are read off the window's thread (PhotoLoader), one at a time: a new one gives up
+    // the one being read. The photo appears when it is read; a read that takes a while says so
+    // in the window, where Escape gives it up; a photo that cannot be read says why.
+
+    // The system's file dialog, over the window that is active. False when nothing was chosen.
     bool chooseFile(HWND owner);
     // The first image among files dropped on a window of the program.
     bool dropped(HWND owner, HDROP drop);
     enum Pasted {
-        Shown,
+        Shown, // being read, and shown, or told why not, when it is
         NotPhoto, // too small to be one (an icon, say): the paste goes on as one without text
-        Unreadable, // bytes the system's codecs do not decode
+        Unreadable, // refused by what its header says: `why` tells it
     };
-    // An image the clipboard held.
-    Pasted pasted(HWND owner, const ClipboardText &read);
+    // An image the clipboard held. Its header is judged at once, the pixels off the thread.
+    Pasted pasted(HWND owner, const ClipboardText &read, std::wstring &why);
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
     bool openFile(HWND owner, const std::wstring &path);
+    bool startLoad(HWND owner, PhotoRequest request, PhotoSource source);
+    void loaded(PhotoLoaded loaded);
+    void showLoading();
+    void cancelLoad();
     bool show(HWND owner, Photo photo, const std::wstring &source);
     bool create(HWND owner);
     bool onCreate();
@@ -81,10 +91,11 @@ private:
     HWND control(int id) const { return m_controls[std::size_t(id - PhotoHintId)]; }
     Accessibility m_accessibility;
     HWND m_focus = nullptr; // the control that had the focus when the window was left
+    PhotoLoader m_loader;
+    HWND m_loadOwner = nullptr; // the window a read was asked from: a refusal is told over it
+    PhotoSource m_loadSource; // what is being read, as the note names it
 };
 
 // The window's texts that the main window shows too.
 inline constexpr wchar_t ImageTooLargeMessage[]
     = L"изображение в буфере обмена слишком большое: сохраните его в файл и откройте по Ctrl+O";
-inline constexpr wchar_t ImageUnreadableMessage[] = L"не удалось прочитать изображение из буфера "
-                                                    L"обмена: его формат Windows не знает";

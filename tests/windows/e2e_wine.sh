@@ -499,13 +499,18 @@ read_state "clipboard "$'\xef\xbb\xbf'"2"$'\xc2\xa0'"200"$'\xe2\x80\x8b'" Ом"
 key ctrl+v
 expect focus=ComboBox1 ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4 ComboBox5.index=1 \
     SpinEdit1.text=4 "Label1.text=2,2 кОм ±5%"
-# An image no codec decodes is said to be unreadable, not missing; the messages alternate, so
-# that each one shown is the last paste's.
+# An image whose header promises more than follows it, one that claims more pixels than any
+# photo, or no image at all, is said to be so, not missing, before anything is decoded; the
+# messages alternate, so that each one shown is the last paste's.
 unchanged=("Label1.text=2,2 кОм ±5%" ComboBox1.index=2 ComboBox2.index=2 ComboBox4.index=4
     ComboBox5.index=1)
-unreadable="не удалось прочитать изображение из буфера обмена: его формат Windows не знает"
-for clipboard in "clipboard-broken dib|$unreadable" "clipboard-bitmap|в буфере обмена нет текста" \
-    "clipboard-broken png|$unreadable"; do
+unreadable="Не удалось прочитать изображение из буфера обмена"
+huge="изображение 1073741824 × 1 точек, больше 200 мегапикселей"
+for clipboard in \
+    "clipboard-broken dib|$unreadable: размер в заголовке не сходится с данными изображения." \
+    "clipboard-bitmap|в буфере обмена нет текста" \
+    "clipboard-broken png|$unreadable: это не изображение или его формат не поддерживается." \
+    "clipboard-broken hostile-dib|$unreadable: $huge."; do
     read_state "${clipboard%%|*}"
     [ -z "${state[clipboard]}" ] || fail "the clipboard still holds \"${state[clipboard]}\""
     key ctrl+v

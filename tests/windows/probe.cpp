@@ -60,7 +60,8 @@
 //                    "clipboard-photo PATH" first leaves only the image file PATH on the
 //                    clipboard, decoded, as a DIB (as a program that copies a picture does);
 //                    a line "clipboard-broken png" or "clipboard-broken dib" first leaves
-//                    bytes no codec decodes there, as a PNG or as a DIB, and no text.
+//                    bytes no codec decodes there, as a PNG or as a DIB, and no text;
+//                    "clipboard-broken hostile-dib" a DIB that claims 2^30 × 1 pixels.
 //                    Commands that ask the window wait for its answer. The clipboard is set
 //                    even where another program holds it open for a while; a command that
 //                    could not do its part adds a line "failed COMMAND".
@@ -386,11 +387,12 @@ bool setClipboardBroken(const std::string &format)
     UINT id = 0;
     if (format == "png") {
         id = RegisterClipboardFormatW(L"PNG");
-    } else if (format == "dib") {
+    } else if (format == "dib" || format == "hostile-dib") {
+        // The hostile one claims 2^30 × 1 pixels: a reader that trusts it allocates gigabytes.
         BITMAPINFOHEADER header {};
         header.biSize = sizeof header;
-        header.biWidth = 640;
-        header.biHeight = 480;
+        header.biWidth = format == "dib" ? 640 : 1 << 30;
+        header.biHeight = format == "dib" ? 480 : 1;
         header.biPlanes = 1;
         header.biBitCount = 24;
         header.biCompression = BI_RGB;
