@@ -390,6 +390,11 @@ namespace {
     // into beige comes near it.
     constexpr double OwnHue = 0.5;
 
+    // Sheen is a spread over the mean; noise gives any surface this much of it.
+    constexpr double SheenFloor = 0.05;
+    // A sample that shines this many times as much as the body's median is metal, not lacquer.
+    constexpr double MetalOverBody = 3.0;
+
     // The body's own scatter from its paint, in CIEDE2000, where none of it could be told.
     constexpr double UnknownScatter = 2.0;
 
@@ -432,9 +437,6 @@ namespace {
     constexpr int EdgeShare = 4;
     constexpr int BandLightFrom = 20;
     constexpr int BandLightTo = 60;
-
-    // Sheen is a spread over the mean; noise gives any surface this much of it.
-    constexpr double SheenFloor = 0.05;
 
     // Samples [from, to) of the body's stretch.
     using Span = std::pair<int, int>;
@@ -492,8 +494,18 @@ namespace {
         const Lab referenceLab = ToLab(reference);
         Balanced out;
         out.isBody.resize(static_cast<std::size_t>(length));
+        std::vector<double> sheen;
+        for (int i = 0; i < length; ++i) {
+            const ProfileSample &s = profile[std::size_t(begin + i)];
+            out.isBody[std::size_t(i)] = bodyLike(s.colour, body);
+            if (out.isBody[std::size_t(i)])
+                sheen.push_back(s.sheen);
+        }
+        // A gold or silver band may wear the body's hue, darker; it shines as lacquer does not.
+        const double metal = MetalOverBody * (SheenFloor + (sheen.empty() ? 0.0 : medianOf(sheen)));
         for (int i = 0; i < length; ++i)
-            out.isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
+            if (profile[std::size_t(begin + i)].sheen + SheenFloor > metal)
+                out.isBody[std::size_t(i)] = 0;
         out.colour.assign(std::size_t(length), LinearRgb {});
         out.difference.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
