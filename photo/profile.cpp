@@ -646,14 +646,15 @@ namespace {
             }
             spans = kept;
         }
-        // Faint runs clear of those: a gold or silver band on a pale body may differ from it
-        // little, and the reading decides whether it is one.
+        // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
+        // may differ from it little, and the reading decides whether it is one.
         strong = spans.size();
         spans.insert(spans.end(), narrow.begin(), narrow.end());
         const int bridge = limits.bridge;
+        const std::ptrdiff_t found = std::ptrdiff_t(spans.size());
         for (const auto &[from, to] : runsAbove(difference, FaintBandContrast * limits.low,
                  FaintBandContrast * limits.high, bridge)) {
-            const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
+            const bool clear = std::none_of(spans.begin(), spans.begin() + found,
                 [&](const Span &s) { return from < s.second + bridge && to > s.first - bridge; });
             if (clear && to - from >= limits.shortest
                 && (typical == 0 || to - from >= NarrowBand * typical)
