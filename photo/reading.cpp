@@ -58,9 +58,10 @@ namespace {
     constexpr double RareMultiplier = 3.0;
     // A value of 10^GigaohmPower ohms and more is rare.
     constexpr int GigaohmPower = 9;
-    // Of four bands, gold and silver tolerances are the common ones, brown and red less, the
-    // others rare; of five, gold and silver are less common than the finer ones.
-    constexpr double FourBandBrownOrRed = 1.0;
+    // Of four bands, gold and silver tolerances are the common ones; brown and red, made mostly
+    // as five bands, much less; the others rare. Of five, gold and silver are less common than
+    // the finer ones.
+    constexpr double FourBandBrownOrRed = 2.0;
     constexpr double FourBandRareTolerance = 2.5;
     constexpr double FiveBandGoldOrSilver = 1.5;
     constexpr double GapWeight = 4.0;
