@@ -106,6 +106,7 @@ namespace {
     constexpr PaintColor BodyPaints[] = {
         BeigeBodyPaint, BlueBodyPaint, { 64, 140, 140 }, // teal
         { 44, 72, 140 }, // dark blue
+        { 64, 164, 224 }, // sky blue, brighter than the common blue
         { 226, 214, 176 }, // cream
         { 200, 212, 196 }, // greenish white
     };
