@@ -74,7 +74,7 @@ namespace {
     constexpr double ThreeBands = 10.0;
     // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
     // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
-    constexpr double PoorFit = 8.0;
+    constexpr double PoorFit = 8.5;
     constexpr double UnlikeWidths = 2.0;
     // Each band is read as one of its this many nearest paints its place allows: the others
     // cost too much to win.
