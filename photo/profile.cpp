@@ -395,6 +395,8 @@ namespace {
     constexpr double SheenFloor = 0.05;
     // A sample that shines this many times as much as the body's median is metal, not lacquer.
     constexpr double MetalOverBody = 3.0;
+    // A run that shines twice as much is offered as a faint band: the reading decides.
+    constexpr double MetalRunOverBody = 2.0;
 
     // The body's own scatter from its paint, in CIEDE2000, where none of it could be told.
     constexpr double UnknownScatter = 2.0;
@@ -447,6 +449,7 @@ namespace {
     struct Balanced
     {
         std::vector<char> isBody; // the sample wears the body's colour
+        std::vector<double> shine; // log of its sheen over the body's
         std::vector<LinearRgb> colour;
         std::vector<double> difference; // CIEDE2000
     };
@@ -503,10 +506,14 @@ namespace {
                 sheen.push_back(s.sheen);
         }
         // A gold or silver band may wear the body's hue, darker; it shines as lacquer does not.
-        const double metal = MetalOverBody * (SheenFloor + (sheen.empty() ? 0.0 : medianOf(sheen)));
-        for (int i = 0; i < length; ++i)
-            if (profile[std::size_t(begin + i)].sheen + SheenFloor > metal)
+        const double bodySheen = SheenFloor + (sheen.empty() ? 0.0 : medianOf(sheen));
+        out.shine.assign(std::size_t(length), 0.0);
+        for (int i = 0; i < length; ++i) {
+            const double over = (profile[std::size_t(begin + i)].sheen + SheenFloor) / bodySheen;
+            out.shine[std::size_t(i)] = std::log(over);
+            if (over > MetalOverBody)
                 out.isBody[std::size_t(i)] = 0;
+        }
         out.colour.assign(std::size_t(length), LinearRgb {});
         out.difference.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
@@ -652,16 +659,25 @@ namespace {
         strong = spans.size();
         spans.insert(spans.end(), narrow.begin(), narrow.end());
         const int bridge = limits.bridge;
-        const std::ptrdiff_t found = std::ptrdiff_t(spans.size());
-        for (const auto &[from, to] : runsAbove(difference, FaintBandContrast * limits.low,
-                 FaintBandContrast * limits.high, bridge)) {
-            const bool clear = std::none_of(spans.begin(), spans.begin() + found,
-                [&](const Span &s) { return from < s.second + bridge && to > s.first - bridge; });
-            if (clear && to - from >= limits.shortest
-                && (typical == 0 || to - from >= NarrowBand * typical)
-                && to - from <= LongestBand * limits.expected)
-                spans.emplace_back(from, to);
-        }
+        const auto offer = [&](const std::vector<Span> &runs) {
+            const std::ptrdiff_t found = std::ptrdiff_t(spans.size());
+            for (const auto &[from, to] : runs) {
+                const bool clear
+                    = std::none_of(spans.begin(), spans.begin() + found, [&](const Span &s) {
+                          return from < s.second + bridge && to > s.first - bridge;
+                      });
+                if (clear && to - from >= limits.shortest
+                    && (typical == 0 || to - from >= NarrowBand * typical)
+                    && to - from <= LongestBand * limits.expected)
+                    spans.emplace_back(from, to);
+            }
+        };
+        offer(runsAbove(
+            difference, FaintBandContrast * limits.low, FaintBandContrast * limits.high, bridge));
+        // And runs that shine as metal where their colour tells nothing: a gold band that
+        // mirrors the body beside it.
+        const double metal = std::log(MetalRunOverBody);
+        offer(runsAbove(balanced.shine, metal, metal, bridge));
         return spans;
     }
 
