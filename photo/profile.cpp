@@ -599,10 +599,32 @@ namespace {
         return smooth;
     }
 
+    // Blur fills the gap between two bands: what is left of it dips below both bands' peaks by
+    // this share, or the bands beside it differ in colour by AlikeBands (CIEDE2000).
+    constexpr double ValleyDip = 0.8;
+    constexpr double AlikeBands = 8.0;
+
+    bool partsBands(
+        const Balanced &balanced, const std::vector<double> &smooth, int from, int valley, int to)
+    {
+        const auto peak = [&](int a, int b) {
+            return *std::max_element(smooth.begin() + a, smooth.begin() + b);
+        };
+        if (smooth[std::size_t(valley)]
+            < ValleyDip * std::min(peak(from, valley), peak(valley + 1, to)))
+            return true;
+        const auto colourOf = [&](int a, int b) {
+            return MedianColour(
+                std::vector<LinearRgb>(balanced.colour.begin() + a, balanced.colour.begin() + b));
+        };
+        return Ciede2000(ToLab(colourOf(from, valley)), ToLab(colourOf(valley + 1, to)))
+            >= AlikeBands;
+    }
+
     // A run longer than any band split at its deepest valleys, each part kept that is long enough
-    // for a band.
-    void splitAtValleys(int from, int to, const std::vector<double> &smooth,
-        const BandLimits &limits, std::vector<Span> &spans)
+    // for a band; not where the valley neither dips nor parts two colours: that is one wide band.
+    void splitAtValleys(int from, int to, const Balanced &balanced,
+        const std::vector<double> &smooth, const BandLimits &limits, std::vector<Span> &spans)
     {
         const int margin = static_cast<int>(SplitMargin * limits.expected);
         if (to - from > LongestBand * limits.expected && to - from > 2 * margin + 2) {
@@ -610,9 +632,11 @@ namespace {
             for (int i = valley; i < to - margin; ++i)
                 if (smooth[std::size_t(i)] < smooth[std::size_t(valley)])
                     valley = i;
-            splitAtValleys(from, valley, smooth, limits, spans);
-            splitAtValleys(valley + 1, to, smooth, limits, spans);
-            return;
+            if (partsBands(balanced, smooth, from, valley, to)) {
+                splitAtValleys(from, valley, balanced, smooth, limits, spans);
+                splitAtValleys(valley + 1, to, balanced, smooth, limits, spans);
+                return;
+            }
         }
         if (to - from >= limits.shortest)
             spans.emplace_back(from, to);
@@ -635,7 +659,7 @@ namespace {
         const std::vector<double> smooth = smoothed(difference);
         std::vector<Span> spans;
         for (const auto &[from, to] : runsAbove(difference, limits.low, limits.high, limits.bridge))
-            splitAtValleys(from, to, smooth, limits, spans);
+            splitAtValleys(from, to, balanced, smooth, limits, spans);
         // Bands are printed alike: a run much narrower than the others is the blend at an edge,
         // unless it stands out as a band does; a band on an end cap's curve looks narrower.
         int typical = 0;
