@@ -24,8 +24,9 @@ namespace {
     constexpr double DropInside = 14.0;
     constexpr double DropPerContrast = 0.25;
     constexpr double DropFaint = 4.0;
-    // Sure needs the next likeliest choice of runs to cost this much more too.
-    constexpr double SubsetMargin = 6.0;
+    // Sure needs the next likeliest choice of runs to cost this much more too: little, as a
+    // choice that reads otherwise is nearly always a reading of the proposal's runs too.
+    constexpr double SubsetMargin = 1.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
 

@@ -9,14 +9,21 @@
 namespace Photo {
 
 // How each band colour looks in photos once balanced against the body beside it: the mean
-// and spread of its CIELAB colour and of its sheen (log of the band's over the body's),
-// measured on labelled real photos by tools/photomodel/train.py, which writes paintmodel.inc.
-// Not the band tables' swatches, which are made to be told apart on a screen.
+// and spread of its CIELAB colour, how its L, a and b go together, and of its sheen (log of the
+// band's over the body's), measured on labelled real photos by tools/photomodel/train.py, which
+// writes paintmodel.inc. Not the band tables' swatches, which are made to be told apart on a
+// screen.
 struct PaintModel
 {
     BandColor color;
     Lab mean;
     Lab spread;
+    // How L, a and b go together, as correlations: a darker band of a paint is often a weaker
+    // one too.
+    struct
+    {
+        double La, Lb, ab;
+    } correlation;
     double sheen; // mean log sheen ratio
     double sheenSpread;
 };

@@ -106,6 +106,7 @@ namespace {
     constexpr PaintColor BodyPaints[] = {
         BeigeBodyPaint, BlueBodyPaint, { 64, 140, 140 }, // teal
         { 44, 72, 140 }, // dark blue
+        { 64, 164, 224 }, // sky blue, brighter than the common blue
         { 226, 214, 176 }, // cream
         { 200, 212, 196 }, // greenish white
     };
@@ -390,6 +391,13 @@ namespace {
     // into beige comes near it.
     constexpr double OwnHue = 0.5;
 
+    // Sheen is a spread over the mean; noise gives any surface this much of it.
+    constexpr double SheenFloor = 0.05;
+    // A sample that shines this many times as much as the body's median is metal, not lacquer.
+    constexpr double MetalOverBody = 3.0;
+    // A run that shines twice as much is offered as a faint band: the reading decides.
+    constexpr double MetalRunOverBody = 2.0;
+
     // The body's own scatter from its paint, in CIEDE2000, where none of it could be told.
     constexpr double UnknownScatter = 2.0;
 
@@ -433,9 +441,6 @@ namespace {
     constexpr int BandLightFrom = 20;
     constexpr int BandLightTo = 60;
 
-    // Sheen is a spread over the mean; noise gives any surface this much of it.
-    constexpr double SheenFloor = 0.05;
-
     // Samples [from, to) of the body's stretch.
     using Span = std::pair<int, int>;
 
@@ -444,6 +449,7 @@ namespace {
     struct Balanced
     {
         std::vector<char> isBody; // the sample wears the body's colour
+        std::vector<double> shine; // log of its sheen over the body's
         std::vector<LinearRgb> colour;
         std::vector<double> difference; // CIEDE2000
     };
@@ -492,8 +498,22 @@ namespace {
         const Lab referenceLab = ToLab(reference);
         Balanced out;
         out.isBody.resize(static_cast<std::size_t>(length));
-        for (int i = 0; i < length; ++i)
-            out.isBody[std::size_t(i)] = bodyLike(profile[std::size_t(begin + i)].colour, body);
+        std::vector<double> sheen;
+        for (int i = 0; i < length; ++i) {
+            const ProfileSample &s = profile[std::size_t(begin + i)];
+            out.isBody[std::size_t(i)] = bodyLike(s.colour, body);
+            if (out.isBody[std::size_t(i)])
+                sheen.push_back(s.sheen);
+        }
+        // A gold or silver band may wear the body's hue, darker; it shines as lacquer does not.
+        const double bodySheen = SheenFloor + (sheen.empty() ? 0.0 : medianOf(sheen));
+        out.shine.assign(std::size_t(length), 0.0);
+        for (int i = 0; i < length; ++i) {
+            const double over = (profile[std::size_t(begin + i)].sheen + SheenFloor) / bodySheen;
+            out.shine[std::size_t(i)] = std::log(over);
+            if (over > MetalOverBody)
+                out.isBody[std::size_t(i)] = 0;
+        }
         out.colour.assign(std::size_t(length), LinearRgb {});
         out.difference.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
@@ -579,10 +599,32 @@ namespace {
         return smooth;
     }
 
+    // Blur fills the gap between two bands: what is left of it dips below both bands' peaks by
+    // this share, or the bands beside it differ in colour by AlikeBands (CIEDE2000).
+    constexpr double ValleyDip = 0.8;
+    constexpr double AlikeBands = 8.0;
+
+    bool partsBands(
+        const Balanced &balanced, const std::vector<double> &smooth, int from, int valley, int to)
+    {
+        const auto peak = [&](int a, int b) {
+            return *std::max_element(smooth.begin() + a, smooth.begin() + b);
+        };
+        if (smooth[std::size_t(valley)]
+            < ValleyDip * std::min(peak(from, valley), peak(valley + 1, to)))
+            return true;
+        const auto colourOf = [&](int a, int b) {
+            return MedianColour(
+                std::vector<LinearRgb>(balanced.colour.begin() + a, balanced.colour.begin() + b));
+        };
+        return Ciede2000(ToLab(colourOf(from, valley)), ToLab(colourOf(valley + 1, to)))
+            >= AlikeBands;
+    }
+
     // A run longer than any band split at its deepest valleys, each part kept that is long enough
-    // for a band.
-    void splitAtValleys(int from, int to, const std::vector<double> &smooth,
-        const BandLimits &limits, std::vector<Span> &spans)
+    // for a band; not where the valley neither dips nor parts two colours: that is one wide band.
+    void splitAtValleys(int from, int to, const Balanced &balanced,
+        const std::vector<double> &smooth, const BandLimits &limits, std::vector<Span> &spans)
     {
         const int margin = static_cast<int>(SplitMargin * limits.expected);
         if (to - from > LongestBand * limits.expected && to - from > 2 * margin + 2) {
@@ -590,9 +632,11 @@ namespace {
             for (int i = valley; i < to - margin; ++i)
                 if (smooth[std::size_t(i)] < smooth[std::size_t(valley)])
                     valley = i;
-            splitAtValleys(from, valley, smooth, limits, spans);
-            splitAtValleys(valley + 1, to, smooth, limits, spans);
-            return;
+            if (partsBands(balanced, smooth, from, valley, to)) {
+                splitAtValleys(from, valley, balanced, smooth, limits, spans);
+                splitAtValleys(valley + 1, to, balanced, smooth, limits, spans);
+                return;
+            }
         }
         if (to - from >= limits.shortest)
             spans.emplace_back(from, to);
@@ -615,7 +659,7 @@ namespace {
         const std::vector<double> smooth = smoothed(difference);
         std::vector<Span> spans;
         for (const auto &[from, to] : runsAbove(difference, limits.low, limits.high, limits.bridge))
-            splitAtValleys(from, to, smooth, limits, spans);
+            splitAtValleys(from, to, balanced, smooth, limits, spans);
         // Bands are printed alike: a run much narrower than the others is the blend at an edge,
         // unless it stands out as a band does; a band on an end cap's curve looks narrower.
         int typical = 0;
@@ -634,20 +678,30 @@ namespace {
             }
             spans = kept;
         }
-        // Faint runs clear of those: a gold or silver band on a pale body may differ from it
-        // little, and the reading decides whether it is one.
+        // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
+        // may differ from it little, and the reading decides whether it is one.
         strong = spans.size();
         spans.insert(spans.end(), narrow.begin(), narrow.end());
         const int bridge = limits.bridge;
-        for (const auto &[from, to] : runsAbove(difference, FaintBandContrast * limits.low,
-                 FaintBandContrast * limits.high, bridge)) {
-            const bool clear = std::none_of(spans.begin(), spans.begin() + std::ptrdiff_t(strong),
-                [&](const Span &s) { return from < s.second + bridge && to > s.first - bridge; });
-            if (clear && to - from >= limits.shortest
-                && (typical == 0 || to - from >= NarrowBand * typical)
-                && to - from <= LongestBand * limits.expected)
-                spans.emplace_back(from, to);
-        }
+        const auto offer = [&](const std::vector<Span> &runs) {
+            const std::ptrdiff_t found = std::ptrdiff_t(spans.size());
+            for (const auto &[from, to] : runs) {
+                const bool clear
+                    = std::none_of(spans.begin(), spans.begin() + found, [&](const Span &s) {
+                          return from < s.second + bridge && to > s.first - bridge;
+                      });
+                if (clear && to - from >= limits.shortest
+                    && (typical == 0 || to - from >= NarrowBand * typical)
+                    && to - from <= LongestBand * limits.expected)
+                    spans.emplace_back(from, to);
+            }
+        };
+        offer(runsAbove(
+            difference, FaintBandContrast * limits.low, FaintBandContrast * limits.high, bridge));
+        // And runs that shine as metal where their colour tells nothing: a gold band that
+        // mirrors the body beside it.
+        const double metal = std::log(MetalRunOverBody);
+        offer(runsAbove(balanced.shine, metal, metal, bridge));
         return spans;
     }
 

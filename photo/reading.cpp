@@ -18,6 +18,24 @@ namespace {
     constexpr double TypicalSpreadVolume = 8.0 * 6.0 * 8.0 * 0.4;
     constexpr double MaxSheenZ = 2.5;
 
+    double correlationDeterminant(const PaintModel &m)
+    {
+        const auto &[la, lb, ab] = m.correlation;
+        return 1 + 2 * la * lb * ab - la * la - lb * lb - ab * ab;
+    }
+
+    // The squared distance z'R^-1 z of the standardised colour, R the paint's correlations.
+    double correlatedSquare(const PaintModel &m, double zL, double za, double zb)
+    {
+        const auto &[la, lb, ab] = m.correlation;
+        // R's cofactors; R is symmetric.
+        const double cLL = 1 - ab * ab, caa = 1 - lb * lb, cbb = 1 - la * la;
+        const double cLa = lb * ab - la, cLb = la * ab - lb, cab = la * lb - ab;
+        const double q = cLL * zL * zL + caa * za * za + cbb * zb * zb
+            + 2 * (cLa * zL * za + cLb * zL * zb + cab * za * zb);
+        return q / correlationDeterminant(m);
+    }
+
 } // namespace
 
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen)
@@ -28,15 +46,17 @@ std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, doubl
     for (const PaintModel &m : PaintModels) {
         const double zL = (lab.L - m.mean.L) / m.spread.L, za = (lab.a - m.mean.a) / m.spread.a,
                      zb = (lab.b - m.mean.b) / m.spread.b;
+        const double colour = correlatedSquare(m, zL, za, zb);
         // Sheen tells metal from lacquer, but a glint or a flat print can mislead it: it may
         // not outweigh the colour.
         const double zs = std::clamp((logSheen - m.sheen) / m.sheenSpread, -MaxSheenZ, MaxSheenZ);
         // The negative log likelihood of a normal spread, a widely spread colour paying for
         // the room it takes.
         const double spreadCost
-            = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread / TypicalSpreadVolume);
+            = std::log(m.spread.L * m.spread.a * m.spread.b * m.sheenSpread / TypicalSpreadVolume)
+            + 0.5 * std::log(correlationDeterminant(m));
         distances[static_cast<std::size_t>(m.color)]
-            = ModelScale * (0.5 * (zL * zL + za * za + zb * zb + zs * zs) + spreadCost);
+            = ModelScale * (0.5 * (colour + zs * zs) + spreadCost);
     }
     return distances;
 }
@@ -58,9 +78,10 @@ namespace {
     constexpr double RareMultiplier = 3.0;
     // A value of 10^GigaohmPower ohms and more is rare.
     constexpr int GigaohmPower = 9;
-    // Of four bands, gold and silver tolerances are the common ones, brown and red less, the
-    // others rare; of five, gold and silver are less common than the finer ones.
-    constexpr double FourBandBrownOrRed = 1.0;
+    // Of four bands, gold and silver tolerances are the common ones; brown and red, made mostly
+    // as five bands, much less; the others rare. Of five, gold and silver are less common than
+    // the finer ones.
+    constexpr double FourBandBrownOrRed = 2.0;
     constexpr double FourBandRareTolerance = 2.5;
     constexpr double FiveBandGoldOrSilver = 1.5;
     constexpr double GapWeight = 4.0;
@@ -73,7 +94,7 @@ namespace {
     constexpr double ThreeBands = 10.0;
     // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
     // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
-    constexpr double PoorFit = 8.0;
+    constexpr double PoorFit = 7.5;
     constexpr double UnlikeWidths = 2.0;
     // Each band is read as one of its this many nearest paints its place allows: the others
     // cost too much to win.

@@ -17,7 +17,7 @@ std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, doubl
 // A reading is sure when the next likeliest costs at least this much more. With the other
 // conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the real
 // photos marked for tuning) to leave 95 % of the wrong readings unsure.
-inline constexpr double SureMargin = 2.0;
+inline constexpr double SureMargin = 2.25;
 
 struct FoundBand
 {

@@ -5,8 +5,9 @@ Input: feature files written by `bench_photo <set folder> --features`, one line 
 set, photo, true colour, balanced CIELAB (L, a, b) and sheen ratio the reader measured where it
 found as many bands as the truth holds. Output: photo/paintmodel.inc, one row a colour: the
 median and spread (from the median absolute deviation) of L, a, b and log sheen, pulled towards
-a prior of paints as printed, so that a colour seen rarely still has a sensible place. Each
-set (a camera and its light) weighs the same, however many photos it holds.
+a prior of paints as printed, so that a colour seen rarely still has a sensible place; and how
+its L, a and b go together (a darker band of a paint is often a weaker one too). Each set (a
+camera and its light) weighs the same, however many photos it holds.
 
     tools/photomodel/train.py features.tsv [more.tsv ...] > photo/paintmodel.inc
     tools/photomodel/train.py --prior > photo/paintmodel.inc     (the prior alone)
@@ -41,6 +42,11 @@ PRIOR_WEIGHT = 1  # as many sets' worth
 MIN_PER_SET = 3  # bands of a colour a set must hold to count
 PRIOR_SPREAD = (12.0, 10.0, 12.0, 0.5)
 FLOOR = (4.0, 3.0, 4.0, 0.15)
+# The correlations are shrunk by this share towards none: a set's few bands of a colour may
+# line up by chance.
+SHRINK = 0.3
+# Fewer bands of a colour than this, over all sets, tell no correlation.
+MIN_FOR_CORRELATION = 10
 
 
 def linear(v):
@@ -65,6 +71,24 @@ def median(values):
     s = sorted(values)
     n = len(s)
     return s[n // 2] if n % 2 else 0.5 * (s[n // 2 - 1] + s[n // 2])
+
+
+def correlations(sets):
+    """L with a, L with b, a with b, from each band's deviation from its set's median."""
+    deviations = []
+    for seen in sets:
+        centre = [median([s[k] for s in seen]) for k in range(3)]
+        deviations += [[s[k] - centre[k] for k in range(3)] for s in seen]
+    if len(deviations) < MIN_FOR_CORRELATION:
+        return (0.0, 0.0, 0.0)
+    n = len(deviations)
+    mean = [sum(d[k] for d in deviations) / n for k in range(3)]
+    cov = [[sum((d[i] - mean[i]) * (d[j] - mean[j]) for d in deviations) / (n - 1)
+            for j in range(3)] for i in range(3)]
+    r = [(1 - SHRINK) * cov[i][j] / math.sqrt(cov[i][i] * cov[j][j])
+         if cov[i][i] > 0 and cov[j][j] > 0 else 0.0
+         for i, j in ((0, 1), (0, 2), (1, 2))]
+    return tuple(r)
 
 
 def main():
@@ -102,10 +126,11 @@ def main():
                 / (len(within) + PRIOR_WEIGHT)
             mean.append(centre)
             spread.append(max(FLOOR[k], math.sqrt(between + scatter)))
-        print("{ BandColor::%s, { %.1f, %.1f, %.1f }, { %.1f, %.1f, %.1f }, %.2f, %.2f }, "
-              "// %d bands from %d sets"
-              % (name, mean[0], mean[1], mean[2], spread[0], spread[1], spread[2], mean[3],
-                 spread[3], n, len(sets)))
+        r = correlations(sets)
+        print("{ BandColor::%s, { %.1f, %.1f, %.1f }, { %.1f, %.1f, %.1f }, { %.2f, %.2f, %.2f }, "
+              "%.2f, %.2f }, // %d bands from %d sets"
+              % (name, mean[0], mean[1], mean[2], spread[0], spread[1], spread[2], r[0], r[1],
+                 r[2], mean[3], spread[3], n, len(sets)))
 
 
 if __name__ == "__main__":
