@@ -51,6 +51,17 @@ std::string PhotoHintText()
            "или стрелки.";
 }
 
+std::string PhotoAccessibleName(std::string_view caption)
+{
+    std::string name;
+    for (const char c : caption)
+        if (c != '&')
+            name += c;
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    return name;
+}
+
 std::string PhotoViewNameWithZoom(double zoom)
 {
     return std::string(PhotoViewName) + ", масштаб " + std::to_string(std::lround(zoom * 100))

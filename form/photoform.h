@@ -19,11 +19,14 @@ std::string PhotoWindowTitle(const PhotoSource &source);
 // What to do in the window, with the mouse and with the keys (see PhotoViewModel::pressKey).
 std::string PhotoHintText();
 inline constexpr const char PhotoViewName[] = "Фото резистора";
+// A caption as a screen reader names its control: no "&", no colon.
+std::string PhotoAccessibleName(std::string_view caption);
 // The view's accessible name with its zoom, 1 the whole photo.
 std::string PhotoViewNameWithZoom(double zoom);
-inline constexpr const char PhotoBandsCaption[] = "Найденные полосы:";
+// Captions with "&" before the letter that Alt takes, as both toolkits mark it.
+inline constexpr const char PhotoBandsCaption[] = "Найденные &полосы:";
 inline constexpr const char PhotoChoicesCaption[] = "Прочтение";
-inline constexpr const char PhotoApplyText[] = "Применить";
+inline constexpr const char PhotoApplyText[] = "П&рименить";
 inline constexpr const char PhotoApplyDescription[] = "Установить выбранные полосы в главном окне";
 inline constexpr const char PhotoCloseText[] = "Закрыть";
 inline constexpr const char PhotoAppliedText[] = "Полосы установлены в главном окне.";
