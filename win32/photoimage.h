@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/photoopening.h"
 #include "photo/bandreader.h"
 
 #include <windows.h>
@@ -18,12 +19,6 @@ struct Photo
     bool empty() const { return width <= 0 || height <= 0; }
     RgbImage image() const { return { rgb.data(), width, height, std::ptrdiff_t(width) * 3 }; }
 };
-
-// The longer side a photo is kept at, at most: a phone's 12-megapixel photo is scaled down to it,
-// which keeps every band many pixels wide and the memory small.
-constexpr int MaxPhotoSide = 2048;
-// Smaller than this on a side, an image cannot show a resistor's bands: an icon, say.
-constexpr int MinPhotoSide = 24;
 
 // Decoded with the system's codecs (WIC): JPEG, PNG, BMP, GIF, TIFF, and what else the system
 // has. Empty when the file cannot be read or decoded. COM must be started on the thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
+#include "form/photoform.h"
 #include "photo/bandreader.h"
 #include "win32/accessibility.h"
 #include "win32/clipboardreader.h"
@@ -53,38 +54,40 @@ public:
     // An image the clipboard held.
     Pasted pasted(HWND owner, const ClipboardText &read);
 
+    // A line to start with, read at once: one proposed on opening, say.
+    void setLine(PixelPoint first, PixelPoint second);
+
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
     bool openFile(HWND owner, const std::wstring &path);
+    // The source's name in the caption; empty for the clipboard.
     bool show(HWND owner, Photo photo, const std::wstring &source);
     bool create(HWND owner);
     bool onCreate();
+    void setFont();
     void layOut();
+    int textHeight(int id, const std::wstring &text, int width) const;
+    void onDpiChanged(int dpi, const RECT &suggested);
+    void onMinMaxInfo(MINMAXINFO &info) const;
     void lineDrawn(PixelPoint first, PixelPoint second);
     void showResult();
     void showReading();
-    const PhotoReading *chosenReading() const;
     void onCommand(int id, int code);
     void annotate();
+    void release();
 
     Apply m_apply;
     HWND m_window = nullptr;
     HWND m_owner = nullptr;
     Scale m_scale;
+    std::wstring m_fontFace;
     HFONT m_font = nullptr;
     Photo m_photo;
     PhotoView m_view;
-    PhotoResult m_result;
-    bool m_hasResult = false;
+    PhotoForm m_form;
     std::array<HWND, PhotoCloseId - PhotoHintId + 1> m_controls {};
     HWND control(int id) const { return m_controls[std::size_t(id - PhotoHintId)]; }
     Accessibility m_accessibility;
     HWND m_focus = nullptr; // the control that had the focus when the window was left
 };
-
-// The window's texts that the main window shows too.
-inline constexpr wchar_t ImageTooLargeMessage[]
-    = L"изображение в буфере обмена слишком большое: сохраните его в файл и откройте по Ctrl+O";
-inline constexpr wchar_t ImageUnreadableMessage[] = L"не удалось прочитать изображение из буфера "
-                                                    L"обмена: его формат Windows не знает";
