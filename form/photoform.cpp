@@ -35,6 +35,12 @@ std::string valueOf(const TBandSelection &selection, std::string_view separator)
     }
 }
 
+std::string bandLine(int number, std::string_view color, double confidence, bool doubtful)
+{
+    return std::to_string(number) + ". " + std::string(color) + " — " + percent(confidence)
+        + (doubtful ? ", под сомнением" : "");
+}
+
 } // namespace
 
 std::string PhotoWindowTitle(const PhotoSource &source)
@@ -60,6 +66,15 @@ std::string PhotoAccessibleName(std::string_view caption)
     if (!name.empty() && name.back() == ':')
         name.pop_back();
     return name;
+}
+
+std::string PhotoWidestBandLine()
+{
+    std::string_view longest;
+    for (const MultiplierColor &color : MultiplierColors)
+        if (color.name.size() > longest.size())
+            longest = color.name;
+    return bandLine(5, longest, 1.0, true);
 }
 
 std::string PhotoViewNameWithZoom(double zoom)
@@ -168,8 +183,7 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
         PhotoBandShown item;
         item.number = place + 1;
         item.doubtful = !m_result.sure && index == m_result.doubtfulBand;
-        item.line = std::to_string(item.number) + ". " + std::string(tableColor(color).name) + " — "
-            + percent(band.confidence) + (item.doubtful ? ", под сомнением" : "");
+        item.line = bandLine(item.number, tableColor(color).name, band.confidence, item.doubtful);
         item.paint = tableColor(color).paint;
         item.from = band.from;
         item.to = band.to;

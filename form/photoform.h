@@ -51,6 +51,10 @@ struct PhotoBandShown
     bool doubtful = false;
 };
 
+// The widest line the bands' list is given, for the list's width: the longest colour name, a
+// percentage of three digits and the doubt.
+std::string PhotoWidestBandLine();
+
 class PhotoForm
 {
 public:

@@ -105,9 +105,6 @@ PhotoKeyPress keyPress(const QKeyEvent &event)
     return press;
 }
 
-// The widest line the bands' list can show, for the panel's width.
-const char WidestBandLine[] = "5. Фиолетовый — 100%, под сомнением";
-
 } // namespace
 
 PhotoView::PhotoView(QWidget *parent)
@@ -442,7 +439,7 @@ void PhotoWindow::showEvent(QShowEvent *event)
 {
     QWidget *panel = findChild<QWidget *>(QStringLiteral("Panel"));
     const QFontMetrics metrics(font());
-    const int listLine = metrics.horizontalAdvance(QString::fromUtf8(WidestBandLine))
+    const int listLine = metrics.horizontalAdvance(fromUtf8(PhotoWidestBandLine()))
         + m_bands->iconSize().width() + 4 * metrics.averageCharWidth();
     // The scroll bar's room is kept, lest the texts wrap anew when it shows.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -35,8 +36,6 @@ constexpr int ButtonHeight = 28;
 constexpr int ButtonPadding = 24;
 constexpr int LeastViewWidth = 160;
 constexpr int LeastListLines = 2;
-// The widest line the bands' list can show, for the panel's width.
-constexpr wchar_t WidestBandLine[] = L"5. Фиолетовый — 100%, под сомнением";
 
 HMENU controlId(int id)
 {
@@ -320,8 +319,8 @@ void PhotoWindow::layOut()
         return int(box.right);
     };
     const int line = textHeight(PhotoSummaryId, L"Ay", 1000);
-    const int panel
-        = std::max(m_scale(300), textWidth(WidestBandLine) + m_scale(ListBorder + ListScrollBar));
+    const int panel = std::max(m_scale(300),
+        textWidth(widen(PhotoWidestBandLine())) + m_scale(ListBorder + ListScrollBar));
     const int viewWidth = std::max(m_scale(LeastViewWidth), int(client.right) - panel - 3 * margin);
     const int hint = textHeight(PhotoHintId, windowText(control(PhotoHintId)), viewWidth);
     const auto place = [&](int id, int left, int top, int width, int height) {
