@@ -300,79 +300,87 @@ int PhotoWindow::textHeight(int id, const std::wstring &text, int width) const
     return box.bottom - box.top;
 }
 
-// The photo takes what the panel leaves. The panel is as wide as the bands' widest line; its
-// texts, wrapped to it, are measured, and the bands' list takes the height left between them.
+int PhotoWindow::textWidth(const std::wstring &text) const
+{
+    RECT box {};
+    const HDC dc = GetDC(m_window);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(m_window, dc);
+    return int(box.right);
+}
+
+void PhotoWindow::place(int id, int left, int top, int width, int height) const
+{
+    SetWindowPos(control(id), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The photo takes what the panel leaves, its hint below it. The panel is as wide as the bands'
+// widest line.
 void PhotoWindow::layOut()
 {
     if (!m_font)
         return;
     RECT client;
     GetClientRect(m_window, &client);
-    const int margin = m_scale(Margin), gap = m_scale(Gap);
-    const auto textWidth = [this](const std::wstring &text) {
-        RECT box {};
-        const HDC dc = GetDC(m_window);
-        const HGDIOBJ previous = SelectObject(dc, m_font);
-        DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, previous);
-        ReleaseDC(m_window, dc);
-        return int(box.right);
-    };
-    const int line = textHeight(PhotoSummaryId, L"Ay", 1000);
+    const int margin = m_scale(Margin);
     const int panel = std::max(m_scale(300),
         textWidth(widen(PhotoWidestBandLine())) + m_scale(ListBorder + ListScrollBar));
     const int viewWidth = std::max(m_scale(LeastViewWidth), int(client.right) - panel - 3 * margin);
     const int hint = textHeight(PhotoHintId, windowText(control(PhotoHintId)), viewWidth);
-    const auto place = [&](int id, int left, int top, int width, int height) {
-        SetWindowPos(control(id), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    };
     place(PhotoViewId, margin, margin, viewWidth,
-        std::max(m_scale(LeastViewWidth), int(client.bottom) - 2 * margin - gap - hint));
+        std::max(m_scale(LeastViewWidth), int(client.bottom) - 2 * margin - m_scale(Gap) - hint));
     place(PhotoHintId, margin, client.bottom - margin - hint, viewWidth, hint);
+    layOutPanel(margin + viewWidth + margin, panel, client.bottom);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
 
-    const int left = margin + viewWidth + margin;
+// The panel's texts, wrapped to its width, are measured: the status from the top, the buttons,
+// the note that the bands were set and the readings from the bottom, and the bands' list takes
+// the height left between them.
+void PhotoWindow::layOutPanel(int left, int width, int height)
+{
+    const int margin = m_scale(Margin), gap = m_scale(Gap);
+    const int line = textHeight(PhotoSummaryId, L"Ay", width);
     int top = margin;
-    const int status = textHeight(PhotoSummaryId, windowText(control(PhotoSummaryId)), panel);
-    place(PhotoSummaryId, left, top, panel, status);
+    const int status = textHeight(PhotoSummaryId, windowText(control(PhotoSummaryId)), width);
+    place(PhotoSummaryId, left, top, width, status);
     top += status + gap;
-    place(PhotoBandsLabelId, left, top, panel, line);
-    top += line + m_scale(2);
-    const int listTop = top;
+    place(PhotoBandsLabelId, left, top, width, line);
+    const int listTop = top + line + m_scale(2);
 
-    // From the bottom up: the buttons, the note that the bands were set, the readings.
     const int buttonHeight = std::max(m_scale(ButtonHeight), line + m_scale(10));
-    int bottom = client.bottom - margin - buttonHeight;
-    int right = left + panel;
+    int bottom = height - margin - buttonHeight;
+    int right = left + width;
     for (const int id : { PhotoCloseId, PhotoApplyId }) {
-        const int width = std::max(
+        const int button = std::max(
             m_scale(ButtonWidth), textWidth(windowText(control(id))) + m_scale(ButtonPadding));
-        right -= width;
-        place(id, right, bottom, width, buttonHeight);
+        right -= button;
+        place(id, right, bottom, button, buttonHeight);
         right -= gap;
     }
-    const int applied = textHeight(PhotoAppliedId, widen(PhotoAppliedText), panel);
+    const int applied = textHeight(PhotoAppliedId, widen(PhotoAppliedText), width);
     bottom -= gap + applied;
-    place(PhotoAppliedId, left, bottom, panel, applied);
+    place(PhotoAppliedId, left, bottom, width, applied);
     int choices = 0;
     std::vector<int> heights;
     for (const int id : ChoiceIds) {
         const bool shown = GetWindowLongW(control(id), GWL_STYLE) & WS_VISIBLE;
-        heights.push_back(shown
-                ? textHeight(id, windowText(control(id)), panel - m_scale(RadioIndent)) + m_scale(4)
-                : 0);
-        choices += heights.back() ? heights.back() + gap : 0;
+        const int text = textHeight(id, windowText(control(id)), width - m_scale(RadioIndent));
+        heights.push_back(shown ? text + m_scale(4) : 0);
+        choices += shown ? heights.back() + gap : 0;
     }
-    const int least = LeastListLines * line + m_scale(ListBorder);
-    const int listHeight = std::max(least, bottom - gap - choices - listTop);
-    place(PhotoBandsId, left, listTop, panel, listHeight);
+    const int listHeight
+        = std::max(LeastListLines * line + m_scale(ListBorder), bottom - gap - choices - listTop);
+    place(PhotoBandsId, left, listTop, width, listHeight);
     top = listTop + listHeight + gap;
     for (std::size_t k = 0; k < std::size(ChoiceIds); ++k) {
         if (!heights[k])
             continue;
-        place(ChoiceIds[k], left, top, panel, heights[k]);
+        place(ChoiceIds[k], left, top, width, heights[k]);
         top += heights[k] + gap;
     }
-    InvalidateRect(m_window, nullptr, TRUE);
 }
 
 // Moved to a screen of another density: the font and the layout at the new one, at the size

@@ -67,7 +67,10 @@ private:
     bool onCreate();
     void setFont();
     void layOut();
+    void layOutPanel(int left, int width, int height);
+    void place(int id, int left, int top, int width, int height) const;
     int textHeight(int id, const std::wstring &text, int width) const;
+    int textWidth(const std::wstring &text) const;
     void onDpiChanged(int dpi, const RECT &suggested);
     void onMinMaxInfo(MINMAXINFO &info) const;
     void lineDrawn(PixelPoint first, PixelPoint second);

@@ -786,6 +786,24 @@ expect_slots 008000 $brown $red $gold $body
 echo "photo from the clipboard: zoomed and panned, the beige photo's bands applied" \
     "($((SECONDS - started)) s)"
 
+# A closed photo window lets its photo go: a 2048 × 1536 one (9 MB as the reader takes it, as
+# much again on the screen) leaves the program's memory with the window.
+convert -size 2048x1536 gradient:'#c8b48c'-'#785a3c' -depth 8 "$work/large.jpg"
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$process/status"; }
+read_state "clipboard-photo $(windows_path "$work/large.jpg")"
+xdotool windowfocus --sync "$window"
+read_state
+[[ ${state[focus]} == ComboBox* ]] || fail "the focus is on ${state[focus]}, not in a list"
+key ctrl+v
+expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена"
+open_rss=$(rss)
+key Escape
+expect photo.found=0
+closed_rss=$(rss)
+[ $((open_rss - closed_rss)) -gt 15000 ] \
+    || fail "closing the photo window took the memory from $open_rss kB to $closed_rss kB only"
+echo "photo window closed: the memory went from $open_rss kB to $closed_rss kB"
+
 # Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
 # Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the
 # window opens whole on the screen, and keeps its focused control across minimising. A new
