@@ -1,5 +1,6 @@
 // From a photo to the bands: the photo opened from the main window, a line dragged along the
-// resistor with the mouse, a reading chosen and applied, through real events in both windows.
+// resistor with the mouse or moved there with the keys, a reading chosen and applied, through
+// real events in both windows; the photo window's texts fitting it, at 100, 125 and 150 %.
 
 #include "qt/mainunit.h"
 #include "qt/photowindow.h"
