@@ -2,13 +2,12 @@
 
 #include "form/pastepolicy.h"
 
-#include "colorcode/bandtables.h"
-#include "colorcode/resistance.h"
 #include "form/decimalseparator.h"
 #include "qt/x11clipboard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QColorSpace>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -28,7 +27,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -39,59 +41,71 @@
 
 namespace {
 
-// Every colour is in the multiplier table, with its name and paint.
-const MultiplierColor &tableColor(BandColor color)
+QString fromUtf8(const std::string &text)
 {
-    return MultiplierColors[std::size_t(TableIndexesOf(color).multiplier)];
+    return QString::fromStdString(text);
 }
 
-QString colorName(BandColor color)
+QColor colorOf(PaintColor paint)
 {
-    const std::string_view name = tableColor(color).name;
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-QColor paintOf(BandColor color)
-{
-    const PaintColor paint = tableColor(color).paint;
     return QColor(paint.r, paint.g, paint.b);
 }
 
-QIcon swatch(BandColor color)
+QIcon swatch(PaintColor paint)
 {
     QPixmap square(16, 16);
     square.fill(QColor(64, 64, 64));
-    QPainter(&square).fillRect(1, 1, 14, 14, paintOf(color));
+    QPainter(&square).fillRect(1, 1, 14, 14, colorOf(paint));
     return QIcon(square);
 }
 
-QString percent(double fraction)
+QPointF pointOf(PixelPoint point)
 {
-    return QString::number(std::lround(fraction * 100)) + QLatin1Char('%');
+    return { point.x, point.y };
 }
 
-QString bandCountText(int count)
+PixelPoint pixelOf(QPointF point)
 {
-    return count == 5 ? PhotoWindow::tr("5 полос") : PhotoWindow::tr("%1 полосы").arg(count);
+    return { point.x(), point.y() };
 }
 
-QString valueText(const TBandSelection &selection)
+// The keys the view model answers, from Qt's.
+PhotoKeyPress keyPress(const QKeyEvent &event)
 {
-    try {
-        return QString::fromStdString(ReadResistance(selection, systemDecimalSeparator()));
-    } catch (const std::exception &) {
-        return QString(); // the colours alone then say it
+    PhotoKeyPress press;
+    press.shift = event.modifiers() & Qt::ShiftModifier;
+    press.control = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        press.key = PhotoKey::ZoomIn;
+        break;
+    case Qt::Key_Minus:
+        press.key = PhotoKey::ZoomOut;
+        break;
+    case Qt::Key_0:
+        press.key = PhotoKey::Fit;
+        break;
+    case Qt::Key_Left:
+        press.key = PhotoKey::Left;
+        break;
+    case Qt::Key_Right:
+        press.key = PhotoKey::Right;
+        break;
+    case Qt::Key_Up:
+        press.key = PhotoKey::Up;
+        break;
+    case Qt::Key_Down:
+        press.key = PhotoKey::Down;
+        break;
+    case Qt::Key_Space:
+        press.key = PhotoKey::SwitchEnd;
+        break;
+    default:
+        break;
     }
+    return press;
 }
-
-// The bands' number in reading: 1 is the band read first.
-int readingNumber(int lineIndex, int count, bool fromFirstPoint)
-{
-    return fromFirstPoint ? lineIndex + 1 : count - lineIndex;
-}
-
-// The mouse has to travel this far, in view pixels, to make a line rather than a click.
-constexpr double ShortestLine = 8;
 
 } // namespace
 
@@ -100,21 +114,30 @@ PhotoView::PhotoView(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
-    setMinimumSize(320, 240);
+    setMinimumSize(200, 150);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QString::fromUtf8(PhotoViewName));
 }
 
 void PhotoView::setImage(const QImage &image)
 {
-    m_photo = QPixmap::fromImage(image);
+    m_photo = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     m_scaled = QPixmap();
-    m_hasLine = false;
-    m_drag = Drag::None;
+    m_panning = false;
     m_marks.clear();
-    fit();
+    m_model.setViewSize(width(), height());
+    m_model.setPhotoSize(m_photo.width(), m_photo.height());
+    viewChanged();
 }
 
-void PhotoView::setMarks(const std::vector<Mark> &marks, double bodyFrom, double bodyTo)
+void PhotoView::setLine(QPointF first, QPointF second)
+{
+    m_model.setLine(pixelOf(first), pixelOf(second));
+    m_marks.clear();
+    update();
+}
+
+void PhotoView::setMarks(const std::vector<PhotoBandShown> &marks, double bodyFrom, double bodyTo)
 {
     m_marks = marks;
     m_bodyFrom = bodyFrom;
@@ -124,67 +147,25 @@ void PhotoView::setMarks(const std::vector<Mark> &marks, double bodyFrom, double
 
 QPointF PhotoView::toView(QPointF imagePoint) const
 {
-    return m_offset + imagePoint * m_scale;
+    return pointOf(m_model.toView(pixelOf(imagePoint)));
 }
 
 QPointF PhotoView::toImage(QPointF viewPoint) const
 {
-    return (viewPoint - m_offset) / m_scale;
+    return pointOf(m_model.toPhoto(pixelOf(viewPoint)));
 }
 
-void PhotoView::fit()
+void PhotoView::viewChanged()
 {
-    m_fitted = true;
-    if (m_photo.isNull() || width() <= 0 || height() <= 0)
-        return;
-    m_scale = std::min(double(width()) / m_photo.width(), double(height()) / m_photo.height());
-    m_offset = QPointF(
-        (width() - m_photo.width() * m_scale) / 2, (height() - m_photo.height() * m_scale) / 2);
-    update();
-}
-
-// From the whole photo in view up to 16 view pixels a photo pixel, for a small part in a
-// large photo.
-void PhotoView::zoomAt(double factor, QPointF viewPoint)
-{
-    if (m_photo.isNull())
-        return;
-    const double whole
-        = std::min(double(width()) / m_photo.width(), double(height()) / m_photo.height());
-    const double scale = std::clamp(m_scale * factor, whole, std::max(whole, 16.0));
-    const QPointF fixed = toImage(viewPoint);
-    m_scale = scale;
-    m_offset = viewPoint - fixed * m_scale;
-    m_fitted = false;
-    keepInView();
-}
-
-void PhotoView::moveBy(QPointF step)
-{
-    m_offset += step;
-    m_fitted = false;
-    keepInView();
-}
-
-// The photo covers the view where it is large enough, and is centred where it is not.
-void PhotoView::keepInView()
-{
-    const QSizeF shown = QSizeF(m_photo.size()) * m_scale;
-    const auto place = [](double offset, double photo, double view) {
-        return photo <= view ? (view - photo) / 2 : std::clamp(offset, view - photo, 0.0);
-    };
-    m_offset = QPointF(
-        place(m_offset.x(), shown.width(), width()), place(m_offset.y(), shown.height(), height()));
+    setAccessibleName(fromUtf8(PhotoViewNameWithZoom(m_model.zoom())));
     update();
 }
 
 void PhotoView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_fitted)
-        fit();
-    else
-        keepInView();
+    m_model.setViewSize(width(), height());
+    update();
 }
 
 void PhotoView::paintEvent(QPaintEvent *)
@@ -196,22 +177,27 @@ void PhotoView::paintEvent(QPaintEvent *)
 
     // Scaling a large photo down smoothly on every repaint would make the line lag the mouse;
     // zoomed in, the pixels are left square, so the line can be put between them.
-    if (m_scale < 1) {
-        const QSize size = (QSizeF(m_photo.size()) * m_scale).toSize();
+    const double scale = m_model.scale();
+    const QPointF offset = pointOf(m_model.offset());
+    if (scale < 1) {
+        const QSize size = (QSizeF(m_photo.size()) * scale).toSize();
         if (m_scaled.size() != size)
             m_scaled = m_photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawPixmap(m_offset, m_scaled);
+        painter.drawPixmap(offset, m_scaled);
     } else {
         m_scaled = QPixmap();
         painter.drawPixmap(
-            QRectF(m_offset, QSizeF(m_photo.size()) * m_scale), m_photo, QRectF(m_photo.rect()));
+            QRectF(offset, QSizeF(m_photo.size()) * scale), m_photo, QRectF(m_photo.rect()));
     }
-    if (!m_hasLine)
-        return;
+    if (m_model.hasLine())
+        drawLine(painter);
+}
 
+void PhotoView::drawLine(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF first = toView(m_first);
-    const QPointF second = toView(m_second);
+    const QPointF first = pointOf(m_model.toView(m_model.first()));
+    const QPointF second = pointOf(m_model.toView(m_model.second()));
     const QPointF along = second - first;
     const double length = std::hypot(along.x(), along.y());
     const QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF();
@@ -230,7 +216,13 @@ void PhotoView::paintEvent(QPaintEvent *)
     painter.drawEllipse(first, 4, 4);
     painter.setBrush(Qt::white);
     painter.drawEllipse(second, 4, 4);
-    if (m_drag == Drag::Line || m_marks.empty())
+    // The end the keys move, while they can.
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2, Qt::DotLine));
+        painter.drawEllipse(m_model.movingSecond() ? second : first, 9, 9);
+    }
+    if (m_model.drawing() || m_marks.empty())
         return;
 
     for (const double end : { m_bodyFrom, m_bodyTo })
@@ -238,15 +230,19 @@ void PhotoView::paintEvent(QPaintEvent *)
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    for (const Mark &mark : m_marks) {
+    for (const PhotoBandShown &mark : m_marks) {
+        const QColor color = colorOf(mark.paint);
         for (const double edge : { mark.from, mark.to })
-            stroke(at(edge) - across * 9, at(edge) + across * 9, Qt::white);
-        // The number beside the band, on its paint.
-        const QPointF centre = at((mark.from + mark.to) / 2) + across * 24;
-        painter.setPen(QPen(Qt::black, 1.5));
-        painter.setBrush(mark.color);
+            stroke(at(edge) - across * 9, at(edge) + across * 9,
+                mark.doubtful ? QColor(255, 64, 64) : QColor(Qt::white));
+        // The number beside the band, on its paint, every other one on the other side: bands
+        // lie close together.
+        const QPointF centre
+            = at((mark.from + mark.to) / 2) + across * (mark.number % 2 ? 24 : -24);
+        painter.setPen(QPen(mark.doubtful ? QColor(255, 64, 64) : QColor(Qt::black), 1.5));
+        painter.setBrush(color);
         painter.drawEllipse(centre, 10, 10);
-        painter.setPen(mark.color.lightnessF() > 0.55 ? Qt::black : Qt::white);
+        painter.setPen(color.lightnessF() > 0.55 ? Qt::black : Qt::white);
         painter.drawText(QRectF(centre - QPointF(10, 10), QSizeF(20, 20)), Qt::AlignCenter,
             QString::number(mark.number));
     }
@@ -257,13 +253,11 @@ void PhotoView::mousePressEvent(QMouseEvent *event)
     if (m_photo.isNull())
         return;
     if (event->button() == Qt::LeftButton) {
-        m_drag = Drag::Line;
-        m_hasLine = true;
-        m_first = m_second = toImage(event->position());
+        m_model.startLine(pixelOf(event->position()));
         m_marks.clear();
         update();
     } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
-        m_drag = Drag::Pan;
+        m_panning = true;
         m_panFrom = event->position();
         setCursor(Qt::ClosedHandCursor);
     }
@@ -271,83 +265,74 @@ void PhotoView::mousePressEvent(QMouseEvent *event)
 
 void PhotoView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_drag == Drag::Line) {
-        m_second = toImage(event->position());
+    if (m_model.drawing()) {
+        m_model.dragLine(pixelOf(event->position()));
         update();
-    } else if (m_drag == Drag::Pan) {
-        moveBy(event->position() - m_panFrom);
+    } else if (m_panning) {
+        const QPointF step = event->position() - m_panFrom;
+        m_model.panBy(step.x(), step.y());
         m_panFrom = event->position();
+        update();
     }
 }
 
 void PhotoView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const Drag drag = m_drag;
-    m_drag = Drag::None;
+    m_panning = false;
     setCursor(Qt::CrossCursor);
-    if (drag != Drag::Line)
+    if (!m_model.drawing())
         return;
-    m_second = toImage(event->position());
-    const QPointF travel = toView(m_second) - toView(m_first);
-    if (std::hypot(travel.x(), travel.y()) < ShortestLine) {
-        m_hasLine = false; // a click
-        update();
-        return;
-    }
+    const bool line = m_model.finishLine(pixelOf(event->position()));
     update();
-    emit lineDrawn(m_first, m_second);
+    if (line)
+        emit lineDrawn(pointOf(m_model.first()), pointOf(m_model.second()));
 }
 
 void PhotoView::wheelEvent(QWheelEvent *event)
 {
     const int steps = event->angleDelta().y();
-    if (steps != 0)
-        zoomAt(std::pow(1.25, steps / 120.0), event->position());
+    if (steps != 0) {
+        m_model.zoomAt(
+            std::pow(PhotoViewModel::ZoomStep, steps / 120.0), pixelOf(event->position()));
+        viewChanged();
+    }
     event->accept();
 }
 
 void PhotoView::keyPressEvent(QKeyEvent *event)
 {
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    const double step = std::min(width(), height()) / 8.0;
-    switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomAt(1.25, centre);
-        break;
-    case Qt::Key_Minus:
-        zoomAt(1 / 1.25, centre);
-        break;
-    case Qt::Key_0:
-        fit();
-        break;
-    // The arrows move the view over the photo, as a scroll bar would.
-    case Qt::Key_Left:
-        moveBy(QPointF(step, 0));
-        break;
-    case Qt::Key_Right:
-        moveBy(QPointF(-step, 0));
-        break;
-    case Qt::Key_Up:
-        moveBy(QPointF(0, step));
-        break;
-    case Qt::Key_Down:
-        moveBy(QPointF(0, -step));
-        break;
-    case Qt::Key_Escape:
-        if (m_drag != Drag::Line) {
-            QWidget::keyPressEvent(event); // the dialog's, which closes
-            return;
-        }
-        m_drag = Drag::None;
-        m_hasLine = false;
+    if (event->key() == Qt::Key_Escape && m_model.drawing()) {
+        m_model.cancelLine();
         update();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+        event->accept();
         return;
     }
+    switch (m_model.pressKey(keyPress(*event))) {
+    case PhotoKeyResult::Ignored:
+        QWidget::keyPressEvent(event); // the dialog's: Enter applies, Escape closes
+        return;
+    case PhotoKeyResult::ViewChanged:
+        viewChanged();
+        break;
+    case PhotoKeyResult::LineMoved:
+        m_marks.clear();
+        viewChanged();
+        emit lineDrawn(pointOf(m_model.first()), pointOf(m_model.second()));
+        break;
+    }
     event->accept();
+}
+
+void PhotoView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PhotoView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 PhotoWindow::PhotoWindow(Apply apply, QWidget *parent)
@@ -357,90 +342,121 @@ PhotoWindow::PhotoWindow(Apply apply, QWidget *parent)
     , m_status(new QLabel(this))
     , m_bands(new QListWidget(this))
     , m_choices(new QButtonGroup(this))
-    , m_applyButton(new QPushButton(tr("Применить"), this))
+    , m_applyButton(new QPushButton(QString::fromUtf8(PhotoApplyText), this))
     , m_applied(new QLabel(this))
 {
     setObjectName(QStringLiteral("PhotoWindow"));
-    setWindowTitle(tr("Распознавание по фото"));
+    setWindowTitle(QString::fromUtf8(PhotoWindowCaption));
 
-    auto *hint = new QLabel(tr("Проведите мышью линию вдоль резистора от одного вывода до "
-                               "другого. Масштаб — колесо мыши или клавиши + и −, вся "
-                               "фотография — 0, сдвиг — правая кнопка мыши или стрелки."),
-        this);
+    auto *hint = new QLabel(fromUtf8(PhotoHintText()), this);
+    hint->setObjectName(QStringLiteral("Hint"));
     hint->setWordWrap(true);
     m_view->setObjectName(QStringLiteral("Photo"));
-    m_view->setAccessibleName(tr("Фото резистора"));
     m_view->setAccessibleDescription(hint->text());
 
     m_status->setObjectName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setAccessibleName(tr("Итог распознавания"));
 
-    auto *bandsCaption = new QLabel(tr("Найденные &полосы:"), this);
+    auto *bandsCaption = new QLabel(QString::fromUtf8(PhotoBandsCaption), this);
+    bandsCaption->setObjectName(QStringLiteral("BandsCaption"));
     bandsCaption->setBuddy(m_bands);
     m_bands->setObjectName(QStringLiteral("Bands"));
-    m_bands->setAccessibleName(tr("Найденные полосы"));
+    m_bands->setAccessibleName(fromUtf8(PhotoAccessibleName(PhotoBandsCaption)));
     m_bands->setSelectionMode(QAbstractItemView::NoSelection);
-    m_bands->setMaximumHeight(m_bands->fontMetrics().height() * 6 + 8);
 
-    auto *choiceBox = new QGroupBox(tr("Прочтение"), this);
-    choiceBox->setAccessibleName(tr("Прочтение"));
+    auto *choiceBox = new QGroupBox(QString::fromUtf8(PhotoChoicesCaption), this);
+    choiceBox->setObjectName(QStringLiteral("Choices"));
+    choiceBox->setAccessibleName(QString::fromUtf8(PhotoChoicesCaption));
     m_choiceLayout = new QVBoxLayout(choiceBox);
 
     m_applyButton->setObjectName(QStringLiteral("Apply"));
-    m_applyButton->setAccessibleName(tr("Применить"));
-    m_applyButton->setAccessibleDescription(tr("Установить выбранные полосы в главном окне"));
+    m_applyButton->setAccessibleName(fromUtf8(PhotoAccessibleName(PhotoApplyText)));
+    m_applyButton->setAccessibleDescription(QString::fromUtf8(PhotoApplyDescription));
     m_applyButton->setDefault(true);
     m_applyButton->setAutoDefault(true);
-    auto *closeButton = new QPushButton(tr("Закрыть"), this);
-    closeButton->setAccessibleName(tr("Закрыть"));
+    auto *closeButton = new QPushButton(QString::fromUtf8(PhotoCloseText), this);
+    closeButton->setObjectName(QStringLiteral("Close"));
+    closeButton->setAccessibleName(QString::fromUtf8(PhotoCloseText));
     m_applied->setObjectName(QStringLiteral("Applied"));
+    m_applied->setWordWrap(true);
 
-    auto *panel = new QVBoxLayout;
-    panel->addWidget(hint);
-    panel->addWidget(m_status);
-    panel->addWidget(bandsCaption);
-    panel->addWidget(m_bands);
-    panel->addWidget(choiceBox);
-    panel->addStretch();
-    panel->addWidget(m_applied);
+    // What was found scrolls where the screen is too low for it; the buttons stay in sight.
+    auto *found = new QVBoxLayout;
+    found->setContentsMargins(0, 0, 0, 0);
+    found->addWidget(m_status);
+    found->addWidget(bandsCaption);
+    found->addWidget(m_bands);
+    found->addWidget(choiceBox);
+    found->addStretch();
+    found->addWidget(m_applied);
+    auto *foundWidget = new QWidget;
+    foundWidget->setLayout(found);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Found"));
+    scroll->setWidget(foundWidget);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_applyButton);
     buttons->addWidget(closeButton);
+    auto *panel = new QVBoxLayout;
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(scroll, 1);
     panel->addLayout(buttons);
-
     auto *panelWidget = new QWidget(this);
+    panelWidget->setObjectName(QStringLiteral("Panel"));
     panelWidget->setLayout(panel);
-    panelWidget->setFixedWidth(340);
+
+    // The hint under the photo, as wide as it.
+    auto *photo = new QVBoxLayout;
+    photo->addWidget(m_view, 1);
+    photo->addWidget(hint);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_view, 1);
+    layout->addLayout(photo, 1);
     layout->addWidget(panelWidget);
 
     connect(m_view, &PhotoView::lineDrawn, this, &PhotoWindow::read);
-    connect(m_choices, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
+    connect(m_choices, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            m_form.choose(id);
             showChoice();
+        }
     });
     connect(m_applyButton, &QPushButton::clicked, this, [this] {
-        const int chosen = m_choices->checkedId();
-        if (chosen < 0 || std::size_t(chosen) >= m_readings.size())
+        if (!m_form.canApply())
             return;
-        m_apply(m_readings[std::size_t(chosen)].selection);
-        m_applied->setText(tr("Полосы установлены в главном окне."));
+        m_apply(m_form.chosenSelection());
+        m_applied->setText(QString::fromUtf8(PhotoAppliedText));
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    clearReadings();
+    showResult();
+}
+
+// The panel is as wide as its widest fixed line in the window's font, which the main window
+// sets; the readings' texts wrap within it.
+void PhotoWindow::showEvent(QShowEvent *event)
+{
+    QWidget *panel = findChild<QWidget *>(QStringLiteral("Panel"));
+    const QFontMetrics metrics(font());
+    const int listLine = metrics.horizontalAdvance(fromUtf8(PhotoWidestBandLine()))
+        + m_bands->iconSize().width() + 4 * metrics.averageCharWidth();
+    // The scroll bar's room is kept, lest the texts wrap anew when it shows.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    panel->setFixedWidth(std::max(340, listLine) + bar);
+    m_bands->setFixedHeight(metrics.lineSpacing() * 5 + 2 * m_bands->frameWidth() + 8);
+    QDialog::showEvent(event);
 }
 
 void PhotoWindow::showPhoto(const QImage &image, const QString &name)
 {
     m_rgb = image.convertToFormat(QImage::Format_RGB888); // in sRGB: the loader made it so
     m_view->setImage(image);
-    setWindowTitle(
-        name.isEmpty() ? tr("Распознавание по фото") : tr("Распознавание по фото — %1").arg(name));
-    m_status->clear();
-    clearReadings();
+    setWindowTitle(fromUtf8(PhotoWindowTitle({ name.toStdString() })));
+    m_form.clear();
+    showResult();
     m_view->setFocus(Qt::OtherFocusReason);
 }
 
@@ -449,103 +465,89 @@ void PhotoWindow::showStatus(const QString &text)
     m_status->setText(text);
 }
 
-void PhotoWindow::clearReadings()
+void PhotoWindow::setLine(QPointF first, QPointF second)
+{
+    m_view->setLine(first, second);
+    read(first, second);
+}
+
+// Closed, by the button, Escape or the window's frame: the photo and what was read go.
+void PhotoWindow::done(int result)
+{
+    release();
+    QDialog::done(result);
+}
+
+void PhotoWindow::release()
+{
+    m_rgb = QImage();
+    m_view->setImage(QImage());
+    m_form.clear();
+    showResult();
+}
+
+void PhotoWindow::clearChoices()
 {
     for (QAbstractButton *button : m_choices->buttons()) {
         m_choices->removeButton(button);
         delete button;
     }
-    m_readings.clear();
-    m_bands->clear();
-    m_applied->clear();
-    m_applyButton->setEnabled(false);
-}
-
-void PhotoWindow::addReading(const QString &title, const PhotoReading &reading)
-{
-    QStringList colors;
-    for (const BandColor color : reading.colors)
-        colors << colorName(color);
-    const QString value = valueText(reading.selection);
-    const QString text = (value.isEmpty() ? title : tr("%1: %2").arg(title, value))
-        + QLatin1Char('\n')
-        + (reading.fromFirstPoint ? tr("%1, с начала линии:") : tr("%1, с конца линии:"))
-              .arg(bandCountText(reading.selection.count))
-        + QLatin1Char('\n') + colors.join(QStringLiteral(", "));
-    auto *button = new QRadioButton(text);
-    button->setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    m_choiceLayout->addWidget(button);
-    m_choices->addButton(button, int(m_readings.size()));
-    m_readings.push_back(reading);
+    for (QLabel *details : m_choiceDetails)
+        delete details;
+    m_choiceDetails.clear();
 }
 
 // Reads along the line and shows what was found, with the proposal chosen.
 void PhotoWindow::read(QPointF first, QPointF second)
 {
-    clearReadings();
-    const RgbImage image { m_rgb.constBits(), m_rgb.width(), m_rgb.height(), m_rgb.bytesPerLine() };
-    m_result = ReadBandsFromPhoto(image, { first.x(), first.y() }, { second.x(), second.y() });
-    if (!m_result.found) {
-        m_status->setText(m_result.lineRefused
-                ? tr("Линия не лежит на фото. Проведите её вдоль корпуса от одного вывода до "
-                     "другого.")
-                : tr("Резистор на линии не найден. Проведите линию вдоль корпуса от "
-                     "одного вывода до другого."));
-        m_view->setMarks({}, 0, 0);
+    if (m_rgb.isNull())
         return;
-    }
-
-    const PhotoReading &proposal = m_result.reading;
-    const int count = int(m_result.bands.size());
-    QString status = tr("Корпус: %1. Полос: %2. Уверенность: %3.")
-                         .arg(m_result.body == BodyPaint::Blue ? tr("голубой") : tr("бежевый"))
-                         .arg(count)
-                         .arg(percent(m_result.confidence));
-    if (!m_result.sure) {
-        status += QLatin1Char(' ');
-        status += m_result.doubtfulBand >= 0
-            ? tr("Не уверен: сверьте с фото полосу %1 и направление чтения.")
-                  .arg(readingNumber(m_result.doubtfulBand, count, proposal.fromFirstPoint))
-            : tr("Не уверен: сверьте с фото направление чтения.");
-    }
-    m_status->setText(status);
-
-    addReading(tr("Предложение"), proposal);
-    if (!m_result.sure)
-        addReading(tr("С другого конца"), m_result.otherDirection);
-    if (m_result.hasNextBest && m_result.doubtfulBand >= 0) {
-        const int place
-            = proposal.fromFirstPoint ? m_result.doubtfulBand : count - 1 - m_result.doubtfulBand;
-        if (place < int(m_result.nextBest.colors.size()))
-            addReading(tr("Полоса %1 — %2")
-                           .arg(place + 1)
-                           .arg(colorName(m_result.nextBest.colors[std::size_t(place)])),
-                m_result.nextBest);
-    }
-    m_applyButton->setEnabled(true);
-    m_choices->button(0)->setChecked(true);
+    const RgbImage image { m_rgb.constBits(), m_rgb.width(), m_rgb.height(), m_rgb.bytesPerLine() };
+    m_form.setResult(
+        ReadBandsFromPhoto(image, pixelOf(first), pixelOf(second)), systemDecimalSeparator());
+    showResult();
 }
 
-// The bands listed and marked in the chosen reading's order.
+// Each reading a choice: its title on the button, the colours wrapped below it.
+void PhotoWindow::showResult()
+{
+    clearChoices();
+    m_applied->clear();
+    const int indent = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+        + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    for (const PhotoChoice &choice : m_form.choices()) {
+        auto *button = new QRadioButton(fromUtf8(choice.title));
+        button->setAccessibleName(fromUtf8(choice.title + ' ' + choice.details));
+        auto *details = new QLabel(fromUtf8(choice.details));
+        details->setObjectName(QStringLiteral("ChoiceDetails"));
+        details->setWordWrap(true);
+        details->setContentsMargins(indent, 0, 0, 0);
+        details->installEventFilter(this);
+        m_choiceLayout->addWidget(button);
+        m_choiceLayout->addWidget(details);
+        m_choices->addButton(button, int(m_choiceDetails.size()));
+        m_choiceDetails.push_back(details);
+    }
+    m_applyButton->setEnabled(m_form.canApply());
+    if (m_form.canApply()) {
+        QSignalBlocker quiet(m_choices);
+        m_choices->button(m_form.chosen())->setChecked(true);
+    }
+    showChoice();
+}
+
+// The bands listed and marked in the chosen reading's order, and the status, whose doubt
+// names a band by that order too.
 void PhotoWindow::showChoice()
 {
-    const int chosen = m_choices->checkedId();
-    if (chosen < 0)
-        return;
-    const PhotoReading &reading = m_readings[std::size_t(chosen)];
-    const int count = int(m_result.bands.size());
-    std::vector<PhotoView::Mark> marks;
+    m_status->setText(fromUtf8(m_form.status()));
     m_bands->clear();
-    for (int n = 0; n < count; ++n) {
-        const int index = reading.fromFirstPoint ? n : count - 1 - n;
-        const PhotoBand &band = m_result.bands[std::size_t(index)];
-        auto *item = new QListWidgetItem(swatch(band.color),
-            tr("%1. %2 — %3").arg(n + 1).arg(colorName(band.color), percent(band.confidence)),
-            m_bands);
+    const std::vector<PhotoBandShown> bands = m_form.bands();
+    for (const PhotoBandShown &band : bands) {
+        auto *item = new QListWidgetItem(swatch(band.paint), fromUtf8(band.line), m_bands);
         item->setData(Qt::AccessibleTextRole, item->text());
-        marks.push_back({ band.from, band.to, paintOf(band.color), n + 1 });
     }
-    m_view->setMarks(marks, m_result.bodyFrom, m_result.bodyTo);
+    m_view->setMarks(bands, m_form.bodyFrom(), m_form.bodyTo());
     m_applied->clear();
 }
 
@@ -577,6 +579,20 @@ QDialog *loadingDialog(QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+// A click on a reading's colours chooses it, as one on its title does.
+bool PhotoWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto at = std::find(m_choiceDetails.begin(), m_choiceDetails.end(), watched);
+        if (at != m_choiceDetails.end()) {
+            if (QAbstractButton *button = m_choices->button(int(at - m_choiceDetails.begin())))
+                button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 PhotoEntry::PhotoEntry(QWidget *form, PhotoWindow::Apply apply)
     : QObject(form)
@@ -687,19 +703,31 @@ void PhotoEntry::loaded(const LoadedPhoto &photo)
 
 void PhotoEntry::show(const QImage &image, const QString &name)
 {
-    if (!m_window) {
+    const bool made = !m_window;
+    if (made) {
         m_window = new PhotoWindow(m_apply, m_form);
+        m_window->setFont(m_form->font()); // the main window's, for which the texts are sized
         m_window->setAcceptDrops(true);
         m_window->installEventFilter(this);
         connect(new QShortcut(QKeySequence::Open, m_window), &QShortcut::activated, this,
             &PhotoEntry::choose);
-        // A size for the photo beside the panel, within the screen.
-        const QScreen *screen = m_form->screen();
-        const QSize room = screen ? screen->availableSize() * 9 / 10 : QSize(1000, 700);
-        m_window->resize(QSize(1100, 700).boundedTo(room));
     }
+    const QScreen *screen = m_form->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1100, 770);
+    if (made) // a size for the photo beside the panel, within the screen
+        m_window->resize(QSize(1100, 700).boundedTo(area.size() * 9 / 10));
     m_window->showPhoto(image, name);
     m_window->show();
+    if (made) {
+        // Over the main window, and whole on the screen at the size its layout gave it.
+        QRect place = m_window->frameGeometry();
+        place.moveCenter(m_form->frameGeometry().center());
+        const auto inside = [](int at, int length, int from, int room) {
+            return std::max(from, std::min(at, from + room - length));
+        };
+        m_window->move(inside(place.left(), place.width(), area.left(), area.width()),
+            inside(place.top(), place.height(), area.top(), area.height()));
+    }
     m_window->raise();
     m_window->activateWindow();
 }

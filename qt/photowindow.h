@@ -1,7 +1,8 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
-#include "photo/bandreader.h"
+#include "form/photoform.h"
+#include "form/photoviewmodel.h"
 #include "qt/photoloader.h"
 
 #include <QDialog>
@@ -22,35 +23,33 @@ class QTimer;
 class QVBoxLayout;
 struct ClipboardRead;
 
-// The photo, fitted to the view, with the line the user drags along the resistor and the bands
-// found on it. The wheel or + and - zoom, 0 fits the whole photo again, the right button or
-// the arrows pan.
+// The photo, fitted to the view, with the line along the resistor and the bands found on it.
+// What the mouse and the keys do is the shared view model's (form/photoviewmodel.h); this
+// draws it.
 class PhotoView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // A band as marked on the line: its place along it, its paint and its number in reading.
-    struct Mark
-    {
-        double from = 0;
-        double to = 0;
-        QColor color;
-        int number = 0;
-    };
-
     explicit PhotoView(QWidget *parent = nullptr);
 
+    // A null image lets the photo go.
     void setImage(const QImage &image);
-    void setMarks(const std::vector<Mark> &marks, double bodyFrom, double bodyTo);
+    bool hasPhoto() const { return !m_photo.isNull(); }
+    // A line given from elsewhere, not read here.
+    void setLine(QPointF first, QPointF second);
+    bool hasLine() const { return m_model.hasLine(); }
+    void setMarks(const std::vector<PhotoBandShown> &marks, double bodyFrom, double bodyTo);
 
     // Between the photo's pixel coordinates (0.5 the centre of the first pixel) and the view's.
     QPointF toView(QPointF imagePoint) const;
     QPointF toImage(QPointF viewPoint) const;
-    double scale() const { return m_scale; }
+    double scale() const { return m_model.scale(); }
+    const PhotoViewModel &model() const { return m_model; }
 
 signals:
-    void lineDrawn(QPointF first, QPointF second); // in the photo's pixels
+    // A line to read along, dragged or moved by the keys; in the photo's pixels.
+    void lineDrawn(QPointF first, QPointF second);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,31 +59,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void fit();
-    void zoomAt(double factor, QPointF viewPoint);
-    void moveBy(QPointF step);
-    void keepInView();
+    void viewChanged();
+    void drawLine(QPainter &painter);
 
+    PhotoViewModel m_model;
     QPixmap m_photo;
     QPixmap m_scaled; // the photo at the scale shown, while that is below 1
-    double m_scale = 1; // view pixels a photo pixel
-    QPointF m_offset; // where the photo's corner is in the view
-    bool m_fitted = true; // follows the view's size until zoomed or panned
-    enum class Drag { None, Line, Pan } m_drag = Drag::None;
-    bool m_hasLine = false;
-    QPointF m_first; // in the photo's pixels
-    QPointF m_second;
+    bool m_panning = false;
     QPointF m_panFrom;
-    std::vector<Mark> m_marks;
+    std::vector<PhotoBandShown> m_marks;
     double m_bodyFrom = 0;
     double m_bodyTo = 0;
 };
 
 // The second window: a photo, what the reader found along the user's line, the readings to
 // choose from, and "Применить", which hands the chosen bands to the main window. A dialog for
-// its keys: Enter applies, Escape closes; it is never modal.
+// its keys: Enter applies, Escape closes; it is never modal. What it says is the photo form's
+// (form/photoform.h). Closed, it lets the photo go.
 class PhotoWindow : public QDialog
 {
     Q_OBJECT
@@ -94,25 +89,34 @@ public:
 
     explicit PhotoWindow(Apply apply, QWidget *parent = nullptr);
 
+    // An empty name: the photo came from the clipboard.
     void showPhoto(const QImage &image, const QString &name);
     void showStatus(const QString &text); // beside the photo, until a line is drawn
+    // A line to start with, read at once.
+    void setLine(QPointF first, QPointF second);
     PhotoView *view() const { return m_view; }
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void read(QPointF first, QPointF second);
+    void showResult();
     void showChoice();
-    void clearReadings();
-    void addReading(const QString &title, const PhotoReading &reading);
+    void clearChoices();
+    void release();
 
     Apply m_apply;
     QImage m_rgb; // the photo as the reader takes it
-    PhotoResult m_result;
-    std::vector<PhotoReading> m_readings; // one for each choice shown
+    PhotoForm m_form;
     PhotoView *m_view;
     QLabel *m_status;
     QListWidget *m_bands;
     QVBoxLayout *m_choiceLayout;
     QButtonGroup *m_choices;
+    std::vector<QLabel *> m_choiceDetails; // under each choice, wrapped
     QPushButton *m_applyButton;
     QLabel *m_applied;
 };

@@ -1,9 +1,12 @@
 // From a photo to the bands: the photo opened from the main window, a line dragged along the
-// resistor with the mouse, a reading chosen and applied, through real events in both windows.
+// resistor with the mouse or moved there with the keys, a reading chosen and applied, through
+// real events in both windows; the photo window's texts fitting it, at 100, 125 and 150 %.
 
 #include "qt/mainunit.h"
 #include "qt/photowindow.h"
 #include "qt/tspinedit.h"
+
+#include "form/photoviewmodel.h"
 
 #include "bandselections.h"
 
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +71,8 @@ private slots:
     void readUnderWayIsShownAndEscapeGivesItUp_data();
     void readUnderWayIsShownAndEscapeGivesItUp();
     void photoOpenedAfterOneGivenUpIsRead();
+    void keysDrawTheLine();
+    void textsFitTheWindow();
 
 private:
     PhotoWindow *photoWindow() const { return form->findChild<PhotoWindow *>(); }
@@ -73,6 +80,7 @@ private:
     PhotoView *view() const { return photoWindow()->view(); }
     QString status() const { return photoWindow()->findChild<QLabel *>("Status")->text(); }
     QList<QRadioButton *> choices() const { return photoWindow()->findChildren<QRadioButton *>(); }
+    QStringList offered() const;
     QStringList bandsListed() const;
     QPushButton *applyButton() const { return photoWindow()->findChild<QPushButton *>("Apply"); }
     QComboBox *list(int number) const
@@ -86,6 +94,7 @@ private:
     void drop(const QString &path);
     void dragLine(QPointF first, QPointF second);
     void holdReads();
+    void moveEndTo(QPointF target);
 
     TMainForm *form = nullptr;
     // A read held at its first block until the test lets it go.
@@ -122,6 +131,19 @@ QStringList TestPhotoWindow::bandsListed() const
     const auto *bands = photoWindow()->findChild<QListWidget *>("Bands");
     for (int i = 0; i < bands->count(); ++i)
         texts << bands->item(i)->text();
+    return texts;
+}
+
+// Each reading offered: its title on the button, its colours below.
+QStringList TestPhotoWindow::offered() const
+{
+    QStringList texts;
+    const QList<QLabel *> details = photoWindow()->findChildren<QLabel *>("ChoiceDetails");
+    const QList<QRadioButton *> buttons = choices();
+    if (details.size() != buttons.size())
+        return { "choices and their colours differ in number" };
+    for (int i = 0; i < buttons.size(); ++i)
+        texts << buttons[i]->text() + '\n' + details[i]->text();
     return texts;
 }
 
@@ -193,17 +215,17 @@ void TestPhotoWindow::proposalIsShownAndApplied_data()
     const QStringList beigeListed { "Зеленый", "Коричневый", "Красный", "Золотой" };
     QTest::newRow("beige, 4 bands, from the first point")
         << beige << BoardFirst << BoardSecond << 0 << "бежевый"
-        << "Предложение: 5.1 кОм ±5%\n4 полосы, с начала линии:\nЗеленый, Коричневый, Красный, "
+        << "Предложение: 5.1 кОм ±5%\n4 полосы, с начала линии: Зеленый, Коричневый, Красный, "
            "Золотой"
         << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
     QTest::newRow("beige, drawn the other way, zoomed in")
         << beige << BoardSecond << BoardFirst << 1 << "бежевый"
-        << "Предложение: 5.1 кОм ±5%\n4 полосы, с конца линии:\nЗеленый, Коричневый, Красный, "
+        << "Предложение: 5.1 кОм ±5%\n4 полосы, с конца линии: Зеленый, Коричневый, Красный, "
            "Золотой"
         << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
     QTest::newRow("blue, 5 bands, from the second point")
         << photoPath("render-blue-window-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
-        << "Предложение: 787 Ом ±1%\n5 полос, с конца линии:\nФиолетовый, Серый, Фиолетовый, "
+        << "Предложение: 787 Ом ±1%\n5 полос, с конца линии: Фиолетовый, Серый, Фиолетовый, "
            "Черный, Коричневый"
         << QStringList { "Фиолетовый", "Серый", "Фиолетовый", "Черный", "Коричневый" }
         << fiveBands(Violet, Grey, Violet, MBlack, TBrown) << "787 Ом ±1%";
@@ -237,7 +259,7 @@ void TestPhotoWindow::proposalIsShownAndApplied()
         QString("^Корпус: %1. Полос: %2. Уверенность: \\d{1,3}%.$").arg(body).arg(listed.size()));
     QVERIFY2(sure.match(status()).hasMatch(), qPrintable(status()));
     QCOMPARE(choices().size(), 1); // sure: nothing else offered
-    QCOMPARE(choices().first()->text(), proposal);
+    QCOMPARE(offered(), QStringList { proposal });
     QVERIFY(choices().first()->isChecked());
     QCOMPARE(bandsListed().size(), listed.size());
     for (int n = 0; n < listed.size(); ++n) {
@@ -264,7 +286,7 @@ void TestPhotoWindow::eachWayInOpensThePhoto_data()
     QTest::newRow("Ctrl+O") << "open"
                             << "Распознавание по фото — render-beige-breadboard.jpg";
     QTest::newRow("pasted image") << "paste"
-                                  << "Распознавание по фото";
+                                  << "Распознавание по фото — из буфера обмена";
 }
 
 void TestPhotoWindow::eachWayInOpensThePhoto()
@@ -299,41 +321,51 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
         qPrintable(status()));
 }
 
-// Along the body's shaded edge the first band may be red or orange, and gold may be the
-// first band as well as the last: each reading is offered, with the bands and their numbers
+// Along the body's shaded edge the black band may be violet, and gold may be the first band as
+// well as the last: each reading is offered, with the bands, their numbers and the doubt's
 // following the one chosen, and the chosen one is applied.
 void TestPhotoWindow::doubtOffersAlternatives()
 {
     drop(photoPath("photo-beige-4-bands.jpg"));
     QVERIFY(photoWindow());
-    dragLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
+    // Given, as a line proposed on opening would be: a dragged one ends on the view's pixels.
+    photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
 
     QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Уверенность: "), qPrintable(status()));
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 1 и направление чтения."),
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
         qPrintable(status()));
-    QStringList offered;
-    for (const QRadioButton *choice : choices())
-        offered << choice->text();
-    QCOMPARE(offered,
-        QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии:\nКрасный, Черный, "
+    QCOMPARE(offered(),
+        QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии: Красный, Черный, "
                       "Зеленый, Золотой",
-            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии:\nЖелтый, Зеленый, Черный, "
+            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии: Желтый, Зеленый, Черный, "
             "Красный",
-            "Полоса 1 — Оранжевый: 3 МОм ±5%\n4 полосы, с начала линии:\nОранжевый, Черный, "
-            "Зеленый, Золотой" }));
+            "Полоса 2 — Фиолетовый: 2.7 МОм ±5%\n4 полосы, с начала линии: Красный, "
+            "Фиолетовый, Зеленый, Золотой" }));
     QCOMPARE(choices().at(2)->accessibleName(),
-        QString("Полоса 1 — Оранжевый: 3 МОм ±5% 4 полосы, с начала линии: Оранжевый, Черный, "
-                "Зеленый, Золотой"));
+        QString("Полоса 2 — Фиолетовый: 2.7 МОм ±5% 4 полосы, с начала линии: Красный, "
+                "Фиолетовый, Зеленый, Золотой"));
 
-    // The list is in the chosen reading's order.
+    // The list is in the chosen reading's order, with the reading's colours.
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QVERIFY2(
+        bandsListed()[1].startsWith("2. Черный") && bandsListed()[1].endsWith(", под сомнением"),
+        qPrintable(bandsListed()[1]));
     // Added to a shown window, they show and are laid out once its events are handled.
     QTRY_VERIFY(choices().at(2)->isVisible());
     QCoreApplication::sendPostedEvents();
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
     QVERIFY(choices().at(1)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Золотой"));
+    QVERIFY(bandsListed().first().startsWith("1. Желтый"));
     QVERIFY(bandsListed().last().startsWith("4. Красный"));
+    // The doubt names the band by its number in this reading.
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 3 и направление чтения."),
+        qPrintable(status()));
+    QVERIFY(bandsListed()[2].endsWith(", под сомнением"));
+    // A click on a reading's colours chooses it too.
+    QTest::mouseClick(photoWindow()->findChildren<QLabel *>("ChoiceDetails").at(0), Qt::LeftButton);
+    QVERIFY(choices().at(0)->isChecked());
+    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QTest::mouseClick(choices().at(1), Qt::LeftButton);
 
     // From the keyboard: down to the next-best colour, then Enter for the default button.
     choices().at(1)->setFocus();
@@ -341,8 +373,8 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QVERIFY(choices().at(2)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Красный"));
     QTest::keyClick(choices().at(2), Qt::Key_Return);
-    QCOMPARE(shownBands(), text(fourBands(Orange, Black, MGreen, TGold)));
-    QCOMPARE(line(), QString("3 МОм ±5%"));
+    QCOMPARE(shownBands(), text(fourBands(Red, Violet, MGreen, TGold)));
+    QCOMPARE(line(), QString("2.7 МОм ±5%"));
 
     // Another photo and line start afresh: only what they read is offered.
     drop(photoPath("render-beige-breadboard.jpg"));
@@ -350,10 +382,15 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QCOMPARE(choices().size(), 1);
     QVERIFY(choices().first()->isChecked());
 
-    // Escape closes the window and leaves the bands applied.
+    // Escape closes the window and leaves the bands applied; the photo is let go.
     QTest::keyClick(view(), Qt::Key_Escape);
     QVERIFY(!photoWindow()->isVisible());
-    QCOMPARE(line(), QString("3 МОм ±5%"));
+    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+    QVERIFY(!view()->hasPhoto());
+    QVERIFY(choices().isEmpty());
+    // Open again, it starts afresh.
+    drop(photoPath("render-beige-breadboard.jpg"));
+    QVERIFY(photoWindow()->isVisible() && view()->hasPhoto() && !view()->hasLine());
 }
 
 void TestPhotoWindow::whatCannotBeReadIsSaid_data()
@@ -443,7 +480,8 @@ void TestPhotoWindow::largeAndCutPhotosOpen_data()
     QTest::addColumn<QPointF>("centre"); // of the photo shown, in its pixels
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("48 MP") << QSize(8000, 6000) << false << QPointF(1024, 768) << QString();
+    QTest::newRow("48 MP") << QSize(8000, 6000) << false << QPointF(1024, 768)
+                           << "Здесь появятся полосы, найденные вдоль линии.";
     QTest::newRow("cut short") << QSize(640, 480) << true << QPointF(320, 240)
                                << "Файл «photo.jpg» обрезан: его конец не дошёл, и часть фото "
                                   "серая.";
@@ -551,6 +589,128 @@ void TestPhotoWindow::photoOpenedAfterOneGivenUpIsRead()
     QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
     QCOMPARE(photoWindow()->windowTitle(), QString("Распознавание по фото — second.jpg"));
     QTRY_VERIFY(!loadingDialog());
+}
+
+// Shift and the arrows, in small steps, until the end the keys move is within a step of the
+// target: the way a keyboard user puts it on a lead.
+void TestPhotoWindow::moveEndTo(QPointF target)
+{
+    const PhotoViewModel &model = view()->model();
+    for (int press = 0; press < 2000; ++press) {
+        const PixelPoint end = model.movingSecond() ? model.second() : model.first();
+        const QPointF off = (target - QPointF(end.x, end.y)) * view()->scale();
+        const auto modifiers = [](double off) {
+            return std::abs(off) > PhotoViewModel::BigLineStep
+                ? Qt::ShiftModifier | Qt::ControlModifier
+                : Qt::KeyboardModifiers(Qt::ShiftModifier);
+        };
+        if (std::abs(off.x()) >= PhotoViewModel::LineStep)
+            QTest::keyClick(view(), off.x() > 0 ? Qt::Key_Right : Qt::Key_Left, modifiers(off.x()));
+        else if (std::abs(off.y()) >= PhotoViewModel::LineStep)
+            QTest::keyClick(view(), off.y() > 0 ? Qt::Key_Down : Qt::Key_Up, modifiers(off.y()));
+        else
+            return;
+    }
+    const PixelPoint end = model.movingSecond() ? model.second() : model.first();
+    QFAIL(qPrintable(QString("the end stopped at %1, %2 on its way to %3, %4")
+                         .arg(end.x)
+                         .arg(end.y)
+                         .arg(target.x())
+                         .arg(target.y())));
+}
+
+// No mouse: Shift+arrow proposes a line across the middle and reads it, the arrows with Shift
+// bring one end to a lead, Space the other end to the other, and Enter applies.
+void TestPhotoWindow::keysDrawTheLine()
+{
+    drop(photoPath("render-beige-breadboard.jpg"));
+    QVERIFY(photoWindow());
+    QVERIFY(QTest::qWaitForWindowActive(photoWindow()));
+    QTRY_VERIFY(view()->hasFocus());
+    QVERIFY(!view()->hasLine());
+    QVERIFY2(photoWindow()->findChild<QLabel *>("Hint")->text().contains("Shift+стрелки"),
+        "the hint tells the keys");
+
+    QTest::keyClick(view(), Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(view()->hasLine());
+    const PhotoViewModel &model = view()->model();
+    QCOMPARE(model.first().y, 160.0); // across the middle of the 480 × 320 photo
+    QCOMPARE(model.second().x, 480 * 0.9);
+    QVERIFY(status() != "Здесь появятся полосы, найденные вдоль линии.");
+
+    moveEndTo(BoardFirst);
+    QTest::keyClick(view(), Qt::Key_Space);
+    QVERIFY(!model.movingSecond());
+    moveEndTo(BoardSecond);
+    // Plain arrows pan, zoomed in, and leave the line where it is.
+    QTest::keyClick(view(), Qt::Key_Plus);
+    const PixelPoint first = model.first();
+    QTest::keyClick(view(), Qt::Key_Left);
+    QCOMPARE(model.first().x, first.x);
+
+    // Read from the end moved first, the far end of a dragged line.
+    QVERIFY2(offered().size() == 1
+            && offered().first().startsWith("Предложение: 5.1 кОм ±5%\n4 полосы, с конца линии"),
+        qPrintable(offered().join(" / ") + " " + status()));
+    QTest::keyClick(view(), Qt::Key_Return);
+    QCOMPARE(line(), QString("5.1 кОм ±5%"));
+}
+
+// Each text of the photo window in its font, the main window's, within its control: the
+// captions and the status wrapped to their width, the readings' titles and the list's lines
+// whole, the panel within the window; with the longest texts a photo gives, three readings.
+void TestPhotoWindow::textsFitTheWindow()
+{
+    drop(photoPath("photo-beige-4-bands.jpg"));
+    QVERIFY(photoWindow());
+    photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
+    QCOMPARE(choices().size(), 3);
+    QTRY_VERIFY(choices().at(2)->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(photoWindow()->font(), form->font());
+
+    QStringList clipped;
+    const QWidget *window = photoWindow();
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const QSize needed = label->wordWrap()
+            ? QSize(room.width(), label->heightForWidth(label->width()))
+            : label->sizeHint();
+        if (needed.width() > label->width() || needed.height() > label->height())
+            clipped << label->text();
+    }
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->sizeHint().width() > button->width())
+            clipped << button->text();
+    const auto *bands = window->findChild<QListWidget *>("Bands");
+    for (int i = 0; i < bands->count(); ++i) {
+        const QRect item = bands->visualItemRect(bands->item(i));
+        const int needed = bands->fontMetrics().horizontalAdvance(bands->item(i)->text())
+            + bands->iconSize().width();
+        if (needed > item.width() || !bands->viewport()->rect().contains(item))
+            clipped << bands->item(i)->text();
+    }
+    // Whole in the window, or in what scrolls in it where the window is too low.
+    const auto *found = window->findChild<QScrollArea *>("Found");
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        const QWidget *within = found->widget()->isAncestorOf(child) ? found->widget() : window;
+        if (child->isVisible() && !child->isWindow() && child != found->widget()
+            && !within->rect().contains(QRect(child->mapTo(within, QPoint()), child->size())))
+            clipped << child->objectName() + " outside the window";
+    }
+    // The window on the screen.
+    const QRect screen = window->screen()->availableGeometry();
+    if (!screen.contains(window->frameGeometry()))
+        clipped << QString("the window (%1,%2 %3x%4) on the screen (%5x%6)")
+                       .arg(window->frameGeometry().x())
+                       .arg(window->frameGeometry().y())
+                       .arg(window->frameGeometry().width())
+                       .arg(window->frameGeometry().height())
+                       .arg(screen.width())
+                       .arg(screen.height());
+    QVERIFY2(clipped.isEmpty(), qPrintable("cut off: " + clipped.join(", ")));
 }
 
 QTEST_MAIN(TestPhotoWindow)

@@ -4,6 +4,7 @@
 #include "form/decimalseparator.h"
 #include "form/listitems.h"
 #include "form/pastepolicy.h"
+#include "win32/formfont.h"
 #include "win32/resource.h"
 #include "win32/toplevel.h"
 #include "win32/wintext.h"
@@ -25,7 +26,6 @@ constexpr DWORD WindowStyle
 constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100; // a control's ID is this plus its place in the form table
 constexpr UINT_PTR PasteTimer = 1;
-constexpr int FontHeight = 16; // character height in pixels at 96 dots per inch
 constexpr int ItemHeight = 20; // of the lists' items
 // What a closed list usually adds to its field's height: more for the field it is given when
 // made (WM_MEASUREITEM) than for one set later (CB_SETITEMHEIGHT). Each list is measured and
@@ -106,41 +106,6 @@ std::array<std::size_t, std::size(MainFormControls)> creationOrder()
     for (std::size_t at = 0; at < ordered; ++at)
         addChildren(int(order[at]));
     return order;
-}
-
-int CALLBACK faceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
-}
-
-bool hasCyrillic(HDC dc, const wchar_t *face)
-{
-    LOGFONTW query {};
-    query.lfCharSet = RUSSIAN_CHARSET;
-    wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
-    EnumFontFamiliesExW(dc, &query, faceFound, LPARAM(&found), 0);
-    return found;
-}
-
-// The form was drawn with MS Sans Serif's metrics. Its TrueType twin comes first: the bitmap font
-// turns blocky above 100 %, and a Western Windows has it without Cyrillic letters. Then the
-// system's own face; failing all, the font mapper picks a sans serif.
-std::wstring formFontFace(int dpi)
-{
-    const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
-    const wchar_t *const faces[] = { L"Microsoft Sans Serif", L"MS Sans Serif",
-        metrics.lfMessageFont.lfFaceName, L"Tahoma", L"Arial" };
-    const HDC screen = GetDC(nullptr);
-    std::wstring chosen;
-    for (const wchar_t *face : faces)
-        if (*face && hasCyrillic(screen, face)) {
-            chosen = face;
-            break;
-        }
-    ReleaseDC(nullptr, screen);
-    return chosen;
 }
 
 // The window's outer rectangle, at the origin, for the form's client area at a DPI.
@@ -447,13 +412,7 @@ void TMainForm::setListField(HWND list, int height)
 
 void TMainForm::createFont()
 {
-    LOGFONTW font {};
-    font.lfHeight = -m_scale(FontHeight);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = RUSSIAN_CHARSET;
-    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    wcsncpy(font.lfFaceName, m_fontFace.c_str(), LF_FACESIZE - 1);
-    m_font = CreateFontIndirectW(&font);
+    m_font = createFormFont(m_fontFace, m_scale.dpi);
 }
 
 // After a change of DPI: everything in its new place, the lists' items and fields resized.
@@ -793,7 +752,8 @@ void TMainForm::pasted(const ClipboardText &read)
         break;
     }
     case ClipboardText::ImageTooLarge:
-        m_lineEditor.showMessage(ImageTooLargeMessage);
+        m_lineEditor.showMessage(
+            widen(PhotoRefusalText(PhotoRefusal::PasteTooLarge, PhotoSource {})));
         break;
     }
 }

@@ -4,13 +4,13 @@
 enum PhotoControlId {
     PhotoHintId = 200,
     PhotoViewId,
-    PhotoBodyId,
     PhotoBandsLabelId,
     PhotoBandsId,
-    PhotoSummaryId,
+    PhotoSummaryId, // what was found, or why nothing was
     PhotoProposalId, // the proposed reading, and the alternatives after it
     PhotoOtherDirectionId,
     PhotoNextBestId,
+    PhotoAppliedId, // says that the bands were set in the main window
     PhotoApplyId, // IDOK and IDCANCEL would do for a dialog; this is a window of its own
     PhotoCloseId,
 };

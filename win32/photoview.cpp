@@ -2,6 +2,7 @@
 
 #include "win32/dpi.h"
 #include "win32/windowowner.h"
+#include "win32/wintext.h"
 
 #include <windowsx.h>
 
@@ -11,15 +12,13 @@
 
 namespace {
 
-constexpr double ZoomStep = 1.25; // a notch of the wheel, a key
-constexpr double MaxZoom = 16;
-constexpr int MinLine = 5; // pixels of the view: shorter, a click, not a line
 constexpr int MarkLength = 12; // each side of the line, at 96 dots per inch
 constexpr int LabelSize = 16;
 constexpr COLORREF LineColour = RGB(255, 255, 0);
 constexpr COLORREF BodyEndColour = RGB(0, 200, 255);
 constexpr COLORREF DoubtColour = RGB(255, 64, 64);
 constexpr COLORREF Outline = RGB(0, 0, 0);
+constexpr int EndRing = 9; // around the end the keys move, at 96 dots per inch
 
 void drawSegment(HDC dc, POINT a, POINT b, COLORREF colour, int width)
 {
@@ -38,6 +37,43 @@ void drawOutlined(HDC dc, POINT a, POINT b, COLORREF colour, int width)
     drawSegment(dc, a, b, colour, width);
 }
 
+COLORREF colourOf(PaintColor paint)
+{
+    return RGB(paint.r, paint.g, paint.b);
+}
+
+bool pressed(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+// The keys the view model answers, from Windows' virtual keys.
+PhotoKey photoKey(WPARAM key)
+{
+    switch (key) {
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        return PhotoKey::ZoomIn;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        return PhotoKey::ZoomOut;
+    case '0':
+    case VK_NUMPAD0:
+        return PhotoKey::Fit;
+    case VK_LEFT:
+        return PhotoKey::Left;
+    case VK_RIGHT:
+        return PhotoKey::Right;
+    case VK_UP:
+        return PhotoKey::Up;
+    case VK_DOWN:
+        return PhotoKey::Down;
+    case VK_SPACE:
+        return PhotoKey::SwitchEnd;
+    }
+    return PhotoKey::Other;
+}
+
 } // namespace
 
 bool PhotoView::registerClass(HINSTANCE instance)
@@ -54,8 +90,7 @@ bool PhotoView::registerClass(HINSTANCE instance)
 
 PhotoView::~PhotoView()
 {
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
+    release();
 }
 
 HWND PhotoView::create(HWND parent, int id, LineDrawn lineDrawn)
@@ -69,10 +104,7 @@ HWND PhotoView::create(HWND parent, int id, LineDrawn lineDrawn)
 
 void PhotoView::setPhoto(const Photo &photo)
 {
-    m_photo = &photo;
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-    m_bitmap = nullptr;
+    release();
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = photo.width;
@@ -94,16 +126,30 @@ void PhotoView::setPhoto(const Photo &photo)
             }
         }
     }
-    m_hasLine = false;
-    m_drag = Drag::None;
-    clearMarks();
-    m_zoom = 1;
-    keepInside();
-    tellZoom();
-    InvalidateRect(m_window, nullptr, FALSE);
+    m_model.setPhotoSize(photo.width, photo.height);
+    viewChanged();
 }
 
-void PhotoView::setMarks(double bodyFrom, double bodyTo, std::vector<Mark> marks)
+void PhotoView::release()
+{
+    if (m_bitmap)
+        DeleteObject(m_bitmap);
+    m_bitmap = nullptr;
+    m_panning = false;
+    m_model.setPhotoSize(0, 0);
+    m_bodyFrom = m_bodyTo = 0;
+    m_marks.clear();
+    if (m_window)
+        InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void PhotoView::setLine(PixelPoint first, PixelPoint second)
+{
+    m_model.setLine(first, second);
+    clearMarks();
+}
+
+void PhotoView::setMarks(double bodyFrom, double bodyTo, std::vector<PhotoBandShown> marks)
 {
     m_bodyFrom = bodyFrom;
     m_bodyTo = bodyTo;
@@ -118,113 +164,60 @@ void PhotoView::clearMarks()
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-// The whole photo fits at zoom 1, small ones enlarged too.
-double PhotoView::fitScale() const
-{
-    RECT client;
-    GetClientRect(m_window, &client);
-    if (!m_photo || m_photo->empty() || client.right <= 0 || client.bottom <= 0)
-        return 1;
-    return std::min(double(client.right) / m_photo->width, double(client.bottom) / m_photo->height);
-}
-
 POINT PhotoView::toView(PixelPoint point) const
 {
-    const double s = scale();
-    return { LONG(std::lround((point.x - m_origin.x) * s)),
-        LONG(std::lround((point.y - m_origin.y) * s)) };
+    const PixelPoint at = m_model.toView(point);
+    return { LONG(std::lround(at.x)), LONG(std::lround(at.y)) };
 }
 
-PixelPoint PhotoView::toPhoto(POINT point) const
+PixelPoint PhotoView::viewPoint(POINT point) const
 {
-    const double s = scale();
-    return { m_origin.x + (point.x + 0.5) / s, m_origin.y + (point.y + 0.5) / s };
+    return { point.x + 0.5, point.y + 0.5 };
 }
 
 PixelPoint PhotoView::alongLine(double fraction) const
 {
-    return { m_first.x + (m_second.x - m_first.x) * fraction,
-        m_first.y + (m_second.y - m_first.y) * fraction };
+    const PixelPoint first = m_model.first(), second = m_model.second();
+    return { first.x + (second.x - first.x) * fraction, first.y + (second.y - first.y) * fraction };
 }
 
-// The photo's point under `at` stays there.
-void PhotoView::zoomAbout(double zoom, POINT at)
+// Zoomed, panned or another end chosen: drawn again, the zoom told.
+void PhotoView::viewChanged()
 {
-    zoom = std::clamp(zoom, 1.0, MaxZoom);
-    const PixelPoint under { m_origin.x + at.x / scale(), m_origin.y + at.y / scale() };
-    m_zoom = zoom;
-    m_origin = { under.x - at.x / scale(), under.y - at.y / scale() };
-    keepInside();
-    tellZoom();
-    InvalidateRect(m_window, nullptr, FALSE);
-}
-
-// Smaller than the view, the photo is centred; larger, it covers the view.
-void PhotoView::keepInside()
-{
-    if (!m_photo)
+    if (!m_window)
         return;
-    RECT client;
-    GetClientRect(m_window, &client);
-    const double s = scale();
-    const double shownWidth = client.right / s;
-    const double shownHeight = client.bottom / s;
-    const auto fit = [](double origin, double shown, double size) {
-        return shown >= size ? (size - shown) / 2 : std::clamp(origin, 0.0, size - shown);
-    };
-    m_origin.x = fit(m_origin.x, shownWidth, m_photo->width);
-    m_origin.y = fit(m_origin.y, shownHeight, m_photo->height);
-}
-
-// By view pixels: the photo follows the pointer.
-void PhotoView::pan(double dx, double dy)
-{
-    m_origin.x -= dx / scale();
-    m_origin.y -= dy / scale();
-    keepInside();
+    SetWindowTextW(m_window, widen(PhotoViewNameWithZoom(m_model.zoom())).c_str());
     InvalidateRect(m_window, nullptr, FALSE);
-}
-
-void PhotoView::tellZoom()
-{
-    const std::wstring name
-        = L"Фото резистора, масштаб " + std::to_wstring(std::lround(m_zoom * 100)) + L"%";
-    SetWindowTextW(m_window, name.c_str());
 }
 
 bool PhotoView::onKey(WPARAM key)
 {
-    RECT client;
-    GetClientRect(m_window, &client);
-    const POINT centre { client.right / 2, client.bottom / 2 };
-    const double step = std::max(client.right, client.bottom) / 10.0;
-    switch (key) {
-    case VK_LEFT:
-        pan(step, 0);
+    const PhotoKeyPress press { photoKey(key), pressed(VK_SHIFT), pressed(VK_CONTROL) };
+    switch (m_model.pressKey(press)) {
+    case PhotoKeyResult::Ignored:
+        return false;
+    case PhotoKeyResult::ViewChanged:
+        viewChanged();
         return true;
-    case VK_RIGHT:
-        pan(-step, 0);
-        return true;
-    case VK_UP:
-        pan(0, step);
-        return true;
-    case VK_DOWN:
-        pan(0, -step);
-        return true;
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        zoomAbout(m_zoom * ZoomStep, centre);
-        return true;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        zoomAbout(m_zoom / ZoomStep, centre);
-        return true;
-    case '0':
-    case VK_NUMPAD0:
-        zoomAbout(1, centre);
+    case PhotoKeyResult::LineMoved:
+        clearMarks();
+        viewChanged();
+        if (m_lineDrawn)
+            m_lineDrawn(m_model.first(), m_model.second());
         return true;
     }
     return false;
+}
+
+void PhotoView::onButtonUp(UINT message, POINT at)
+{
+    m_panning = false;
+    if (message != WM_LBUTTONUP || !m_model.drawing())
+        return;
+    const bool line = m_model.finishLine(viewPoint(at));
+    InvalidateRect(m_window, nullptr, FALSE);
+    if (line && m_lineDrawn)
+        m_lineDrawn(m_model.first(), m_model.second());
 }
 
 void PhotoView::paint(HDC target)
@@ -236,18 +229,23 @@ void PhotoView::paint(HDC target)
     const HBITMAP buffer = CreateCompatibleBitmap(target, client.right, client.bottom);
     const HGDIOBJ previousBuffer = SelectObject(dc, buffer);
     FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-    if (m_bitmap && m_photo) {
+    if (m_bitmap && m_model.hasPhoto()) {
         // Only the part in view, so that a high zoom stretches no more than it shows.
-        const double s = scale();
-        const int left = std::max(0, int(std::floor(m_origin.x)));
-        const int top = std::max(0, int(std::floor(m_origin.y)));
-        const int right = std::min(m_photo->width, int(std::ceil(m_origin.x + client.right / s)));
-        const int bottom
-            = std::min(m_photo->height, int(std::ceil(m_origin.y + client.bottom / s)));
+        const PixelPoint origin = m_model.toPhoto({ 0, 0 });
+        const PixelPoint end = m_model.toPhoto({ double(client.right), double(client.bottom) });
+        const BITMAP size = [this] {
+            BITMAP bitmap {};
+            GetObjectW(m_bitmap, sizeof bitmap, &bitmap);
+            return bitmap;
+        }();
+        const int left = std::max(0, int(std::floor(origin.x)));
+        const int top = std::max(0, int(std::floor(origin.y)));
+        const int right = std::min(int(size.bmWidth), int(std::ceil(end.x)));
+        const int bottom = std::min(int(std::abs(size.bmHeight)), int(std::ceil(end.y)));
         if (right > left && bottom > top) {
             const HDC source = CreateCompatibleDC(target);
             const HGDIOBJ previous = SelectObject(source, m_bitmap);
-            SetStretchBltMode(dc, s < 1 ? HALFTONE : COLORONCOLOR);
+            SetStretchBltMode(dc, m_model.scale() < 1 ? HALFTONE : COLORONCOLOR);
             SetBrushOrgEx(dc, 0, 0, nullptr);
             const POINT from = toView({ double(left), double(top) });
             const POINT to = toView({ double(right), double(bottom) });
@@ -257,7 +255,7 @@ void PhotoView::paint(HDC target)
             DeleteDC(source);
         }
     }
-    drawMarks(dc);
+    drawLine(dc);
     drawNote(dc, client);
     if (GetFocus() == m_window
         && !(SendMessageW(m_window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
@@ -302,24 +300,40 @@ void PhotoView::drawNote(HDC dc, RECT client)
     DeleteObject(font);
 }
 
-void PhotoView::drawMarks(HDC dc)
+void PhotoView::drawLine(HDC dc)
 {
-    if (!m_hasLine)
+    if (!m_model.hasLine())
         return;
     const Scale scale { windowDpi(m_window) };
-    const POINT first = toView(m_first);
-    const POINT second = toView(m_second);
+    const POINT first = toView(m_model.first());
+    const POINT second = toView(m_model.second());
     drawOutlined(dc, first, second, LineColour, 1);
-    // The line's start: a ring, as where the reading's "start of the line" is.
-    const int ring = scale(4);
+    // The line's start: a ring, as where the reading's "start of the line" is; the end the keys
+    // move, a dotted one while they can.
     const HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const HPEN ringPen = CreatePen(PS_SOLID, 2, LineColour);
     const HGDIOBJ previousPen = SelectObject(dc, ringPen);
+    const int ring = scale(4);
     Ellipse(dc, first.x - ring, first.y - ring, first.x + ring + 1, first.y + ring + 1);
+    if (GetFocus() == m_window) {
+        const HPEN dotted = CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+        SelectObject(dc, dotted);
+        const POINT moved = m_model.movingSecond() ? second : first;
+        const int around = scale(EndRing);
+        Ellipse(dc, moved.x - around, moved.y - around, moved.x + around + 1, moved.y + around + 1);
+        SelectObject(dc, ringPen);
+        DeleteObject(dotted);
+    }
     SelectObject(dc, previousPen);
     DeleteObject(ringPen);
     SelectObject(dc, previousBrush);
+    if (!m_model.drawing())
+        drawMarks(dc, first, second);
+}
 
+void PhotoView::drawMarks(HDC dc, POINT first, POINT second)
+{
+    const Scale scale { windowDpi(m_window) };
     const double dx = double(second.x - first.x);
     const double dy = double(second.y - first.y);
     const double length = std::hypot(dx, dy);
@@ -347,23 +361,26 @@ void PhotoView::drawMarks(HDC dc)
     const HFONT labelFont = CreateFontIndirectW(&font);
     const HGDIOBJ previousFont = SelectObject(dc, labelFont);
     SetBkMode(dc, TRANSPARENT);
-    for (const Mark &mark : m_marks) {
-        const COLORREF colour = mark.doubtful ? DoubtColour : LineColour;
-        for (const double edge : { mark.from, mark.to }) {
-            const auto [a, b] = across(edge, scale(MarkLength));
-            drawOutlined(dc, a, b, colour, 1);
+    for (const PhotoBandShown &mark : m_marks) {
+        const COLORREF edge = mark.doubtful ? DoubtColour : LineColour;
+        for (const double at : { mark.from, mark.to }) {
+            const auto [a, b] = across(at, scale(MarkLength));
+            drawOutlined(dc, a, b, edge, 1);
         }
-        // The number in a box beside the band, every other one on the other side: bands lie
-        // close together.
+        // The number in a box of the band's colour beside it, every other one on the other
+        // side: bands lie close together.
         const auto [one, other] = across((mark.from + mark.to) / 2, scale(MarkLength + 10));
         const POINT beside = mark.number % 2 ? one : other;
         const int half = scale(LabelSize) / 2;
         RECT box { beside.x - half, beside.y - half, beside.x + half, beside.y + half };
-        FillRect(dc, &box, HBRUSH(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&box, -1, -1);
-        SetDCBrushColor(dc, colour);
+        SetDCBrushColor(dc, mark.doubtful ? DoubtColour : Outline);
         FillRect(dc, &box, HBRUSH(GetStockObject(DC_BRUSH)));
-        SetTextColor(dc, Outline);
+        InflateRect(&box, -scale(2), -scale(2));
+        SetDCBrushColor(dc, colourOf(mark.paint));
+        FillRect(dc, &box, HBRUSH(GetStockObject(DC_BRUSH)));
+        const PaintColor p = mark.paint;
+        const bool light = p.r * 299 + p.g * 587 + p.b * 114 > 140'000;
+        SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
         const std::wstring number = std::to_wstring(mark.number);
         DrawTextW(dc, number.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -383,7 +400,8 @@ LRESULT CALLBACK PhotoView::windowProc(
         self->m_window = window;
         break;
     case WM_SIZE:
-        self->keepInside();
+        self->m_model.setViewSize(LOWORD(lParam), HIWORD(lParam));
+        self->viewChanged();
         break;
     case WM_ERASEBKGND:
         return 1; // painted whole
@@ -407,51 +425,41 @@ LRESULT CALLBACK PhotoView::windowProc(
         break;
     case WM_LBUTTONDOWN:
         SetFocus(window);
-        if (!self->m_photo)
+        if (!self->m_model.hasPhoto())
             return 0;
         SetCapture(window);
-        self->m_drag = Drag::Line;
-        self->m_hasLine = true;
-        self->m_first = self->m_second = self->toPhoto(at);
+        self->m_model.startLine(self->viewPoint(at));
         self->clearMarks();
         return 0;
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
         SetFocus(window);
         SetCapture(window);
-        self->m_drag = Drag::Pan;
+        self->m_panning = true;
         self->m_panFrom = at;
         return 0;
     case WM_MOUSEMOVE:
-        if (self->m_drag == Drag::Line) {
-            self->m_second = self->toPhoto(at);
+        if (self->m_model.drawing()) {
+            self->m_model.dragLine(self->viewPoint(at));
             InvalidateRect(window, nullptr, FALSE);
-        } else if (self->m_drag == Drag::Pan) {
-            self->pan(at.x - self->m_panFrom.x, at.y - self->m_panFrom.y);
+        } else if (self->m_panning) {
+            self->m_model.panBy(at.x - self->m_panFrom.x, at.y - self->m_panFrom.y);
             self->m_panFrom = at;
+            InvalidateRect(window, nullptr, FALSE);
         }
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-        const Drag ended = self->m_drag;
-        self->m_drag = Drag::None;
+    case WM_MBUTTONUP:
+        self->onButtonUp(message, at); // before the capture goes, which ends a drag unread
         ReleaseCapture();
-        if (ended == Drag::Line && message == WM_LBUTTONUP) {
-            self->m_second = self->toPhoto(at);
-            const POINT a = self->toView(self->m_first);
-            const POINT b = self->toView(self->m_second);
-            if (std::abs(a.x - b.x) + std::abs(a.y - b.y) < MinLine) {
-                self->m_hasLine = false;
-                InvalidateRect(window, nullptr, FALSE);
-            } else if (self->m_lineDrawn) {
-                self->m_lineDrawn(self->m_first, self->m_second);
-            }
-        }
         return 0;
-    }
     case WM_CAPTURECHANGED:
-        self->m_drag = Drag::None;
+        self->m_panning = false;
+        if (self->m_model.drawing()) {
+            self->m_model.cancelLine();
+            InvalidateRect(window, nullptr, FALSE);
+        }
         break;
     case WM_CONTEXTMENU:
         return 0; // the right button pans
@@ -459,10 +467,12 @@ LRESULT CALLBACK PhotoView::windowProc(
         POINT pointer = at; // on the screen
         ScreenToClient(window, &pointer);
         const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / double(WHEEL_DELTA);
-        self->zoomAbout(self->m_zoom * std::pow(ZoomStep, notches), pointer);
+        self->m_model.zoomAt(std::pow(PhotoViewModel::ZoomStep, notches), self->viewPoint(pointer));
+        self->viewChanged();
         return 0;
     }
     case WM_NCDESTROY:
+        self->release();
         self->m_window = nullptr;
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         break;

@@ -1,10 +1,9 @@
 #include "win32/photowindow.h"
 
+#include "win32/formfont.h"
 #include "win32/systemdll.h"
 #include "win32/toplevel.h"
 
-#include "colorcode/bandtables.h"
-#include "colorcode/resistance.h"
 #include "form/decimalseparator.h"
 #include "win32/resource.h"
 #include "win32/windowowner.h"
@@ -17,78 +16,33 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
-constexpr DWORD WindowStyle
-    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr int ClientWidth = 820; // at 96 dots per inch
-constexpr int ClientHeight = 416;
-
-const wchar_t Caption[] = L"Распознавание по фото";
-
-struct Place
-{
-    int id;
-    int left, top, width, height;
-};
-
-// The photo on the left, 480 × 360 inside its border; what was found on the right.
-constexpr Place Places[] = {
-    { PhotoHintId, 8, 8, 484, 32 },
-    { PhotoViewId, 8, 44, 484, 364 },
-    { PhotoBodyId, 504, 8, 308, 20 },
-    { PhotoBandsLabelId, 504, 32, 308, 18 },
-    { PhotoBandsId, 504, 52, 308, 112 },
-    { PhotoSummaryId, 504, 170, 308, 36 },
-    { PhotoProposalId, 504, 210, 308, 44 },
-    { PhotoOtherDirectionId, 504, 256, 308, 44 },
-    { PhotoNextBestId, 504, 302, 308, 44 },
-    { PhotoApplyId, 620, 380, 92, 28 },
-    { PhotoCloseId, 720, 380, 92, 28 },
-};
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+    | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+// At 96 dots per inch: the size it opens at where the screen has room, and the least it is
+// made, where the screen has that.
+constexpr SIZE ClientSize { 900, 500 };
+constexpr SIZE LeastClientSize { 600, 440 };
+constexpr int Margin = 8;
+constexpr int Gap = 6;
+constexpr int ListBorder = 8; // a list's frame and its items' margins, all told
+constexpr int ListScrollBar = 20;
+constexpr int RadioIndent = 20; // the radio button's circle and its gap, beside its text
+constexpr int ButtonWidth = 92;
+constexpr int ButtonHeight = 28;
+constexpr int ButtonPadding = 24;
+constexpr int LeastViewWidth = 160;
+constexpr int LeastListLines = 2;
 
 HMENU controlId(int id)
 {
     return reinterpret_cast<HMENU>(INT_PTR(id));
 }
 
-std::wstring colourName(BandColor color)
-{
-    // The multiplier table is the one that has every colour.
-    return widen(MultiplierColors[std::size_t(TableIndexesOf(color).multiplier)].name);
-}
-
-std::wstring lowered(std::wstring text)
-{
-    if (!text.empty())
-        CharLowerBuffW(text.data(), DWORD(text.size()));
-    return text;
-}
-
-std::wstring percent(double fraction)
-{
-    return std::to_wstring(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)) + L"%";
-}
-
-std::wstring bandCount(int count)
-{
-    return std::to_wstring(count) + (count >= 5 ? L" полос" : L" полосы");
-}
-
-std::wstring direction(const PhotoReading &reading)
-{
-    return reading.fromFirstPoint ? L"чтение с начала линии" : L"чтение с конца линии";
-}
-
-std::wstring value(const PhotoReading &reading)
-{
-    try {
-        return widen(ReadResistance(reading.selection, systemDecimalSeparator()));
-    } catch (const std::exception &) {
-        return L"?";
-    }
-}
+const int ChoiceIds[] = { PhotoProposalId, PhotoOtherDirectionId, PhotoNextBestId };
 
 std::wstring fileName(const std::wstring &path)
 {
@@ -218,7 +172,8 @@ bool PhotoWindow::startLoad(HWND owner, PhotoRequest request, PhotoSource source
     // No thread to read it on: the system is out of memory. A paste says so itself.
     if (!m_loadSource.fromClipboard()) {
         const std::wstring message = widen(PhotoRefusalText(PhotoRefusal::TooLarge, m_loadSource));
-        MessageBoxW(owner, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+        MessageBoxW(
+            owner, message.c_str(), widen(PhotoWindowCaption).c_str(), MB_OK | MB_ICONWARNING);
     }
     return false;
 }
@@ -263,11 +218,11 @@ void PhotoWindow::loaded(PhotoLoaded loaded)
         const std::wstring message
             = widen(PhotoRefusalText(refusal, source, load.width, load.height));
         const HWND over = m_window && IsWindowVisible(m_window) ? m_window : m_loadOwner;
-        MessageBoxW(over, message.c_str(), Caption, MB_OK | MB_ICONWARNING);
+        MessageBoxW(
+            over, message.c_str(), widen(PhotoWindowCaption).c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
-    const std::wstring name = source.fromClipboard() ? L"из буфера обмена" : widen(source.fileName);
-    if (show(m_loadOwner, std::move(load.photo), name))
+    if (show(m_loadOwner, std::move(load.photo), widen(source.fileName)))
         m_view.setNote(load.truncated ? widen(PhotoTruncatedText(source)) : std::wstring());
 }
 
@@ -276,10 +231,10 @@ bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
     if (!m_window && !create(owner))
         return false;
     m_photo = std::move(photo);
-    m_hasResult = false;
+    m_form.clear();
     m_view.setPhoto(m_photo);
     showResult();
-    const std::wstring caption = std::wstring(Caption) + L" — " + source;
+    const std::wstring caption = widen(PhotoWindowTitle({ narrow(source) }));
     SetWindowTextW(m_window, caption.c_str());
     if (IsIconic(m_window))
         ShowWindow(m_window, SW_RESTORE);
@@ -289,171 +244,248 @@ bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
     return true;
 }
 
+void PhotoWindow::setLine(PixelPoint first, PixelPoint second)
+{
+    if (!m_window || m_photo.empty())
+        return;
+    m_view.setLine(first, second);
+    lineDrawn(first, second);
+}
+
+// As large as designed, where the work area has room; never larger than the work area.
 bool PhotoWindow::create(HWND owner)
 {
     m_owner = owner;
     m_scale.dpi = windowDpi(owner);
-    RECT frame { 0, 0, m_scale(ClientWidth), m_scale(ClientHeight) };
+    RECT frame { 0, 0, m_scale(ClientSize.cx), m_scale(ClientSize.cy) };
     adjustWindowRect(frame, WindowStyle, 0, m_scale.dpi);
+    const RECT area = workArea(frame);
+    frame.right = frame.left + std::min(frame.right - frame.left, area.right - area.left);
+    frame.bottom = frame.top + std::min(frame.bottom - frame.top, area.bottom - area.top);
     frame = besideOwner(frame, owner);
-    return CreateWindowExW(0, ClassName, Caption, WindowStyle, frame.left, frame.top,
-               frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+    return CreateWindowExW(0, ClassName, widen(PhotoWindowCaption).c_str(), WindowStyle, frame.left,
+               frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                GetModuleHandleW(nullptr), this)
         != nullptr;
 }
 
 bool PhotoWindow::onCreate()
 {
-    NONCLIENTMETRICSW metrics = nonClientMetrics(m_scale.dpi);
-    m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    m_fontFace = formFontFace(m_scale.dpi);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](int id, const wchar_t *windowClass, const wchar_t *text, DWORD style,
+    const auto make = [&](int id, const wchar_t *windowClass, const std::wstring &text, DWORD style,
                           DWORD exStyle = 0) {
-        const HWND made = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0,
-            m_window, controlId(id), instance, nullptr);
-        if (made)
-            SendMessageW(made, WM_SETFONT, WPARAM(m_font), FALSE);
+        const HWND made = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | style, 0,
+            0, 0, 0, m_window, controlId(id), instance, nullptr);
         m_controls[std::size_t(id - PhotoHintId)] = made;
         return made != nullptr;
     };
+    const DWORD choice = BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP;
     // Made in the order Tab goes through them.
-    const bool made = make(PhotoHintId, WC_STATICW,
-                          L"Проведите мышью линию вдоль резистора от одного вывода до другого. "
-                          L"Колесо мыши — масштаб, правая кнопка — сдвиг.",
-                          WS_VISIBLE | SS_NOPREFIX)
+    const bool made
+        = make(PhotoHintId, WC_STATICW, widen(PhotoHintText()), WS_VISIBLE | SS_NOPREFIX)
         && (m_controls[PhotoViewId - PhotoHintId] = m_view.create(m_window, PhotoViewId,
                 [this](PixelPoint first, PixelPoint second) { lineDrawn(first, second); }))
-        && make(PhotoBodyId, WC_STATICW, L"", WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP)
-        && make(PhotoBandsLabelId, WC_STATICW, L"&Полосы:", WS_VISIBLE)
-        && make(PhotoBandsId, WC_LISTBOXW, nullptr,
+        && make(PhotoBandsLabelId, WC_STATICW, widen(PhotoBandsCaption), WS_VISIBLE)
+        && make(PhotoBandsId, WC_LISTBOXW, L"",
             WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
             WS_EX_CLIENTEDGE)
         && make(PhotoSummaryId, WC_STATICW, L"", WS_VISIBLE | SS_NOPREFIX)
-        && make(PhotoProposalId, WC_BUTTONW, L"",
-            WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
-        && make(PhotoOtherDirectionId, WC_BUTTONW, L"", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
-        && make(PhotoNextBestId, WC_BUTTONW, L"", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP)
-        && make(PhotoApplyId, WC_BUTTONW, L"П&рименить",
+        && make(PhotoProposalId, WC_BUTTONW, L"", WS_GROUP | WS_TABSTOP | choice)
+        && make(PhotoOtherDirectionId, WC_BUTTONW, L"", choice)
+        && make(PhotoNextBestId, WC_BUTTONW, L"", choice)
+        && make(PhotoAppliedId, WC_STATICW, L"", WS_VISIBLE | WS_GROUP | SS_NOPREFIX)
+        && make(PhotoApplyId, WC_BUTTONW, widen(PhotoApplyText),
             WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED)
-        && make(PhotoCloseId, WC_BUTTONW, L"Закрыть", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+        && make(PhotoCloseId, WC_BUTTONW, widen(PhotoCloseText),
+            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     if (!made)
         return false;
+    setFont();
     SendMessageW(m_window, DM_SETDEFID, PhotoApplyId, 0);
-    layOut();
     acceptFiles(m_window);
     SendMessageW(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     return true;
 }
 
+// The main window's font at the window's DPI, for every control.
+void PhotoWindow::setFont()
+{
+    const HFONT previous = m_font;
+    m_font = createFormFont(m_fontFace, m_scale.dpi);
+    for (const HWND control : m_controls)
+        if (control && control != m_view.window())
+            SendMessageW(control, WM_SETFONT, WPARAM(m_font), TRUE);
+    if (previous)
+        DeleteObject(previous);
+}
+
+// The height a text takes in the window's font, wrapped at a width, as a static or a
+// multi-line button wraps it.
+int PhotoWindow::textHeight(int id, const std::wstring &text, int width) const
+{
+    const HWND window = control(id);
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    RECT box { 0, 0, std::max(1, width), 0 };
+    const UINT prefix = id == PhotoBandsLabelId || id == PhotoApplyId ? 0 : DT_NOPREFIX;
+    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &box,
+        DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | prefix);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return box.bottom - box.top;
+}
+
+int PhotoWindow::textWidth(const std::wstring &text) const
+{
+    RECT box {};
+    const HDC dc = GetDC(m_window);
+    const HGDIOBJ previous = SelectObject(dc, m_font);
+    DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(m_window, dc);
+    return int(box.right);
+}
+
+void PhotoWindow::place(int id, int left, int top, int width, int height) const
+{
+    SetWindowPos(control(id), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The photo takes what the panel leaves, its hint below it. The panel is as wide as the bands'
+// widest line.
 void PhotoWindow::layOut()
 {
-    for (const Place &place : Places)
-        SetWindowPos(control(place.id), nullptr, m_scale(place.left), m_scale(place.top),
-            m_scale(place.width), m_scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!m_font)
+        return;
+    RECT client;
+    GetClientRect(m_window, &client);
+    const int margin = m_scale(Margin);
+    const int panel = std::max(m_scale(300),
+        textWidth(widen(PhotoWidestBandLine())) + m_scale(ListBorder + ListScrollBar));
+    const int viewWidth = std::max(m_scale(LeastViewWidth), int(client.right) - panel - 3 * margin);
+    const int hint = textHeight(PhotoHintId, windowText(control(PhotoHintId)), viewWidth);
+    place(PhotoViewId, margin, margin, viewWidth,
+        std::max(m_scale(LeastViewWidth), int(client.bottom) - 2 * margin - m_scale(Gap) - hint));
+    place(PhotoHintId, margin, client.bottom - margin - hint, viewWidth, hint);
+    layOutPanel(margin + viewWidth + margin, panel, client.bottom);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// The panel's texts, wrapped to its width, are measured: the status from the top, the buttons,
+// the note that the bands were set and the readings from the bottom, and the bands' list takes
+// the height left between them.
+void PhotoWindow::layOutPanel(int left, int width, int height)
+{
+    const int margin = m_scale(Margin), gap = m_scale(Gap);
+    const int line = textHeight(PhotoSummaryId, L"Ay", width);
+    int top = margin;
+    const int status = textHeight(PhotoSummaryId, windowText(control(PhotoSummaryId)), width);
+    place(PhotoSummaryId, left, top, width, status);
+    top += status + gap;
+    place(PhotoBandsLabelId, left, top, width, line);
+    const int listTop = top + line + m_scale(2);
+
+    const int buttonHeight = std::max(m_scale(ButtonHeight), line + m_scale(10));
+    int bottom = height - margin - buttonHeight;
+    int right = left + width;
+    for (const int id : { PhotoCloseId, PhotoApplyId }) {
+        const int button = std::max(
+            m_scale(ButtonWidth), textWidth(windowText(control(id))) + m_scale(ButtonPadding));
+        right -= button;
+        place(id, right, bottom, button, buttonHeight);
+        right -= gap;
+    }
+    const int applied = textHeight(PhotoAppliedId, widen(PhotoAppliedText), width);
+    bottom -= gap + applied;
+    place(PhotoAppliedId, left, bottom, width, applied);
+    int choices = 0;
+    std::vector<int> heights;
+    for (const int id : ChoiceIds) {
+        const bool shown = GetWindowLongW(control(id), GWL_STYLE) & WS_VISIBLE;
+        const int text = textHeight(id, windowText(control(id)), width - m_scale(RadioIndent));
+        heights.push_back(shown ? text + m_scale(4) : 0);
+        choices += shown ? heights.back() + gap : 0;
+    }
+    const int listHeight
+        = std::max(LeastListLines * line + m_scale(ListBorder), bottom - gap - choices - listTop);
+    place(PhotoBandsId, left, listTop, width, listHeight);
+    top = listTop + listHeight + gap;
+    for (std::size_t k = 0; k < std::size(ChoiceIds); ++k) {
+        if (!heights[k])
+            continue;
+        place(ChoiceIds[k], left, top, width, heights[k]);
+        top += heights[k] + gap;
+    }
+}
+
+// Moved to a screen of another density: the font and the layout at the new one, at the size
+// Windows suggests, kept inside the work area.
+void PhotoWindow::onDpiChanged(int dpi, const RECT &suggested)
+{
+    m_scale.dpi = dpi;
+    m_fontFace = formFontFace(dpi);
+    setFont();
+    const RECT area = workArea(suggested);
+    RECT frame = suggested;
+    frame.right = frame.left + std::min(frame.right - frame.left, area.right - area.left);
+    frame.bottom = frame.top + std::min(frame.bottom - frame.top, area.bottom - area.top);
+    frame = keptInside(frame, area);
+    SetWindowPos(m_window, nullptr, frame.left, frame.top, frame.right - frame.left,
+        frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut(); // for the font, where the size stayed
+}
+
+// No smaller than its texts need, nor larger than the work area allows.
+void PhotoWindow::onMinMaxInfo(MINMAXINFO &info) const
+{
+    RECT frame { 0, 0, m_scale(LeastClientSize.cx), m_scale(LeastClientSize.cy) };
+    adjustWindowRect(frame, WindowStyle, 0, m_scale.dpi);
+    RECT place;
+    GetWindowRect(m_window, &place);
+    const RECT area = workArea(place);
+    info.ptMinTrackSize.x = std::min(frame.right - frame.left, area.right - area.left);
+    info.ptMinTrackSize.y = std::min(frame.bottom - frame.top, area.bottom - area.top);
 }
 
 void PhotoWindow::lineDrawn(PixelPoint first, PixelPoint second)
 {
-    m_result = ReadBandsFromPhoto(m_photo.image(), first, second);
-    m_hasResult = true;
+    m_form.setResult(ReadBandsFromPhoto(m_photo.image(), first, second), systemDecimalSeparator());
     showResult();
 }
 
 // What was found, and the readings to choose from: the proposal chosen first.
 void PhotoWindow::showResult()
 {
-    const bool found = m_hasResult && m_result.found;
-    std::wstring body;
-    std::wstring summary;
-    if (!m_hasResult) {
-        summary = L"Здесь появятся полосы, найденные вдоль линии.";
-    } else if (m_result.lineRefused) {
-        summary = L"Линия не лежит на фото: проведите её вдоль корпуса от вывода до вывода.";
-    } else if (!found) {
-        summary = L"Полосы не найдены: проведите линию вдоль корпуса через все полосы, от "
-                  L"вывода до вывода.";
-    } else {
-        body = m_result.body == BodyPaint::Blue ? L"Корпус: голубой" : L"Корпус: бежевый";
-        summary = m_result.sure ? L"Распознано уверенно (" + percent(m_result.confidence) + L")."
-                                : L"Нет уверенности (" + percent(m_result.confidence)
-                + L"): сверьте с фото и выберите чтение.";
-    }
-    SetWindowTextW(control(PhotoBodyId), body.c_str());
-    SetWindowTextW(control(PhotoSummaryId), summary.c_str());
-
-    const struct
-    {
-        int id;
-        bool shown;
-        const PhotoReading *reading;
-    } choices[] = {
-        { PhotoProposalId, found, &m_result.reading },
-        { PhotoOtherDirectionId, found && !m_result.sure, &m_result.otherDirection },
-        { PhotoNextBestId, found && m_result.hasNextBest, &m_result.nextBest },
-    };
-    for (const auto &choice : choices) {
-        std::wstring text;
-        if (choice.shown) {
-            const PhotoReading &reading = *choice.reading;
-            if (choice.id == PhotoProposalId)
-                text = L"Как найдено: ";
-            else if (choice.id == PhotoOtherDirectionId)
-                text = L"В обратном порядке: ";
-            else
-                text = L"Полоса " + std::to_wstring(m_result.doubtfulBand + 1) + L" — "
-                    + lowered(
-                        colourName(m_result.bands[std::size_t(m_result.doubtfulBand)].nextBest))
-                    + L": ";
-            text += value(reading) + L"\n" + bandCount(reading.selection.count) + L", "
-                + direction(reading);
-        }
-        const HWND button = control(choice.id);
-        SetWindowTextW(button, text.c_str());
+    const std::vector<PhotoChoice> &choices = m_form.choices();
+    for (std::size_t k = 0; k < std::size(ChoiceIds); ++k) {
+        const HWND button = control(ChoiceIds[k]);
+        const bool shown = k < choices.size();
+        SetWindowTextW(button, shown ? widen(choices[k].text()).c_str() : L"");
         SendMessageW(
-            button, BM_SETCHECK, choice.id == PhotoProposalId ? BST_CHECKED : BST_UNCHECKED, 0);
-        ShowWindow(button, choice.shown ? SW_SHOWNA : SW_HIDE);
+            button, BM_SETCHECK, int(k) == m_form.chosen() ? BST_CHECKED : BST_UNCHECKED, 0);
+        ShowWindow(button, shown ? SW_SHOWNA : SW_HIDE);
     }
-    EnableWindow(control(PhotoApplyId), found);
+    EnableWindow(control(PhotoApplyId), m_form.canApply());
     showReading();
 }
 
-const PhotoReading *PhotoWindow::chosenReading() const
-{
-    if (!m_hasResult || !m_result.found)
-        return nullptr;
-    const auto checked
-        = [this](int id) { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
-    if (!m_result.sure && checked(PhotoOtherDirectionId))
-        return &m_result.otherDirection;
-    if (m_result.hasNextBest && checked(PhotoNextBestId))
-        return &m_result.nextBest;
-    return &m_result.reading;
-}
-
-// The bands in the chosen reading's order, numbered so on the photo too.
+// The bands in the chosen reading's order, numbered so on the photo too, and the status,
+// whose doubt names a band by that order.
 void PhotoWindow::showReading()
 {
+    SetWindowTextW(control(PhotoSummaryId), widen(m_form.status()).c_str());
+    SetWindowTextW(control(PhotoAppliedId), L"");
     const HWND list = control(PhotoBandsId);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    const PhotoReading *reading = chosenReading();
-    if (!reading) {
+    std::vector<PhotoBandShown> bands = m_form.bands();
+    for (const PhotoBandShown &band : bands)
+        SendMessageW(list, LB_ADDSTRING, 0, LPARAM(widen(band.line).c_str()));
+    if (bands.empty())
         m_view.clearMarks();
-        return;
-    }
-    const std::size_t count = m_result.bands.size();
-    std::vector<PhotoView::Mark> marks;
-    for (std::size_t at = 0; at < count && at < reading->colors.size(); ++at) {
-        const std::size_t band = reading->fromFirstPoint ? at : count - 1 - at;
-        const PhotoBand &found = m_result.bands[band];
-        const bool doubtful = !m_result.sure && int(band) == m_result.doubtfulBand;
-        std::wstring line = std::to_wstring(at + 1) + L". " + colourName(reading->colors[at])
-            + L" — " + percent(found.confidence);
-        if (doubtful)
-            line += L", под сомнением";
-        SendMessageW(list, LB_ADDSTRING, 0, LPARAM(line.c_str()));
-        marks.push_back({ found.from, found.to, int(at + 1), doubtful });
-    }
-    m_view.setMarks(m_result.bodyFrom, m_result.bodyTo, std::move(marks));
+    else
+        m_view.setMarks(m_form.bodyFrom(), m_form.bodyTo(), std::move(bands));
+    layOut(); // the status and the readings take the lines their texts need
 }
 
 void PhotoWindow::onCommand(int id, int code)
@@ -462,13 +494,18 @@ void PhotoWindow::onCommand(int id, int code)
     case PhotoProposalId:
     case PhotoOtherDirectionId:
     case PhotoNextBestId:
-        if (code == BN_CLICKED)
+        if (code == BN_CLICKED) {
+            m_form.choose(int(
+                std::find(std::begin(ChoiceIds), std::end(ChoiceIds), id) - std::begin(ChoiceIds)));
             showReading();
+        }
         break;
     case PhotoApplyId:
     case IDOK: // Enter, from the dialog keys
-        if (const PhotoReading *reading = chosenReading())
-            m_apply(reading->selection);
+        if (m_form.canApply()) {
+            m_apply(m_form.chosenSelection());
+            SetWindowTextW(control(PhotoAppliedId), widen(PhotoAppliedText).c_str());
+        }
         break;
     case IDCANCEL: // Escape: gives up a photo being read, or else closes the window
         if (m_loader.loading()) {
@@ -489,9 +526,21 @@ void PhotoWindow::onCommand(int id, int code)
 void PhotoWindow::annotate()
 {
     const HWND view = m_view.window();
-    m_accessibility.setText(view, PROPID_ACC_NAME, L"Фото резистора");
+    m_accessibility.setText(view, PROPID_ACC_NAME, widen(PhotoViewName).c_str());
     m_accessibility.setText(view, PROPID_ACC_DESCRIPTION, windowText(control(PhotoHintId)));
     m_accessibility.setRole(view, ROLE_SYSTEM_GRAPHIC);
+}
+
+// Closed: the photo, its copy on the screen and what was read go with the window.
+void PhotoWindow::release()
+{
+    m_photo = Photo();
+    m_view.release();
+    m_form.clear();
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = nullptr;
+    m_controls = {};
 }
 
 LRESULT CALLBACK PhotoWindow::windowProc(
@@ -508,6 +557,16 @@ LRESULT CALLBACK PhotoWindow::windowProc(
         return self->onCreate() ? 0 : -1;
     case WM_COMMAND:
         self->onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_SIZE:
+        self->layOut();
+        break;
+    case WM_GETMINMAXINFO:
+        if (self->m_window)
+            self->onMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(lParam));
+        return 0;
+    case WM_DPICHANGED:
+        self->onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_GETOBJECT:
     case AccessibleAsked:
@@ -549,11 +608,7 @@ LRESULT CALLBACK PhotoWindow::windowProc(
     case WM_NCDESTROY:
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->m_window = nullptr;
-        if (self->m_font)
-            DeleteObject(self->m_font);
-        self->m_font = nullptr;
-        self->m_hasResult = false;
-        self->m_photo = Photo();
+        self->release();
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcode/bandselection.h"
+#include "form/photoform.h"
 #include "photo/bandreader.h"
 #include "win32/accessibility.h"
 #include "win32/clipboardreader.h"
@@ -59,6 +60,9 @@ public:
     // An image the clipboard held. Its header is judged at once, the pixels off the thread.
     Pasted pasted(HWND owner, const ClipboardText &read, std::wstring &why);
 
+    // A line to start with, read at once: one proposed on opening, say.
+    void setLine(PixelPoint first, PixelPoint second);
+
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
@@ -67,26 +71,34 @@ private:
     void loaded(PhotoLoaded loaded);
     void showLoading();
     void cancelLoad();
+    // The source's name in the caption; empty for the clipboard.
     bool show(HWND owner, Photo photo, const std::wstring &source);
     bool create(HWND owner);
     bool onCreate();
+    void setFont();
     void layOut();
+    void layOutPanel(int left, int width, int height);
+    void place(int id, int left, int top, int width, int height) const;
+    int textHeight(int id, const std::wstring &text, int width) const;
+    int textWidth(const std::wstring &text) const;
+    void onDpiChanged(int dpi, const RECT &suggested);
+    void onMinMaxInfo(MINMAXINFO &info) const;
     void lineDrawn(PixelPoint first, PixelPoint second);
     void showResult();
     void showReading();
-    const PhotoReading *chosenReading() const;
     void onCommand(int id, int code);
     void annotate();
+    void release();
 
     Apply m_apply;
     HWND m_window = nullptr;
     HWND m_owner = nullptr;
     Scale m_scale;
+    std::wstring m_fontFace;
     HFONT m_font = nullptr;
     Photo m_photo;
     PhotoView m_view;
-    PhotoResult m_result;
-    bool m_hasResult = false;
+    PhotoForm m_form;
     std::array<HWND, PhotoCloseId - PhotoHintId + 1> m_controls {};
     HWND control(int id) const { return m_controls[std::size_t(id - PhotoHintId)]; }
     Accessibility m_accessibility;
@@ -95,7 +107,3 @@ private:
     HWND m_loadOwner = nullptr; // the window a read was asked from: a refusal is told over it
     PhotoSource m_loadSource; // what is being read, as the note names it
 };
-
-// The window's texts that the main window shows too.
-inline constexpr wchar_t ImageTooLargeMessage[]
-    = L"изображение в буфере обмена слишком большое: сохраните его в файл и откройте по Ctrl+O";

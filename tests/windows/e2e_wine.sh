@@ -740,11 +740,13 @@ expect photo.found=1 "photo.caption=Распознавание по фото —
     focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=0 \
     "photo.Summary.text=Здесь появятся полосы, найденные вдоль линии." "Label1.text=$before"
 drag_line 1 0 0 24.4 234.2 403.6 110.7
-expect "photo.Body.text=Корпус: голубой" photo.Apply.enabled=1 photo.Proposal.visible=1 \
-    photo.Proposal.checked=1 "Label1.text=$before"
+expect photo.Apply.enabled=1 photo.Proposal.visible=1 photo.Proposal.checked=1 \
+    "Label1.text=$before"
+[[ ${state[photo.Summary.text]} == "Корпус: голубой. Полос: 5. "* ]] \
+    || fail "the blue photo's status is \"${state[photo.Summary.text]}\""
 [ "$(bands_shown)" = "1. Фиолетовый|2. Серый|3. Фиолетовый|4. Черный|5. Коричневый" ] \
     || fail "the blue photo's bands read as ${state[photo.Bands.items]}"
-[ "${state[photo.Proposal.text]}" = "Как найдено: 787 Ом ±1%|5 полос, чтение с конца линии" ] \
+[ "${state[photo.Proposal.text]}" = "Предложение: 787 Ом ±1%|5 полос, с конца линии: Фиолетовый, Серый, Фиолетовый, Черный, Коричневый" ] \
     || fail "the blue photo's proposal is \"${state[photo.Proposal.text]}\""
 echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
 # Tab goes through the window's controls and comes back; Enter applies.
@@ -770,12 +772,27 @@ xdotool windowfocus --sync "$window"
 expect focus=ComboBox1
 key ctrl+v
 expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена" focus=photo.View
+[[ ${state[photo.Hint.text]} == *"Shift+стрелки двигают конец линии"* ]] \
+    || fail "the hint tells no keys for the line: ${state[photo.Hint.text]}"
+# With no mouse: Shift and an arrow propose a line across the photo's middle and read along it
+# (the keys' moves are the shared view model's, checked in its own test). The mouse's line
+# below replaces it.
+key shift+Right
+deadline=$((SECONDS + 40))
+until read_state && [ "${state[photo.Summary.text]}" != "Здесь появятся полосы, найденные вдоль линии." ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Shift+Right read along no line:
+$(shown_state)"
+    sleep 0.1
+done
+echo "photo: a line from the keys reads: ${state[photo.Summary.text]}"
 read -r vx vy vw vh <<<"${state[photo.view]}"
 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 4
 expect "photo.View.text=Фото резистора, масштаб 125%"
 xdotool mousedown 3 mousemove_relative 10 5 mousemove_relative 10 5 mouseup 3
 drag_line 1.25 20 10 338.6 177.6 123.3 192.7
-expect "photo.Body.text=Корпус: бежевый" photo.Apply.enabled=1 "Label1.text=787 Ом ±1%"
+expect photo.Apply.enabled=1 "Label1.text=787 Ом ±1%"
+[[ ${state[photo.Summary.text]} == "Корпус: бежевый. Полос: 4. "* ]] \
+    || fail "the beige photo's status is \"${state[photo.Summary.text]}\""
 [ "$(bands_shown)" = "1. Зеленый|2. Коричневый|3. Красный|4. Золотой" ] \
     || fail "the beige photo's bands read as ${state[photo.Bands.items]}"
 echo "photo: ${state[photo.Summary.text]} ${state[photo.Bands.items]}"
@@ -789,6 +806,24 @@ expect photo.found=0
 expect_slots 008000 $brown $red $gold $body
 echo "photo from the clipboard: zoomed and panned, the beige photo's bands applied" \
     "($((SECONDS - started)) s)"
+
+# A closed photo window lets its photo go: a 2048 × 1536 one (9 MB as the reader takes it, as
+# much again on the screen) leaves the program's memory with the window.
+convert -size 2048x1536 gradient:'#c8b48c'-'#785a3c' -depth 8 "$work/large.jpg"
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$process/status"; }
+read_state "clipboard-photo $(windows_path "$work/large.jpg")"
+xdotool windowfocus --sync "$window"
+read_state
+[[ ${state[focus]} == ComboBox* ]] || fail "the focus is on ${state[focus]}, not in a list"
+key ctrl+v
+expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена"
+open_rss=$(rss)
+key Escape
+expect photo.found=0
+closed_rss=$(rss)
+[ $((open_rss - closed_rss)) -gt 15000 ] \
+    || fail "closing the photo window took the memory from $open_rss kB to $closed_rss kB only"
+echo "photo window closed: the memory went from $open_rss kB to $closed_rss kB"
 
 # Minimise and restore, in Wine's own desktop window, where Wine draws the frame and takes the
 # Windows path (the minimised window is deactivated and loses the focus), and at 125 %: the
@@ -843,4 +878,58 @@ read_state restore
 expect minimized=0 focus=ComboBox4
 echo "minimise and restore at 125 %: the window opens on the screen and keeps its focused control;" \
     "a letter as the decimal symbol gives way to the point"
+
+# The photo window on the 1024 × 768 screen: inside the work area, its controls inside it and
+# apart, once a line from the keys has filled its texts.
+inside() { # L T R B within L T R B
+    [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ "$3" -le "$7" ] && [ "$4" -le "$8" ]
+}
+photo_fits() { # PERCENT
+    read_state "clipboard-photo $(windows_path "$photos/render-blue-window-5-bands.jpg")"
+    key ctrl+v
+    expect photo.found=1 focus=photo.View
+    key shift+Down
+    local deadline=$((SECONDS + 40))
+    until read_state && [ "${state[photo.Summary.text]}" != "Здесь появятся полосы, найденные вдоль линии." ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "at $1 %, Shift+Down read along no line"
+        sleep 0.1
+    done
+    read -r fl ft fr fb <<<"${state[photo.frame]}"
+    inside $fl $ft $fr $fb ${state[photo.workarea]} \
+        || fail "at $1 %, the photo window (${state[photo.frame]}) is not inside the work area (${state[photo.workarea]})"
+    local name x y w h last=0
+    # Top to bottom on the right: each below the one before, all inside the window.
+    for name in Summary BandsLabel Bands Proposal OtherDirection NextBest Applied Apply; do
+        [ "${state[photo.$name.visible]}" = 1 ] || continue
+        read -r x y w h <<<"${state[photo.$name.place]}"
+        inside $x $y $((x + w)) $((y + h)) $fl $ft $fr $fb \
+            || fail "at $1 %, photo.$name (${state[photo.$name.place]}) is outside the window (${state[photo.frame]})"
+        [ "$y" -ge "$last" ] || fail "at $1 %, photo.$name overlaps the control above it"
+        last=$((y + h))
+    done
+    read -r x y w h <<<"${state[photo.Close.place]}"
+    inside $x $y $((x + w)) $((y + h)) $fl $ft $fr $fb \
+        || fail "at $1 %, photo.Close (${state[photo.Close.place]}) is outside the window"
+    echo "photo window at $1 %: ${state[photo.frame]} inside the work area ${state[photo.workarea]}"
+    key Escape
+    expect photo.found=0
+}
+photo_fits 125
+
+# At 150 %, a new start again.
+kill "$program_pid" "$probe_pid" 2>/dev/null || true
+wait "$program_pid" "$probe_pid" 2>/dev/null || true
+{ /usr/lib/wine/wineserver -k && /usr/lib/wine/wineserver -w; } 2>/dev/null || true
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+desktop=$(timeout 60 xdotool search --sync --onlyvisible --name 'Wine desktop' | head -n 1) \
+    || fail "no Wine desktop appeared"
+xdotool mousemove --window "$desktop" 4 4 # the keys go where the pointer is
+coproc PROBE { wine "$probe" --serve 2>/dev/null; }
+probe_pid=${PROBE_PID-}
+pids+=("$probe_pid")
+expect focus=ComboBox1 minimized=0
+photo_fits 150
 echo "1 passed, 0 failed"

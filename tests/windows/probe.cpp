@@ -37,6 +37,8 @@
 //   menus N               visible pop-up menus of the program
 //   photo.found 0|1       the photo window, and where it is there:
 //   photo.caption TEXT
+//   photo.frame L T R B   its outer rectangle on the screen
+//   photo.workarea L T R B  the work area of the monitor it is on
 //   photo.view X Y W H    the photo view's client area on the screen
 //   photo.NAME.text TEXT  each of its controls by its ID (win32/photoids.h), line ends as "|",
 //   photo.NAME.checked    with .visible, .enabled, .place (X Y W H on the screen), and for the
@@ -174,8 +176,8 @@ HWND findValueField(HWND line)
 }
 
 // The photo window's controls by ID, from PhotoHintId on.
-constexpr const char *PhotoNames[] = { "Hint", "View", "Body", "BandsLabel", "Bands", "Summary",
-    "Proposal", "OtherDirection", "NextBest", "Apply", "Close" };
+constexpr const char *PhotoNames[] = { "Hint", "View", "BandsLabel", "Bands", "Summary", "Proposal",
+    "OtherDirection", "NextBest", "Applied", "Apply", "Close" };
 static_assert(std::size(PhotoNames) == PhotoCloseId - PhotoHintId + 1);
 
 std::string photoName(HWND window)
@@ -489,6 +491,13 @@ void printPhotoWindow()
     std::wstring text;
     if (readText(photoWindow, text))
         print("photo.caption", utf8(text));
+    RECT frame;
+    GetWindowRect(photoWindow, &frame);
+    print("photo.frame", rectText(frame));
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(photoWindow, MONITOR_DEFAULTTONEAREST), &monitor))
+        print("photo.workarea", rectText(monitor.rcWork));
     for (int id = PhotoHintId; id <= PhotoCloseId; ++id) {
         const HWND control = GetDlgItem(photoWindow, id);
         if (!control)

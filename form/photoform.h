@@ -1,0 +1,93 @@
+#pragma once
+
+#include "colorcode/paintcolor.h"
+#include "form/photoopening.h"
+#include "photo/bandreader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the photo window shows, the same in both windows: its texts, the readings offered, the
+// bands listed and marked on the photo. Plain C++, UTF-8 texts; each window only shows them.
+// Bands are numbered in the order of the reading chosen, 1 the band read first, in the list, on
+// the photo and in the doubt the status names.
+
+inline constexpr const char PhotoWindowCaption[] = "Распознавание по фото";
+// The window's caption with the photo's file name, or where else the photo came from.
+std::string PhotoWindowTitle(const PhotoSource &source);
+// What to do in the window, with the mouse and with the keys (see PhotoViewModel::pressKey).
+std::string PhotoHintText();
+inline constexpr const char PhotoViewName[] = "Фото резистора";
+// A caption as a screen reader names its control: no "&", no colon.
+std::string PhotoAccessibleName(std::string_view caption);
+// The view's accessible name with its zoom, 1 the whole photo.
+std::string PhotoViewNameWithZoom(double zoom);
+// Captions with "&" before the letter that Alt takes, as both toolkits mark it.
+inline constexpr const char PhotoBandsCaption[] = "Найденные &полосы:";
+inline constexpr const char PhotoChoicesCaption[] = "Прочтение";
+inline constexpr const char PhotoApplyText[] = "П&рименить";
+inline constexpr const char PhotoApplyDescription[] = "Установить выбранные полосы в главном окне";
+inline constexpr const char PhotoCloseText[] = "Закрыть";
+inline constexpr const char PhotoAppliedText[] = "Полосы установлены в главном окне.";
+
+// One reading offered: its title with the value, and the band count, direction and colours.
+struct PhotoChoice
+{
+    std::string title; // "Предложение: 5,1 кОм ±5%"
+    std::string details; // "4 полосы, с начала линии: Зеленый, Коричневый, Красный, Золотой"
+    PhotoReading reading;
+    std::string text() const { return title + '\n' + details; } // one control's two lines
+};
+
+// A band as the list and the photo show it, in the chosen reading's order.
+struct PhotoBandShown
+{
+    std::string line; // "1. Зеленый — 80%", and ", под сомнением" for the band in doubt
+    PaintColor paint; // the colour the reading gives it
+    double from = 0; // its place along the line, as fractions
+    double to = 0;
+    int number = 0;
+    bool doubtful = false;
+};
+
+// The widest line the bands' list is given, for the list's width: the longest colour name, a
+// percentage of three digits and the doubt.
+std::string PhotoWidestBandLine();
+
+class PhotoForm
+{
+public:
+    // A new photo, or the window closed: nothing read yet.
+    void clear();
+    // What the reader found along the line; the proposal is chosen. Values are written with
+    // the separator the user's settings give now.
+    void setResult(const PhotoResult &result, std::string_view decimalSeparator);
+
+    bool hasResult() const { return m_hasResult; }
+    const PhotoResult &result() const { return m_result; }
+    // Before a line, what was found along it, or why nothing was.
+    std::string status() const;
+    const std::vector<PhotoChoice> &choices() const { return m_choices; }
+    // The reading chosen, an index into choices(); -1 when there is none.
+    int chosen() const { return m_chosen; }
+    void choose(int choice);
+    bool canApply() const { return m_chosen >= 0; }
+    // The chosen reading's bands, for the main window. Only when canApply().
+    const TBandSelection &chosenSelection() const;
+    // The found bands, in the chosen reading's order; none without a reading.
+    std::vector<PhotoBandShown> bands() const;
+    // The body's ends along the line, as fractions; equal when no body was found.
+    double bodyFrom() const { return m_hasResult && m_result.found ? m_result.bodyFrom : 0; }
+    double bodyTo() const { return m_hasResult && m_result.found ? m_result.bodyTo : 0; }
+
+private:
+    void offer(const std::string &title, const PhotoReading &reading, std::string_view separator);
+    // The line's index of the band read at `place` in a reading, and back.
+    int lineIndex(int place, const PhotoReading &reading) const;
+
+    bool m_hasResult = false;
+    PhotoResult m_result;
+    std::vector<PhotoChoice> m_choices;
+    int m_chosen = -1;
+};
