@@ -86,9 +86,21 @@ std::string PhotoViewNameWithZoom(double zoom)
 void PhotoForm::clear()
 {
     m_hasResult = false;
+    m_lineProposed = false;
     m_result = PhotoResult();
     m_choices.clear();
     m_chosen = -1;
+}
+
+PhotoLineProposal PhotoForm::open(const RgbImage &photo, std::string_view decimalSeparator)
+{
+    clear();
+    const PhotoLineProposal line = ProposePhotoLine(photo);
+    if (line.proposed) {
+        setResult(ReadBandsFromPhoto(photo, line.first, line.second), decimalSeparator);
+        m_lineProposed = true;
+    }
+    return line;
 }
 
 void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSeparator)
@@ -151,20 +163,23 @@ std::string PhotoForm::status() const
     if (m_result.lineRefused)
         return "Линия не лежит на фото. Проведите её вдоль корпуса от одного вывода до другого.";
     if (!m_result.found)
-        return "Резистор на линии не найден. Проведите линию вдоль корпуса от одного вывода до "
-               "другого.";
+        return std::string("Резистор на ") + (m_lineProposed ? "предложенной " : "")
+            + "линии не найден. Проведите линию вдоль корпуса от одного вывода до другого.";
     std::string status = std::string("Корпус: ")
         + (m_result.body == BodyPaint::Blue ? "голубой" : "бежевый")
         + ". Полос: " + std::to_string(m_result.bands.size())
         + ". Уверенность: " + percent(m_result.confidence) + '.';
-    if (m_result.sure)
-        return status;
-    if (m_result.doubtfulBand < 0 || m_chosen < 0)
-        return status + " Не уверен: сверьте с фото направление чтения.";
-    const int number
-        = lineIndex(m_result.doubtfulBand, m_choices[std::size_t(m_chosen)].reading) + 1;
-    return status + " Не уверен: сверьте с фото полосу " + std::to_string(number)
-        + " и направление чтения.";
+    if (!m_result.sure && (m_result.doubtfulBand < 0 || m_chosen < 0)) {
+        status += " Не уверен: сверьте с фото направление чтения.";
+    } else if (!m_result.sure) {
+        const int number
+            = lineIndex(m_result.doubtfulBand, m_choices[std::size_t(m_chosen)].reading) + 1;
+        status += " Не уверен: сверьте с фото полосу " + std::to_string(number)
+            + " и направление чтения.";
+    }
+    if (m_lineProposed)
+        status += " Линия проведена автоматически; её можно провести заново.";
+    return status;
 }
 
 std::vector<PhotoBandShown> PhotoForm::bands() const

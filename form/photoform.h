@@ -3,6 +3,7 @@
 #include "colorcode/paintcolor.h"
 #include "form/photoopening.h"
 #include "photo/bandreader.h"
+#include "photo/lineproposal.h"
 
 #include <string>
 #include <string_view>
@@ -60,11 +61,16 @@ class PhotoForm
 public:
     // A new photo, or the window closed: nothing read yet.
     void clear();
-    // What the reader found along the line; the proposal is chosen. Values are written with
-    // the separator the user's settings give now.
+    // A new photo: where a line is proposed along its one resistor, what was read along it, as
+    // along a dragged one; else nothing read yet. The line returned is for the view to show.
+    PhotoLineProposal open(const RgbImage &photo, std::string_view decimalSeparator);
+    // What the reader found along the user's line; the proposal is chosen. Values are written
+    // with the separator the user's settings give now.
     void setResult(const PhotoResult &result, std::string_view decimalSeparator);
 
     bool hasResult() const { return m_hasResult; }
+    // What was read came along the line proposed on opening, not along one of the user's.
+    bool lineProposed() const { return m_lineProposed; }
     const PhotoResult &result() const { return m_result; }
     // Before a line, what was found along it, or why nothing was.
     std::string status() const;
@@ -87,6 +93,7 @@ private:
     int lineIndex(int place, const PhotoReading &reading) const;
 
     bool m_hasResult = false;
+    bool m_lineProposed = false;
     PhotoResult m_result;
     std::vector<PhotoChoice> m_choices;
     int m_chosen = -1;

@@ -450,12 +450,15 @@ void PhotoWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+// Where a line is proposed, it is shown and read at once: a few milliseconds, on this thread.
 void PhotoWindow::showPhoto(const QImage &image, const QString &name)
 {
     m_rgb = image.convertToFormat(QImage::Format_RGB888); // in sRGB: the loader made it so
     m_view->setImage(image);
     setWindowTitle(fromUtf8(PhotoWindowTitle({ name.toStdString() })));
-    m_form.clear();
+    const PhotoLineProposal line = m_form.open(rgbImage(), systemDecimalSeparator());
+    if (line.proposed)
+        m_view->setLine(pointOf(line.first), pointOf(line.second));
     showResult();
     m_view->setFocus(Qt::OtherFocusReason);
 }
@@ -497,14 +500,18 @@ void PhotoWindow::clearChoices()
     m_choiceDetails.clear();
 }
 
+RgbImage PhotoWindow::rgbImage() const
+{
+    return { m_rgb.constBits(), m_rgb.width(), m_rgb.height(), m_rgb.bytesPerLine() };
+}
+
 // Reads along the line and shows what was found, with the proposal chosen.
 void PhotoWindow::read(QPointF first, QPointF second)
 {
     if (m_rgb.isNull())
         return;
-    const RgbImage image { m_rgb.constBits(), m_rgb.width(), m_rgb.height(), m_rgb.bytesPerLine() };
     m_form.setResult(
-        ReadBandsFromPhoto(image, pixelOf(first), pixelOf(second)), systemDecimalSeparator());
+        ReadBandsFromPhoto(rgbImage(), pixelOf(first), pixelOf(second)), systemDecimalSeparator());
     showResult();
 }
 

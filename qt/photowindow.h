@@ -89,7 +89,8 @@ public:
 
     explicit PhotoWindow(Apply apply, QWidget *parent = nullptr);
 
-    // An empty name: the photo came from the clipboard.
+    // An empty name: the photo came from the clipboard. A line proposed along its resistor is
+    // shown and read at once.
     void showPhoto(const QImage &image, const QString &name);
     void showStatus(const QString &text); // beside the photo, until a line is drawn
     // A line to start with, read at once.
@@ -102,6 +103,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    RgbImage rgbImage() const; // m_rgb, as the reader takes it
     void read(QPointF first, QPointF second);
     void showResult();
     void showChoice();

@@ -1,6 +1,6 @@
 // The photo window's presentation without a window: the texts, the readings offered and the
-// bands numbered in reading order whichever way the line was drawn, and the view's zoom, pan,
-// line and keys.
+// bands numbered in reading order whichever way the line was drawn, the line proposed on
+// opening, and the view's zoom, pan, line and keys.
 
 #include "colorcode/bandtables.h"
 #include "form/photoform.h"
@@ -8,6 +8,9 @@
 
 #include "bandselections.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -88,6 +91,26 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// A test photo, or drawn: "bare" paper, or a "plain" beige body with leads and no bands.
+QImage photo(const QString &name)
+{
+    if (!name.endsWith(".ppm")) {
+        QImage drawn(480, 320, QImage::Format_RGB888);
+        drawn.fill(QColor(244, 242, 238));
+        if (name == "plain") {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(150, 150, 150), 3));
+            painter.drawLine(60, 160, 420, 160);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(214, 180, 130));
+            painter.drawRoundedRect(QRectF(160, 135, 160, 50), 20, 20);
+        }
+        return drawn;
+    }
+    return QImage(QFINDTESTDATA("data/" + name)).convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 class TestPhotoForm : public QObject
@@ -100,6 +123,8 @@ private slots:
     void readingsAreNumberedInReadingOrder_data();
     void readingsAreNumberedInReadingOrder();
     void sureReadingOffersItAlone();
+    void openingProposesALine_data();
+    void openingProposesALine();
 
     void zoomStaysWithinItsLimits();
     void panKeepsThePhotoInView();
@@ -230,6 +255,62 @@ void TestPhotoForm::sureReadingOffersItAlone()
     QCOMPARE(form.choices().size(), std::size_t(1));
     QCOMPARE(qs(form.choices()[0].title), QString("Предложение: 4.7 кОм ±5%"));
     QVERIFY(!linesOf(form).join(' ').contains("сомнением"));
+}
+
+void TestPhotoForm::openingProposesALine_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<bool>("proposed");
+    QTest::addColumn<int>("choices");
+    QTest::addColumn<QString>("status"); // a pattern
+
+    const QString told = " Линия проведена автоматически; её можно провести заново\\.$";
+    QTest::newRow("one resistor, read sure")
+        << "render-beige-gold-tolerance.ppm" << true << 1
+        << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\." + told;
+    QTest::newRow("one resistor, read unsure")
+        << "render-beige-gloss-on-wood.ppm" << true << 3
+        << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\. Не уверен: сверьте с фото "
+           "полосу \\d и направление чтения\\."
+            + told;
+    QTest::newRow("a body with no bands")
+        << "plain" << true << 0
+        << "^Резистор на предложенной линии не найден\\. Проведите линию вдоль корпуса от "
+           "одного вывода до другого\\.$";
+    QTest::newRow("bare paper") << "bare" << false << 0
+                                << "^Здесь появятся полосы, найденные вдоль линии\\.$";
+}
+
+// Along the line proposed, the photo is read as along a dragged one, and the status says the
+// line can be drawn again; the user's line replaces it, and the status says no more of it.
+void TestPhotoForm::openingProposesALine()
+{
+    QFETCH(QString, photo);
+    QFETCH(bool, proposed);
+    QFETCH(int, choices);
+    QFETCH(QString, status);
+
+    const QImage image = ::photo(photo);
+    QVERIFY(!image.isNull());
+    const RgbImage rgb { image.constBits(), image.width(), image.height(), image.bytesPerLine() };
+    PhotoForm form;
+    form.setResult(unsureReading(false), ","); // a photo before: gone
+    const PhotoLineProposal line = form.open(rgb, ",");
+    QCOMPARE(line.proposed, proposed);
+    QCOMPARE(form.lineProposed(), proposed);
+    QCOMPARE(form.hasResult(), proposed);
+    QVERIFY2(QRegularExpression(status).match(qs(form.status())).hasMatch(),
+        qPrintable(qs(form.status())));
+    QCOMPARE(int(form.choices().size()), choices);
+    QCOMPARE(form.canApply(), choices > 0);
+    if (!proposed)
+        return;
+
+    const PhotoResult drawn = ReadBandsFromPhoto(rgb, line.second, line.first);
+    form.setResult(drawn, ",");
+    QVERIFY(!form.lineProposed());
+    QVERIFY2(!qs(form.status()).contains("автоматически"), qPrintable(qs(form.status())));
+    QCOMPARE(qs(form.status()).startsWith("Резистор на линии не найден"), !drawn.found);
 }
 
 void TestPhotoForm::zoomStaysWithinItsLimits()

@@ -1,6 +1,7 @@
-// From a photo to the bands: the photo opened from the main window, a line dragged along the
-// resistor with the mouse or moved there with the keys, a reading chosen and applied, through
-// real events in both windows; the photo window's texts fitting it, at 100, 125 and 150 %.
+// From a photo to the bands: the photo opened from the main window, read along the line
+// proposed on opening or along one dragged along the resistor with the mouse or moved there with
+// the keys, a reading chosen and applied, through real events in both windows; the photo
+// window's texts fitting it, at 100, 125 and 150 %.
 
 #include "qt/mainunit.h"
 #include "qt/photowindow.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -48,6 +50,23 @@ const QPointF EdgeShift(12, 0);
 const QPointF BoardFirst(338.6, 177.6), BoardSecond(123.3, 192.7);
 const QPointF BlueFirst(24.4, 234.2), BlueSecond(403.6, 110.7);
 
+// What the status adds while the line read is the one proposed on opening.
+const QString ProposedLineTold = " Линия проведена автоматически; её можно провести заново.";
+
+// The breadboard photo twice, side by side: two resistors, so no line is proposed. The first
+// one's line is where it is on the photo alone.
+QString twoResistorsPath(const QTemporaryDir &folder)
+{
+    const QImage one(photoPath("render-beige-breadboard.jpg"));
+    QImage both(one.width() * 2, one.height(), QImage::Format_RGB32);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, one);
+    painter.drawImage(one.width(), 0, one);
+    painter.end();
+    const QString path = folder.filePath("two.png");
+    return both.save(path) ? path : QString();
+}
+
 } // namespace
 
 class TestPhotoWindow : public QObject
@@ -72,6 +91,7 @@ private slots:
     void readUnderWayIsShownAndEscapeGivesItUp();
     void photoOpenedAfterOneGivenUpIsRead();
     void keysDrawTheLine();
+    void keysMoveTheProposedLine();
     void textsFitTheWindow();
 
 private:
@@ -247,17 +267,33 @@ void TestPhotoWindow::proposalIsShownAndApplied()
     QVERIFY(photoWindow());
     QVERIFY(QTest::qWaitForWindowExposed(photoWindow()));
     QVERIFY(view()->hasFocus());
+    // Sure, and how sure as a percentage, for the reading and for each band's colour.
+    const QString sure = QString("^Корпус: %1\\. Полос: %2\\. Уверенность: \\d{1,3}%\\.")
+                             .arg(body)
+                             .arg(listed.size());
+    // One resistor alone: a line is proposed along it and read at once, as a dragged one is.
+    QVERIFY(view()->hasLine());
+    QVERIFY2(QRegularExpression(sure + QRegularExpression::escape(ProposedLineTold) + '$')
+                 .match(status())
+                 .hasMatch(),
+        qPrintable(status()));
+    QCOMPARE(choices().size(), 1);
+    QCOMPARE(offered().first().section('\n', 0, 0), proposal.section('\n', 0, 0));
+    QVERIFY(applyButton()->isEnabled());
     const double fitted = view()->scale();
     for (int step = 0; step < zoomSteps; ++step)
         QTest::keyClick(view(), Qt::Key_Plus);
     QCOMPARE(view()->scale() > fitted, zoomSteps > 0);
-    QVERIFY(!applyButton()->isEnabled());
 
+    // The line dragged replaces the proposed one, and is read instead.
     dragLine(first, second);
-    // Sure, and how sure as a percentage, for the reading and for each band's colour.
-    const QRegularExpression sure(
-        QString("^Корпус: %1. Полос: %2. Уверенность: \\d{1,3}%.$").arg(body).arg(listed.size()));
-    QVERIFY2(sure.match(status()).hasMatch(), qPrintable(status()));
+    const PhotoViewModel &model = view()->model();
+    const double pixel = 1 / view()->scale(); // a dragged line ends on the view's pixels
+    const auto near = [pixel](PixelPoint end, QPointF dragged) {
+        return std::hypot(end.x - dragged.x(), end.y - dragged.y()) <= pixel;
+    };
+    QVERIFY(near(model.first(), first) && near(model.second(), second));
+    QVERIFY2(QRegularExpression(sure + '$').match(status()).hasMatch(), qPrintable(status()));
     QCOMPARE(choices().size(), 1); // sure: nothing else offered
     QCOMPARE(offered(), QStringList { proposal });
     QVERIFY(choices().first()->isChecked());
@@ -315,9 +351,9 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
     QTRY_VERIFY(photoWindow() && photoWindow()->isVisible());
     QCOMPARE(photoWindow()->windowTitle(), title);
     QCOMPARE(line(), QString("0 Ом ±10%")); // no paste of text took place
-
-    dragLine(BoardFirst, BoardSecond);
-    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 5.1 кОм"),
+    // Read along the line proposed, whichever way the photo came.
+    QVERIFY2(choices().size() == 1 && choices().first()->text().startsWith("Предложение: 5.1 кОм")
+            && status().endsWith(ProposedLineTold),
         qPrintable(status()));
 }
 
@@ -328,7 +364,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
 {
     drop(photoPath("photo-beige-4-bands.jpg"));
     QVERIFY(photoWindow());
-    // Given, as a line proposed on opening would be: a dragged one ends on the view's pixels.
+    // Given from outside, as the proposed one is: a dragged one ends on the view's pixels.
     photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
 
     QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Уверенность: "), qPrintable(status()));
@@ -388,9 +424,10 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QCOMPARE(line(), QString("2.7 МОм ±5%"));
     QVERIFY(!view()->hasPhoto());
     QVERIFY(choices().isEmpty());
-    // Open again, it starts afresh.
+    // Open again, it starts afresh, from the line proposed on the photo.
     drop(photoPath("render-beige-breadboard.jpg"));
-    QVERIFY(photoWindow()->isVisible() && view()->hasPhoto() && !view()->hasLine());
+    QVERIFY(photoWindow()->isVisible() && view()->hasPhoto() && view()->hasLine());
+    QVERIFY2(choices().size() == 1 && status().endsWith(ProposedLineTold), qPrintable(status()));
 }
 
 void TestPhotoWindow::whatCannotBeReadIsSaid_data()
@@ -512,6 +549,7 @@ void TestPhotoWindow::largeAndCutPhotosOpen()
     QVERIFY2(qAbs(shown.x() - centre.x()) < 1 && qAbs(shown.y() - centre.y()) < 1,
         qPrintable(QString("%1, %2").arg(shown.x()).arg(shown.y())));
     QCOMPARE(this->status(), status);
+    QVERIFY(!view()->hasLine()); // nothing stands out on a plain grey photo
 }
 
 // A read held half-way: after a moment a dialog says what is read; Escape in either window, or
@@ -619,23 +657,29 @@ void TestPhotoWindow::moveEndTo(QPointF target)
                          .arg(target.y())));
 }
 
-// No mouse: Shift+arrow proposes a line across the middle and reads it, the arrows with Shift
-// bring one end to a lead, Space the other end to the other, and Enter applies.
+// No mouse, and two resistors, so that no line is proposed on opening: Shift+arrow puts a line
+// across the middle and reads it, the arrows with Shift bring one end to a lead of the first
+// resistor, Space the other end to the other, and Enter applies.
 void TestPhotoWindow::keysDrawTheLine()
 {
-    drop(photoPath("render-beige-breadboard.jpg"));
+    QTemporaryDir folder;
+    const QString two = twoResistorsPath(folder);
+    QVERIFY(!two.isEmpty());
+    drop(two);
     QVERIFY(photoWindow());
     QVERIFY(QTest::qWaitForWindowActive(photoWindow()));
     QTRY_VERIFY(view()->hasFocus());
     QVERIFY(!view()->hasLine());
+    QCOMPARE(status(), QString("Здесь появятся полосы, найденные вдоль линии."));
+    QVERIFY(choices().isEmpty() && !applyButton()->isEnabled());
     QVERIFY2(photoWindow()->findChild<QLabel *>("Hint")->text().contains("Shift+стрелки"),
         "the hint tells the keys");
 
     QTest::keyClick(view(), Qt::Key_Right, Qt::ShiftModifier);
     QVERIFY(view()->hasLine());
     const PhotoViewModel &model = view()->model();
-    QCOMPARE(model.first().y, 160.0); // across the middle of the 480 × 320 photo
-    QCOMPARE(model.second().x, 480 * 0.9);
+    QCOMPARE(model.first().y, 160.0); // across the middle of the 960 × 320 photo
+    QCOMPARE(model.second().x, 960 * 0.9);
     QVERIFY(status() != "Здесь появятся полосы, найденные вдоль линии.");
 
     moveEndTo(BoardFirst);
@@ -656,14 +700,37 @@ void TestPhotoWindow::keysDrawTheLine()
     QCOMPARE(line(), QString("5.1 кОм ±5%"));
 }
 
+// Shift+arrow on the line proposed moves its end, as on a dragged one, and reads it anew: the
+// status no longer calls it proposed.
+void TestPhotoWindow::keysMoveTheProposedLine()
+{
+    drop(photoPath("render-beige-breadboard.jpg"));
+    QVERIFY(photoWindow());
+    QTRY_VERIFY(view()->hasFocus());
+    QVERIFY(view()->hasLine());
+    QVERIFY2(status().endsWith(ProposedLineTold), qPrintable(status()));
+    const PhotoViewModel &model = view()->model();
+    const PixelPoint first = model.first(), second = model.second();
+
+    QTest::keyClick(view(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(model.first().x, first.x);
+    QCOMPARE(model.second().x, second.x - PhotoViewModel::LineStep / view()->scale());
+    QVERIFY2(
+        status().startsWith("Корпус: бежевый. Полос: 4.") && !status().contains("автоматически"),
+        qPrintable(status()));
+    QVERIFY(applyButton()->isEnabled());
+}
+
 // Each text of the photo window in its font, the main window's, within its control: the
 // captions and the status wrapped to their width, the readings' titles and the list's lines
 // whole, the panel within the window; with the longest texts a photo gives, three readings.
 void TestPhotoWindow::textsFitTheWindow()
 {
-    drop(photoPath("photo-beige-4-bands.jpg"));
+    // Unsure along the line proposed: the longest status, with the doubt and the proposal.
+    drop(photoPath("render-beige-gloss-on-wood.jpg"));
     QVERIFY(photoWindow());
-    photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
+    QVERIFY2(status().contains("Не уверен") && status().endsWith(ProposedLineTold),
+        qPrintable(status()));
     QCOMPARE(choices().size(), 3);
     QTRY_VERIFY(choices().at(2)->isVisible());
     QCoreApplication::sendPostedEvents();

@@ -231,8 +231,11 @@ bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
     if (!m_window && !create(owner))
         return false;
     m_photo = std::move(photo);
-    m_form.clear();
     m_view.setPhoto(m_photo);
+    // Where a line is proposed, it is shown and read at once: a few milliseconds, on this thread.
+    const PhotoLineProposal line = m_form.open(m_photo.image(), systemDecimalSeparator());
+    if (line.proposed)
+        m_view.setLine(line.first, line.second);
     showResult();
     const std::wstring caption = widen(PhotoWindowTitle({ narrow(source) }));
     SetWindowTextW(m_window, caption.c_str());

@@ -71,7 +71,8 @@ private:
     void loaded(PhotoLoaded loaded);
     void showLoading();
     void cancelLoad();
-    // The source's name in the caption; empty for the clipboard.
+    // The source's name in the caption; empty for the clipboard. A line proposed along the
+    // photo's resistor is shown and read at once.
     bool show(HWND owner, Photo photo, const std::wstring &source);
     bool create(HWND owner);
     bool onCreate();
