@@ -492,7 +492,7 @@ void TestPhotoWindow::whatCannotBeReadIsSaid()
     }
 
     QString path = photoPath("photo-beige-4-bands.jpg");
-    QPointF first(20, 20), second(400, 40);
+    QPointF first(20, 20), second(200, 60); // short of the lead, which starts at the top
     if (what == "blank") {
         QImage sheet(480, 320, QImage::Format_RGB32);
         sheet.fill(QColor(235, 232, 225));

@@ -5,7 +5,7 @@
 # range and the focus leaving, the result line; then a run of bad input into the spin edit;
 # then the value field in place of the line, Ctrl+V and the line's menu, and Ctrl+V and Ctrl+C
 # while the clipboard's owner misbehaves; then the bands read from a photo opened from a file
-# and from the clipboard.
+# and from the clipboard, along the line proposed on opening and along the user's.
 # The probe, a Windows program in the same prefix and display, reads the controls. Windows are
 # found by their caption, and every step waits for the state it wants, never for a time: the
 # test passes on a machine busy with other work.
@@ -694,10 +694,10 @@ peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$process/status")
 echo "memory peak after a 50 MB clipboard: $peak kB"
 
 # From a photo to the bands. The line's menu opens the system's file dialog, where the path is
-# typed (Wine's Z: is /); the photo opens in a window of its own, and a line dragged along the
-# resistor gives the bands, the main window unchanged until they are applied. The photos are
-# rendered, so their bands are known: blue 787 Ohm ±1 % read from the line's far end, beige
-# 5,1 kOhm ±5 %.
+# typed (Wine's Z: is /); the photo opens in a window of its own, read at once along the line
+# proposed on its one resistor, and a line dragged along the resistor replaces it, the main
+# window unchanged until the bands are applied. The photos are rendered, so their bands are
+# known: blue 787 Ohm ±1 % read from the line's far end, beige 5,1 kOhm ±5 %.
 started=$SECONDS
 photos=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
 windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
@@ -721,6 +721,18 @@ drag_line() {
 }
 # The bands list, its percentages left out.
 bands_shown() { sed -E 's/ — [0-9]+%(, под сомнением)?//g' <<<"${state[photo.Bands.items]}"; }
+proposed="Линия проведена автоматически; её можно провести заново."
+# expect_summary GLOB [NOT-GLOB]: waits until the photo window's status matches GLOB, and not
+# NOT-GLOB.
+expect_summary() {
+    local deadline=$((SECONDS + 40))
+    until read_state && [[ ${state[photo.Summary.text]-} == $1 ]] \
+        && { [ $# -lt 2 ] || [[ ${state[photo.Summary.text]} != $2 ]]; }; do
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "the photo window's status is \"${state[photo.Summary.text]-}\", not $*"
+        sleep 0.05
+    done
+}
 
 read_state
 before=${state[Label1.text]}
@@ -737,13 +749,17 @@ done
 xdotool type --delay 20 "$(windows_path "$photos/render-blue-window-5-bands.jpg")"
 key Return
 expect photo.found=1 "photo.caption=Распознавание по фото — render-blue-window-5-bands.jpg" \
-    focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=0 \
-    "photo.Summary.text=Здесь появятся полосы, найденные вдоль линии." "Label1.text=$before"
+    focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=1 \
+    photo.Proposal.visible=1 photo.Proposal.checked=1 "Label1.text=$before"
+expect_summary "Корпус: голубой. Полос: 5. Уверенность: *%. $proposed"
+[[ ${state[photo.Proposal.text]} == "Предложение: 787 Ом ±1%|5 полос, "* ]] \
+    || fail "along the line proposed, the blue photo's proposal is \"${state[photo.Proposal.text]}\""
+echo "photo opened, along the line proposed: ${state[photo.Summary.text]}"
+# The line dragged replaces the proposed one; the status says no more of it.
 drag_line 1 0 0 24.4 234.2 403.6 110.7
+expect_summary "Корпус: голубой. Полос: 5. Уверенность: *%."
 expect photo.Apply.enabled=1 photo.Proposal.visible=1 photo.Proposal.checked=1 \
     "Label1.text=$before"
-[[ ${state[photo.Summary.text]} == "Корпус: голубой. Полос: 5. "* ]] \
-    || fail "the blue photo's status is \"${state[photo.Summary.text]}\""
 [ "$(bands_shown)" = "1. Фиолетовый|2. Серый|3. Фиолетовый|4. Черный|5. Коричневый" ] \
     || fail "the blue photo's bands read as ${state[photo.Bands.items]}"
 [ "${state[photo.Proposal.text]}" = "Предложение: 787 Ом ±1%|5 полос, с конца линии: Фиолетовый, Серый, Фиолетовый, Черный, Коричневый" ] \
@@ -774,17 +790,13 @@ key ctrl+v
 expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена" focus=photo.View
 [[ ${state[photo.Hint.text]} == *"Shift+стрелки двигают конец линии"* ]] \
     || fail "the hint tells no keys for the line: ${state[photo.Hint.text]}"
-# With no mouse: Shift and an arrow propose a line across the photo's middle and read along it
-# (the keys' moves are the shared view model's, checked in its own test). The mouse's line
-# below replaces it.
+expect_summary "Корпус: бежевый. Полос: 4. *$proposed"
+# With no mouse: Shift and an arrow move the proposed line's end and read along it again (the
+# keys' moves are the shared view model's, checked in its own test). The mouse's line below
+# replaces it.
 key shift+Right
-deadline=$((SECONDS + 40))
-until read_state && [ "${state[photo.Summary.text]}" != "Здесь появятся полосы, найденные вдоль линии." ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "Shift+Right read along no line:
-$(shown_state)"
-    sleep 0.1
-done
-echo "photo: a line from the keys reads: ${state[photo.Summary.text]}"
+expect_summary "Корпус: бежевый. Полос: 4. *" "*$proposed"
+echo "photo: the line moved by the keys reads: ${state[photo.Summary.text]}"
 read -r vx vy vw vh <<<"${state[photo.view]}"
 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 4
 expect "photo.View.text=Фото резистора, масштаб 125%"
@@ -816,7 +828,10 @@ xdotool windowfocus --sync "$window"
 read_state
 [[ ${state[focus]} == ComboBox* ]] || fail "the focus is on ${state[focus]}, not in a list"
 key ctrl+v
-expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена"
+# A gradient has no resistor to propose a line along: nothing is read until the user draws one.
+expect photo.found=1 "photo.caption=Распознавание по фото — из буфера обмена" \
+    "photo.Summary.text=Здесь появятся полосы, найденные вдоль линии." photo.Apply.enabled=0 \
+    photo.Proposal.visible=0
 open_rss=$(rss)
 key Escape
 expect photo.found=0
@@ -880,7 +895,7 @@ echo "minimise and restore at 125 %: the window opens on the screen and keeps it
     "a letter as the decimal symbol gives way to the point"
 
 # The photo window on the 1024 × 768 screen: inside the work area, its controls inside it and
-# apart, once a line from the keys has filled its texts.
+# apart, once the line proposed has filled its texts.
 inside() { # L T R B within L T R B
     [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ "$3" -le "$7" ] && [ "$4" -le "$8" ]
 }
@@ -888,12 +903,7 @@ photo_fits() { # PERCENT
     read_state "clipboard-photo $(windows_path "$photos/render-blue-window-5-bands.jpg")"
     key ctrl+v
     expect photo.found=1 focus=photo.View
-    key shift+Down
-    local deadline=$((SECONDS + 40))
-    until read_state && [ "${state[photo.Summary.text]}" != "Здесь появятся полосы, найденные вдоль линии." ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "at $1 %, Shift+Down read along no line"
-        sleep 0.1
-    done
+    expect_summary "Корпус: голубой. *$proposed"
     read -r fl ft fr fb <<<"${state[photo.frame]}"
     inside $fl $ft $fr $fb ${state[photo.workarea]} \
         || fail "at $1 %, the photo window (${state[photo.frame]}) is not inside the work area (${state[photo.workarea]})"
