@@ -117,8 +117,9 @@ peak=$(awk '/^VmHWM:/ {print $2}' "/proc/${pids[0]}/status")
 echo "memory peak after a 50 MB clipboard: $peak kB"
 
 # Ctrl+V with a photo on the clipboard, held as an image viewer holds one (a PNG and no text):
-# the photo window opens beside the main one. A line dragged along the resistor, lead to lead,
-# then Enter ("Применить") sets the bands; Escape closes the window.
+# the photo window opens beside the main one, with a line proposed along the resistor. A line
+# dragged along it, lead to lead, replaces that one, then Enter ("Применить") sets the bands;
+# Escape closes the window.
 convert "$photo" "$work/photo.png"
 coproc OWNER { exec "$owner" image "$work/photo.png"; }
 owner_pid=$OWNER_PID
@@ -149,6 +150,13 @@ done
 [ -n "$view_top" ] || fail "no photo view in the photo window"
 read -r view_left view_right < <(grey_run "1000x1+0+$((ptop + view_top + 2))" x)
 [ -n "$view_left" ] || fail "no photo view in the photo window"
+# The proposed line is drawn in yellow over the photo.
+yellow=$(convert "$work/photo-window.png" \
+    -crop "$((view_right - view_left + 1))x$((grey_end - view_top + 400))+$view_left+$((ptop + view_top))" \
+    +repage -fill black +opaque '#ffe600' -fill white -opaque '#ffe600' \
+    -format '%[fx:int(mean * w * h + 0.5)]' info:)
+[ "$yellow" -gt 100 ] || fail "the photo opened with no line proposed along the resistor"
+echo "photo opened with a line proposed: $yellow yellow pixels"
 # Where a point of the 480 x 320 photo is on the screen.
 on_screen() {
     awk -v x="$1" -v y="$2" -v left="$view_left" -v right="$view_right" \
