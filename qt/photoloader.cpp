@@ -346,15 +346,27 @@ void PhotoLoader::work(Request request)
             dropped = file.wasCancelled();
         }
     }
-    if (!dropped && !cancelled())
+    if (!dropped && !cancelled()) {
+        {
+            QMutexLocker lock(&m_doneLock);
+            m_done = std::move(photo);
+            m_doneNumber = number;
+        }
         QMetaObject::invokeMethod(
-            this, [this, number, photo = std::move(photo)] { deliver(number, photo); },
-            Qt::QueuedConnection);
+            this, [this, number] { deliver(number); }, Qt::QueuedConnection);
+    }
     m_reading = false;
 }
 
-void PhotoLoader::deliver(quint64 number, const LoadedPhoto &photo)
+void PhotoLoader::deliver(quint64 number)
 {
+    LoadedPhoto photo;
+    {
+        QMutexLocker lock(&m_doneLock);
+        if (number != m_doneNumber)
+            return; // a later read's photo took its place
+        photo = std::exchange(m_done, LoadedPhoto());
+    }
     if (number != m_latest || !m_loading)
         return;
     m_loading = false;

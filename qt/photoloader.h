@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -57,11 +58,16 @@ private:
     struct Request;
     void start(Request request);
     void work(Request request);
-    void deliver(quint64 number, const LoadedPhoto &photo);
+    void deliver(quint64 number);
 
     QThread m_thread;
     std::unique_ptr<QObject> m_worker; // lives on m_thread: what is posted to it runs there
     std::atomic<quint64> m_latest { 0 }; // the request to answer; any other is dropped
+    // The photo read, waiting for the window's thread. It waits here rather than in the queued
+    // call, whose copy the thread that posted it may release only after the photo is handed on.
+    QMutex m_doneLock;
+    LoadedPhoto m_done;
+    quint64 m_doneNumber = 0;
     std::atomic<bool> m_reading { false };
     bool m_loading = false;
     std::function<void()> m_blockHook;
