@@ -489,6 +489,55 @@ namespace {
         return side.empty() ? body.measured : MedianColour(side);
     }
 
+    // A band of the body's hue but darker, a gold one say, is no shade: shade along the body
+    // changes slowly, while a band dips below the body on both sides within a band's width or
+    // so. The body's light on each side is the upper quartile of its samples within DipReach
+    // typical bands (at least DipSideShare of them there); a dip below DipRatio of the dimmer
+    // side, as long as a band, is taken from the body.
+    constexpr double DipReach = 1.5;
+    constexpr int DipSideShare = 3; // a third
+    constexpr double DipRatio = 0.75;
+    constexpr std::size_t UpperQuartile = 4;
+
+    void takeLightDips(
+        const std::vector<ProfileSample> &profile, const BodySpan &body, std::vector<char> &isBody)
+    {
+        const int begin = body.begin, length = body.end - body.begin;
+        const double expected = TypicalBand * length;
+        const int reach = std::max(2, static_cast<int>(DipReach * expected));
+        std::vector<double> light(std::size_t(length), 0.0);
+        for (int i = 0; i < length; ++i)
+            light[std::size_t(i)] = Luminance(profile[std::size_t(begin + i)].colour);
+        const auto sideLight = [&](int from, int to, double &out) {
+            std::vector<double> side;
+            for (int j = std::max(0, from); j < std::min(length, to); ++j)
+                if (isBody[std::size_t(j)])
+                    side.push_back(light[std::size_t(j)]);
+            if (int(side.size()) * DipSideShare < reach)
+                return false;
+            const std::size_t k = side.size() - 1 - side.size() / UpperQuartile;
+            std::nth_element(side.begin(), side.begin() + std::ptrdiff_t(k), side.end());
+            out = side[k];
+            return true;
+        };
+        std::vector<char> dip(std::size_t(length), 0);
+        for (int i = 0; i < length; ++i) {
+            double left = 0, right = 0;
+            if (isBody[std::size_t(i)] && sideLight(i - reach, i + 1, left)
+                && sideLight(i, i + reach + 1, right))
+                dip[std::size_t(i)] = light[std::size_t(i)] < DipRatio * std::min(left, right);
+        }
+        const int shortest = std::max(MinBandSamples, static_cast<int>(NarrowBand * expected));
+        for (int i = 0; i < length;) {
+            int j = i;
+            while (j < length && dip[std::size_t(j)])
+                ++j;
+            if (j - i >= shortest && j - i <= LongestBand * expected)
+                std::fill(isBody.begin() + i, isBody.begin() + j, 0);
+            i = std::max(j, i + 1);
+        }
+    }
+
     // The body beside each sample: the colours beside it on either side, interpolated between
     // them; the sample balanced so that this local body looks as the body's daylight paint.
     Balanced balanceAlongBody(const std::vector<ProfileSample> &profile, const BodySpan &body)
@@ -514,6 +563,7 @@ namespace {
             if (over > MetalOverBody)
                 out.isBody[std::size_t(i)] = 0;
         }
+        takeLightDips(profile, body, out.isBody);
         out.colour.assign(std::size_t(length), LinearRgb {});
         out.difference.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
