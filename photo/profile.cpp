@@ -493,10 +493,12 @@ namespace {
     // changes slowly, while a band dips below the body on both sides within a band's width or
     // so. The body's light on each side is the upper quartile of its samples within DipReach
     // typical bands (at least DipSideShare of them there); a dip below DipRatio of the dimmer
-    // side, as long as a band, is taken from the body.
+    // side is taken from the body as far as it stays below DipEdgeRatio (a blurred band's
+    // edges are shallower), where that is as long as a band.
     constexpr double DipReach = 1.5;
     constexpr int DipSideShare = 3; // a third
-    constexpr double DipRatio = 0.75;
+    constexpr double DipRatio = 0.7;
+    constexpr double DipEdgeRatio = 0.85;
     constexpr std::size_t UpperQuartile = 4;
 
     void takeLightDips(
@@ -520,19 +522,22 @@ namespace {
             out = side[k];
             return true;
         };
-        std::vector<char> dip(std::size_t(length), 0);
+        // How far each sample lies below the dimmer side; 1 where it cannot be told.
+        std::vector<double> below(std::size_t(length), 1.0);
         for (int i = 0; i < length; ++i) {
             double left = 0, right = 0;
             if (isBody[std::size_t(i)] && sideLight(i - reach, i + 1, left)
                 && sideLight(i, i + reach + 1, right))
-                dip[std::size_t(i)] = light[std::size_t(i)] < DipRatio * std::min(left, right);
+                below[std::size_t(i)]
+                    = light[std::size_t(i)] / std::max(std::min(left, right), DarkestLuminance);
         }
-        const int shortest = std::max(MinBandSamples, static_cast<int>(NarrowBand * expected));
+        const int shortest = std::max(MinBandSamples, length / ShortestBandShare);
         for (int i = 0; i < length;) {
             int j = i;
-            while (j < length && dip[std::size_t(j)])
-                ++j;
-            if (j - i >= shortest && j - i <= LongestBand * expected)
+            double deepest = 1;
+            while (j < length && below[std::size_t(j)] < DipEdgeRatio)
+                deepest = std::min(deepest, below[std::size_t(j)]), ++j;
+            if (deepest < DipRatio && j - i >= shortest && j - i <= LongestBand * expected)
                 std::fill(isBody.begin() + i, isBody.begin() + j, 0);
             i = std::max(j, i + 1);
         }
