@@ -724,14 +724,24 @@ namespace {
             for (const auto &[from, to] : spans)
                 widths.push_back(to - from);
             typical = medianOf(widths);
-            std::vector<Span> kept;
+            std::vector<Span> kept, lesser;
             for (const Span &span : spans) {
                 if (span.second - span.first >= NarrowBand * typical)
                     kept.push_back(span);
                 else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
                     narrow.push_back(span);
+                else
+                    lesser.push_back(span);
             }
             spans = kept;
+            // One beyond the outermost bands, clear of them, is no blend at a band's edge but
+            // may be the tolerance band, whose blurred edges leave only its middle standing out.
+            const auto [first, last] = std::minmax_element(kept.begin(), kept.end());
+            for (const Span &span : lesser)
+                if (!kept.empty()
+                    && (span.second + 2 * limits.bridge <= first->first
+                        || span.first >= last->second + 2 * limits.bridge))
+                    narrow.push_back(span);
         }
         // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
         // may differ from it little, and the reading decides whether it is one.
