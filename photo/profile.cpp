@@ -705,6 +705,35 @@ namespace {
         return peak;
     }
 
+    // Bands are printed alike: a run much narrower than the others (`typical` wide) is the
+    // blend at an edge. Not where it stands out as a band does (a band on an end cap's curve
+    // looks narrower), nor beyond the outermost bands, clear of them by BeyondBands bridges (a
+    // blurred tolerance band shows only its middle): those go to `narrow`, offered as faint.
+    constexpr int BeyondBands = 2;
+
+    std::vector<Span> keepAlikeWidths(const std::vector<Span> &spans,
+        const std::vector<double> &difference, const BandLimits &limits, int typical,
+        std::vector<Span> &narrow)
+    {
+        std::vector<Span> kept, lesser;
+        for (const Span &span : spans) {
+            if (span.second - span.first >= NarrowBand * typical)
+                kept.push_back(span);
+            else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
+                narrow.push_back(span);
+            else
+                lesser.push_back(span);
+        }
+        if (kept.empty())
+            return kept;
+        const int clear = BeyondBands * limits.bridge;
+        const auto [first, last] = std::minmax_element(kept.begin(), kept.end());
+        for (const Span &span : lesser)
+            if (span.second + clear <= first->first || span.first >= last->second + clear)
+                narrow.push_back(span);
+        return kept;
+    }
+
     // The runs that stand out as bands (first the strong ones, `strong` of them, then the faint
     // ones), not yet in order along the body.
     std::vector<Span> bandSpans(
@@ -715,8 +744,6 @@ namespace {
         std::vector<Span> spans;
         for (const auto &[from, to] : runsAbove(difference, limits.low, limits.high, limits.bridge))
             splitAtValleys(from, to, balanced, smooth, limits, spans);
-        // Bands are printed alike: a run much narrower than the others is the blend at an edge,
-        // unless it stands out as a band does; a band on an end cap's curve looks narrower.
         int typical = 0;
         std::vector<Span> narrow; // offered as faint runs
         if (spans.size() > 1) {
@@ -724,24 +751,7 @@ namespace {
             for (const auto &[from, to] : spans)
                 widths.push_back(to - from);
             typical = medianOf(widths);
-            std::vector<Span> kept, lesser;
-            for (const Span &span : spans) {
-                if (span.second - span.first >= NarrowBand * typical)
-                    kept.push_back(span);
-                else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
-                    narrow.push_back(span);
-                else
-                    lesser.push_back(span);
-            }
-            spans = kept;
-            // One beyond the outermost bands, clear of them, is no blend at a band's edge but
-            // may be the tolerance band, whose blurred edges leave only its middle standing out.
-            const auto [first, last] = std::minmax_element(kept.begin(), kept.end());
-            for (const Span &span : lesser)
-                if (!kept.empty()
-                    && (span.second + 2 * limits.bridge <= first->first
-                        || span.first >= last->second + 2 * limits.bridge))
-                    narrow.push_back(span);
+            spans = keepAlikeWidths(spans, difference, limits, typical, narrow);
         }
         // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
         // may differ from it little, and the reading decides whether it is one.
