@@ -489,6 +489,60 @@ namespace {
         return side.empty() ? body.measured : MedianColour(side);
     }
 
+    // A band of the body's hue but darker, a gold one say, is no shade: shade along the body
+    // changes slowly, while a band dips below the body on both sides within a band's width or
+    // so. The body's light on each side is the upper quartile of its samples within DipReach
+    // typical bands (at least DipSideShare of them there); a dip below DipRatio of the dimmer
+    // side is taken from the body as far as it stays below DipEdgeRatio (a blurred band's
+    // edges are shallower), where that is as long as a band.
+    constexpr double DipReach = 1.5;
+    constexpr int DipSideShare = 3; // a third
+    constexpr double DipRatio = 0.7;
+    constexpr double DipEdgeRatio = 0.85;
+    constexpr std::size_t UpperQuartile = 4;
+
+    void takeLightDips(
+        const std::vector<ProfileSample> &profile, const BodySpan &body, std::vector<char> &isBody)
+    {
+        const int begin = body.begin, length = body.end - body.begin;
+        const double expected = TypicalBand * length;
+        const int reach = std::max(2, static_cast<int>(DipReach * expected));
+        std::vector<double> light(std::size_t(length), 0.0);
+        for (int i = 0; i < length; ++i)
+            light[std::size_t(i)] = Luminance(profile[std::size_t(begin + i)].colour);
+        const auto sideLight = [&](int from, int to, double &out) {
+            std::vector<double> side;
+            for (int j = std::max(0, from); j < std::min(length, to); ++j)
+                if (isBody[std::size_t(j)])
+                    side.push_back(light[std::size_t(j)]);
+            if (int(side.size()) * DipSideShare < reach)
+                return false;
+            const std::size_t k = side.size() - 1 - side.size() / UpperQuartile;
+            std::nth_element(side.begin(), side.begin() + std::ptrdiff_t(k), side.end());
+            out = side[k];
+            return true;
+        };
+        // How far each sample lies below the dimmer side; 1 where it cannot be told.
+        std::vector<double> below(std::size_t(length), 1.0);
+        for (int i = 0; i < length; ++i) {
+            double left = 0, right = 0;
+            if (isBody[std::size_t(i)] && sideLight(i - reach, i + 1, left)
+                && sideLight(i, i + reach + 1, right))
+                below[std::size_t(i)]
+                    = light[std::size_t(i)] / std::max(std::min(left, right), DarkestLuminance);
+        }
+        const int shortest = std::max(MinBandSamples, length / ShortestBandShare);
+        for (int i = 0; i < length;) {
+            int j = i;
+            double deepest = 1;
+            while (j < length && below[std::size_t(j)] < DipEdgeRatio)
+                deepest = std::min(deepest, below[std::size_t(j)]), ++j;
+            if (deepest < DipRatio && j - i >= shortest && j - i <= LongestBand * expected)
+                std::fill(isBody.begin() + i, isBody.begin() + j, 0);
+            i = std::max(j, i + 1);
+        }
+    }
+
     // The body beside each sample: the colours beside it on either side, interpolated between
     // them; the sample balanced so that this local body looks as the body's daylight paint.
     Balanced balanceAlongBody(const std::vector<ProfileSample> &profile, const BodySpan &body)
@@ -514,6 +568,7 @@ namespace {
             if (over > MetalOverBody)
                 out.isBody[std::size_t(i)] = 0;
         }
+        takeLightDips(profile, body, out.isBody);
         out.colour.assign(std::size_t(length), LinearRgb {});
         out.difference.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
@@ -650,6 +705,35 @@ namespace {
         return peak;
     }
 
+    // Bands are printed alike: a run much narrower than the others (`typical` wide) is the
+    // blend at an edge. Not where it stands out as a band does (a band on an end cap's curve
+    // looks narrower), nor beyond the outermost bands, clear of them by BeyondBands bridges (a
+    // blurred tolerance band shows only its middle): those go to `narrow`, offered as faint.
+    constexpr int BeyondBands = 2;
+
+    std::vector<Span> keepAlikeWidths(const std::vector<Span> &spans,
+        const std::vector<double> &difference, const BandLimits &limits, int typical,
+        std::vector<Span> &narrow)
+    {
+        std::vector<Span> kept, lesser;
+        for (const Span &span : spans) {
+            if (span.second - span.first >= NarrowBand * typical)
+                kept.push_back(span);
+            else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
+                narrow.push_back(span);
+            else
+                lesser.push_back(span);
+        }
+        if (kept.empty())
+            return kept;
+        const int clear = BeyondBands * limits.bridge;
+        const auto [first, last] = std::minmax_element(kept.begin(), kept.end());
+        for (const Span &span : lesser)
+            if (span.second + clear <= first->first || span.first >= last->second + clear)
+                narrow.push_back(span);
+        return kept;
+    }
+
     // The runs that stand out as bands (first the strong ones, `strong` of them, then the faint
     // ones), not yet in order along the body.
     std::vector<Span> bandSpans(
@@ -660,8 +744,6 @@ namespace {
         std::vector<Span> spans;
         for (const auto &[from, to] : runsAbove(difference, limits.low, limits.high, limits.bridge))
             splitAtValleys(from, to, balanced, smooth, limits, spans);
-        // Bands are printed alike: a run much narrower than the others is the blend at an edge,
-        // unless it stands out as a band does; a band on an end cap's curve looks narrower.
         int typical = 0;
         std::vector<Span> narrow; // offered as faint runs
         if (spans.size() > 1) {
@@ -669,14 +751,7 @@ namespace {
             for (const auto &[from, to] : spans)
                 widths.push_back(to - from);
             typical = medianOf(widths);
-            std::vector<Span> kept;
-            for (const Span &span : spans) {
-                if (span.second - span.first >= NarrowBand * typical)
-                    kept.push_back(span);
-                else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
-                    narrow.push_back(span);
-            }
-            spans = kept;
+            spans = keepAlikeWidths(spans, difference, limits, typical, narrow);
         }
         // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
         // may differ from it little, and the reading decides whether it is one.
