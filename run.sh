@@ -27,20 +27,7 @@ if [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 ensure_packages "${PRIVATE_DISPLAY_PACKAGES[@]}"
-work=
-pids=()
-stop() {
-    trap - EXIT INT TERM
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    stop_private_display
-    [ -z "$work" ] || rm -rf "$work"
-}
-trap stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-work=$(mktemp -d)
+begin_run
 
 start_private_display
 start_window_manager

@@ -4,8 +4,11 @@
 #   start_private_display   starts Xvfb; exports DISPLAY and XAUTHORITY
 #   start_window_manager    gives the display title bars, moving and closing as on a desktop
 #   stop_private_display    stops both and removes the cookie; harmless to call at any time
-# Call stop_private_display from an EXIT trap set before starting: each process is added to
-# PRIVATE_DISPLAY_PIDS as soon as it is started, so a signal at any moment leaves nothing behind.
+#   begin_run               a scratch folder ($work) and traps that end the run's children
+#                           (each added to pids as it starts), the display and the folder
+# Call stop_private_display from an EXIT trap set before starting (begin_run sets one): each
+# process is added to PRIVATE_DISPLAY_PIDS as soon as it is started, so a signal at any moment
+# leaves nothing behind.
 
 PRIVATE_DISPLAY_PIDS=()
 PRIVATE_DISPLAY_DIR=
@@ -65,4 +68,22 @@ stop_private_display() {
     PRIVATE_DISPLAY_PIDS=()
     [ -z "$PRIVATE_DISPLAY_DIR" ] || rm -rf "$PRIVATE_DISPLAY_DIR"
     PRIVATE_DISPLAY_DIR=
+}
+
+end_run() {
+    trap - EXIT INT TERM
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_private_display
+    [ -z "$work" ] || rm -rf "$work"
+}
+
+begin_run() {
+    work=
+    pids=()
+    trap end_run EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    work=$(mktemp -d)
 }

@@ -6,19 +6,7 @@ set -euo pipefail
 program=$1 owner=$2 photo=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xdisplay.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xwindows.sh"
-work=
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    stop_private_display
-    [ -z "$work" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-work=$(mktemp -d)
+begin_run
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
