@@ -167,8 +167,11 @@ std::string PhotoForm::status() const
             + "линии не найден. Проведите линию вдоль корпуса от одного вывода до другого.";
     std::string status = std::string("Корпус: ")
         + (m_result.body == BodyPaint::Blue ? "голубой" : "бежевый")
-        + ". Полос: " + std::to_string(m_result.bands.size())
-        + ". Уверенность: " + percent(m_result.confidence) + '.';
+        + ". Полос: " + std::to_string(m_result.bands.size()) + '.';
+    // The margin over the next reading is shown only for a sure reading: beside "не уверен" a
+    // high figure (a reading far ahead of the next, but with a band far from its paint) misleads.
+    if (m_result.sure)
+        status += " Уверенность: " + percent(m_result.confidence) + '.';
     if (!m_result.sure && (m_result.doubtfulBand < 0 || m_chosen < 0)) {
         status += " Не уверен: сверьте с фото направление чтения.";
     } else if (!m_result.sure) {

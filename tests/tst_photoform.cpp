@@ -190,8 +190,8 @@ void TestPhotoForm::readingsAreNumberedInReadingOrder()
     form.setResult(result, ",");
     QCOMPARE(form.chosen(), 0);
     QCOMPARE(qs(form.status()),
-        QString("Корпус: бежевый. Полос: 4. Уверенность: 31%. Не уверен: сверьте с фото полосу 3 "
-                "и направление чтения."));
+        QString("Корпус: бежевый. Полос: 4. Не уверен: сверьте с фото полосу 3 и направление "
+                "чтения."));
     QStringList titles, texts;
     for (const PhotoChoice &choice : form.choices()) {
         titles << qs(choice.title);
@@ -270,7 +270,7 @@ void TestPhotoForm::openingProposesALine_data()
         << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\." + told;
     QTest::newRow("one resistor, read unsure")
         << "render-beige-gloss-on-wood.ppm" << true << 3
-        << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\. Не уверен: сверьте с фото "
+        << "^Корпус: бежевый\\. Полос: 4\\. Не уверен: сверьте с фото "
            "полосу \\d и направление чтения\\."
             + told;
     QTest::newRow("a body with no bands")

@@ -367,7 +367,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
     // Given from outside, as the proposed one is: a dragged one ends on the view's pixels.
     photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
 
-    QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Уверенность: "), qPrintable(status()));
+    QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Не уверен"), qPrintable(status()));
     QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
         qPrintable(status()));
     QCOMPARE(offered(),
