@@ -87,14 +87,17 @@ void PhotoForm::clear()
 {
     m_hasResult = false;
     m_lineProposed = false;
+    m_photoNote.clear();
     m_result = PhotoResult();
     m_choices.clear();
     m_chosen = -1;
 }
 
-PhotoLineProposal PhotoForm::open(const RgbImage &photo, std::string_view decimalSeparator)
+PhotoLineProposal PhotoForm::open(
+    const RgbImage &photo, std::string_view decimalSeparator, const std::string &photoNote)
 {
     clear();
+    m_photoNote = photoNote;
     const PhotoLineProposal line = ProposePhotoLine(photo);
     if (line.proposed) {
         setResult(ReadBandsFromPhoto(photo, line.first, line.second), decimalSeparator);
@@ -105,7 +108,9 @@ PhotoLineProposal PhotoForm::open(const RgbImage &photo, std::string_view decima
 
 void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSeparator)
 {
+    std::string note = std::move(m_photoNote); // the photo's, not the line's
     clear();
+    m_photoNote = std::move(note);
     m_hasResult = true;
     m_result = result;
     if (!result.found)
@@ -158,13 +163,15 @@ const TBandSelection &PhotoForm::chosenSelection() const
 
 std::string PhotoForm::status() const
 {
+    const std::string note = m_photoNote.empty() ? std::string() : ' ' + m_photoNote;
     if (!m_hasResult)
-        return "Здесь появятся полосы, найденные вдоль линии.";
+        return "Здесь появятся полосы, найденные вдоль линии." + note;
     if (m_result.lineRefused)
-        return "Линия не лежит на фото. Проведите её вдоль корпуса от одного вывода до другого.";
+        return "Линия не лежит на фото. Проведите её вдоль корпуса от одного вывода до другого."
+            + note;
     if (!m_result.found)
         return std::string("Резистор на ") + (m_lineProposed ? "предложенной " : "")
-            + "линии не найден. Проведите линию вдоль корпуса от одного вывода до другого.";
+            + "линии не найден. Проведите линию вдоль корпуса от одного вывода до другого." + note;
     std::string status = std::string("Корпус: ")
         + (m_result.body == BodyPaint::Blue ? "голубой" : "бежевый")
         + ". Полос: " + std::to_string(m_result.bands.size()) + '.';
@@ -182,7 +189,7 @@ std::string PhotoForm::status() const
     }
     if (m_lineProposed)
         status += " Линия проведена автоматически; её можно провести заново.";
-    return status;
+    return status + note;
 }
 
 std::vector<PhotoBandShown> PhotoForm::bands() const

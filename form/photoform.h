@@ -63,7 +63,9 @@ public:
     void clear();
     // A new photo: where a line is proposed along its one resistor, what was read along it, as
     // along a dragged one; else nothing read yet. The line returned is for the view to show.
-    PhotoLineProposal open(const RgbImage &photo, std::string_view decimalSeparator);
+    // A note on the photo itself (one cut short, say) stays in the status while it is shown.
+    PhotoLineProposal open(const RgbImage &photo, std::string_view decimalSeparator,
+        const std::string &photoNote = {});
     // What the reader found along the user's line; the proposal is chosen. Values are written
     // with the separator the user's settings give now.
     void setResult(const PhotoResult &result, std::string_view decimalSeparator);
@@ -94,6 +96,7 @@ private:
 
     bool m_hasResult = false;
     bool m_lineProposed = false;
+    std::string m_photoNote;
     PhotoResult m_result;
     std::vector<PhotoChoice> m_choices;
     int m_chosen = -1;

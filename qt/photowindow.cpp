@@ -451,21 +451,17 @@ void PhotoWindow::showEvent(QShowEvent *event)
 }
 
 // Where a line is proposed, it is shown and read at once: a few milliseconds, on this thread.
-void PhotoWindow::showPhoto(const QImage &image, const QString &name)
+void PhotoWindow::showPhoto(const QImage &image, const QString &name, const QString &note)
 {
     m_rgb = image.convertToFormat(QImage::Format_RGB888); // in sRGB: the loader made it so
     m_view->setImage(image);
     setWindowTitle(fromUtf8(PhotoWindowTitle({ name.toStdString() })));
-    const PhotoLineProposal line = m_form.open(rgbImage(), systemDecimalSeparator());
+    const PhotoLineProposal line
+        = m_form.open(rgbImage(), systemDecimalSeparator(), note.toStdString());
     if (line.proposed)
         m_view->setLine(pointOf(line.first), pointOf(line.second));
     showResult();
     m_view->setFocus(Qt::OtherFocusReason);
-}
-
-void PhotoWindow::showStatus(const QString &text)
-{
-    m_status->setText(text);
 }
 
 void PhotoWindow::setLine(QPointF first, QPointF second)
@@ -703,12 +699,11 @@ void PhotoEntry::loaded(const LoadedPhoto &photo)
             photo.refusal, photo.source, photo.size.width(), photo.size.height())));
         return;
     }
-    show(photo.image, QString::fromStdString(photo.source.fileName));
-    if (photo.truncated)
-        m_window->showStatus(QString::fromStdString(PhotoTruncatedText(photo.source)));
+    show(photo.image, QString::fromStdString(photo.source.fileName),
+        photo.truncated ? QString::fromStdString(PhotoTruncatedText(photo.source)) : QString());
 }
 
-void PhotoEntry::show(const QImage &image, const QString &name)
+void PhotoEntry::show(const QImage &image, const QString &name, const QString &note)
 {
     const bool made = !m_window;
     if (made) {
@@ -723,7 +718,7 @@ void PhotoEntry::show(const QImage &image, const QString &name)
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1100, 770);
     if (made) // a size for the photo beside the panel, within the screen
         m_window->resize(QSize(1100, 700).boundedTo(area.size() * 9 / 10));
-    m_window->showPhoto(image, name);
+    m_window->showPhoto(image, name, note);
     m_window->show();
     if (made) {
         // Over the main window, and whole on the screen at the size its layout gave it.

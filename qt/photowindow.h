@@ -91,8 +91,8 @@ public:
 
     // An empty name: the photo came from the clipboard. A line proposed along its resistor is
     // shown and read at once.
-    void showPhoto(const QImage &image, const QString &name);
-    void showStatus(const QString &text); // beside the photo, until a line is drawn
+    // A note on the photo (one cut short) stays in the status while it is shown.
+    void showPhoto(const QImage &image, const QString &name, const QString &note = {});
     // A line to start with, read at once.
     void setLine(QPointF first, QPointF second);
     PhotoView *view() const { return m_view; }
@@ -149,7 +149,7 @@ private:
     void loaded(const LoadedPhoto &photo);
     void cancelLoading();
     void stopLoading();
-    void show(const QImage &image, const QString &name);
+    void show(const QImage &image, const QString &name, const QString &note = {});
     void refuse(const QString &text);
 
     QWidget *m_form;

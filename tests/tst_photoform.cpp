@@ -125,6 +125,7 @@ private slots:
     void sureReadingOffersItAlone();
     void openingProposesALine_data();
     void openingProposesALine();
+    void photoNoteStaysWhileThePhotoIsShown();
 
     void zoomStaysWithinItsLimits();
     void panKeepsThePhotoInView();
@@ -311,6 +312,26 @@ void TestPhotoForm::openingProposesALine()
     QVERIFY(!form.lineProposed());
     QVERIFY2(!qs(form.status()).contains("автоматически"), qPrintable(qs(form.status())));
     QCOMPARE(qs(form.status()).startsWith("Резистор на линии не найден"), !drawn.found);
+}
+
+// A photo cut short says so before a line, after each line read, and no more for the next photo.
+void TestPhotoForm::photoNoteStaysWhileThePhotoIsShown()
+{
+    const QImage image = ::photo("bare");
+    const RgbImage rgb { image.constBits(), image.width(), image.height(), image.bytesPerLine() };
+    const std::string note = PhotoTruncatedText({ "cut.jpg" });
+    PhotoForm form;
+    form.open(rgb, ",", note);
+    QCOMPARE(qs(form.status()), "Здесь появятся полосы, найденные вдоль линии. " + qs(note));
+    form.setResult(unsureReading(false), ",");
+    QVERIFY2(qs(form.status()).startsWith("Корпус: бежевый. Полос: 4. Не уверен")
+            && qs(form.status()).endsWith(" " + qs(note)),
+        qPrintable(qs(form.status())));
+    PhotoResult nothing;
+    form.setResult(nothing, ",");
+    QVERIFY2(qs(form.status()).endsWith(" " + qs(note)), qPrintable(qs(form.status())));
+    form.open(rgb, ",");
+    QCOMPARE(qs(form.status()), QString("Здесь появятся полосы, найденные вдоль линии."));
 }
 
 void TestPhotoForm::zoomStaysWithinItsLimits()

@@ -520,8 +520,8 @@ void TestPhotoWindow::largeAndCutPhotosOpen_data()
     QTest::newRow("48 MP") << QSize(8000, 6000) << false << QPointF(1024, 768)
                            << "Здесь появятся полосы, найденные вдоль линии.";
     QTest::newRow("cut short") << QSize(640, 480) << true << QPointF(320, 240)
-                               << "Файл «photo.jpg» обрезан: его конец не дошёл, и часть фото "
-                                  "серая.";
+                               << "Здесь появятся полосы, найденные вдоль линии. Файл «photo.jpg» "
+                                  "обрезан: его конец не дошёл, и часть фото серая.";
 }
 
 void TestPhotoWindow::largeAndCutPhotosOpen()

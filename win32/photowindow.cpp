@@ -222,18 +222,19 @@ void PhotoWindow::loaded(PhotoLoaded loaded)
             over, message.c_str(), widen(PhotoWindowCaption).c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (show(m_loadOwner, std::move(load.photo), widen(source.fileName)))
-        m_view.setNote(load.truncated ? widen(PhotoTruncatedText(source)) : std::wstring());
+    m_view.setNote({});
+    show(m_loadOwner, std::move(load.photo), widen(source.fileName),
+        load.truncated ? PhotoTruncatedText(source) : std::string());
 }
 
-bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source)
+bool PhotoWindow::show(HWND owner, Photo photo, const std::wstring &source, const std::string &note)
 {
     if (!m_window && !create(owner))
         return false;
     m_photo = std::move(photo);
     m_view.setPhoto(m_photo);
     // Where a line is proposed, it is shown and read at once: a few milliseconds, on this thread.
-    const PhotoLineProposal line = m_form.open(m_photo.image(), systemDecimalSeparator());
+    const PhotoLineProposal line = m_form.open(m_photo.image(), systemDecimalSeparator(), note);
     if (line.proposed)
         m_view.setLine(line.first, line.second);
     showResult();

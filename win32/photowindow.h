@@ -73,7 +73,7 @@ private:
     void cancelLoad();
     // The source's name in the caption; empty for the clipboard. A line proposed along the
     // photo's resistor is shown and read at once.
-    bool show(HWND owner, Photo photo, const std::wstring &source);
+    bool show(HWND owner, Photo photo, const std::wstring &source, const std::string &note = {});
     bool create(HWND owner);
     bool onCreate();
     void setFont();
