@@ -1,13 +1,13 @@
 #include "win32/clipboardreader.h"
 
+#include "win32/threadlink.h"
+
 #include <algorithm>
 #include <memory>
 #include <new>
 
-struct ClipboardReader::Link
+struct ClipboardReader::Link : ThreadLink
 {
-    SRWLOCK lock = SRWLOCK_INIT;
-    HWND window = nullptr; // null once the reader is gone: no result is sent then
     bool busy = false; // a thread is reading, the clipboard open or about to be
 };
 
@@ -93,15 +93,8 @@ DWORD WINAPI readThread(void *parameter)
         // Nothing is sent: the window's time limit ends the paste.
     }
     ClipboardReader::Link &link = *request->link;
-    AcquireSRWLockExclusive(&link.lock);
-    link.busy = false;
-    // Under the lock: once the reader is gone, nothing more reaches its window's queue.
-    const bool sent = result && link.window
-        && PostMessageW(
-            link.window, ClipboardReader::Done, WPARAM(request->read), LPARAM(result.get()));
-    ReleaseSRWLockExclusive(&link.lock);
-    if (sent)
-        result.release();
+    PostThreadResult(link, ClipboardReader::Done, WPARAM(request->read), result, false,
+        [&link] { link.busy = false; });
     return 0;
 }
 
@@ -124,13 +117,7 @@ ClipboardReader::~ClipboardReader()
 {
     if (!m_link)
         return;
-    AcquireSRWLockExclusive(&m_link->lock);
-    m_link->window = nullptr;
-    ReleaseSRWLockExclusive(&m_link->lock);
-    // Results sent before are still queued, and would never be taken.
-    MSG message;
-    while (m_window && PeekMessageW(&message, m_window, Done, Done, PM_REMOVE))
-        delete reinterpret_cast<ClipboardText *>(message.lParam);
+    DetachThreadLink<ClipboardText>(*m_link, m_window, Done);
 }
 
 ClipboardReader::Start ClipboardReader::start(

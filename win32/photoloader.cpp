@@ -1,14 +1,14 @@
 #include "win32/photoloader.h"
 
+#include "win32/threadlink.h"
+
 #include <objbase.h>
 
 #include <exception>
 #include <new>
 
-struct PhotoLoader::Link
+struct PhotoLoader::Link : ThreadLink
 {
-    SRWLOCK lock = SRWLOCK_INIT;
-    HWND window = nullptr; // null once the loader is gone: no result is sent then
 };
 
 namespace {
@@ -83,14 +83,7 @@ DWORD WINAPI loadThread(void *parameter)
             // Sent as null: the window tells the image was too large to hold.
         }
     }
-    PhotoLoader::Link &link = *job->link;
-    AcquireSRWLockExclusive(&link.lock);
-    // Under the lock: once the loader is gone, nothing more reaches its window's queue.
-    const bool sent = link.window
-        && PostMessageW(link.window, PhotoLoader::Done, WPARAM(job->read), LPARAM(result.get()));
-    ReleaseSRWLockExclusive(&link.lock);
-    if (sent)
-        result.release();
+    PostThreadResult(*job->link, PhotoLoader::Done, WPARAM(job->read), result, true, [] {});
     return 0;
 }
 
@@ -117,13 +110,7 @@ PhotoLoader::~PhotoLoader()
         m_cancel->store(true);
     if (!m_link)
         return;
-    AcquireSRWLockExclusive(&m_link->lock);
-    m_link->window = nullptr;
-    ReleaseSRWLockExclusive(&m_link->lock);
-    // Results sent before are still queued, and would never be taken.
-    MSG message;
-    while (m_window && PeekMessageW(&message, m_window, Done, Done, PM_REMOVE))
-        delete reinterpret_cast<PhotoLoaded *>(message.lParam);
+    DetachThreadLink<PhotoLoaded>(*m_link, m_window, Done);
     if (m_window) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         DestroyWindow(m_window);
