@@ -420,6 +420,9 @@ namespace {
     // A band is at least this share of the body long (and MinBandSamples): shorter is noise.
     constexpr int ShortestBandShare = 33;
     constexpr int MinBandSamples = 2;
+    // Beyond the outermost bands a run down to this share is offered too: a tolerance band on
+    // the end cap's curve is seen narrower than it is printed.
+    constexpr int ShortestEndBandShare = 40;
 
     // A hole in a run this share of the body (and at least MinGlintHole) is a glint, too short
     // for the gap between bands.
@@ -461,6 +464,7 @@ namespace {
         double high = 0; // and somewhere above this
         double expected = 0; // a typical band's length, samples
         int shortest = 0; // samples
+        int shortestAtEnd = 0; // samples, beyond the outermost bands
         int bridge = 0; // the longest hole a run keeps, samples
     };
 
@@ -611,6 +615,7 @@ namespace {
             = std::clamp(HighBandContrast * scatter, MinHighBandContrast, MaxHighBandContrast);
         limits.expected = TypicalBand * length;
         limits.shortest = std::max(MinBandSamples, length / ShortestBandShare);
+        limits.shortestAtEnd = std::max(MinBandSamples, length / ShortestEndBandShare);
         limits.bridge = std::max(MinGlintHole, length / GlintHoleShare);
         return limits;
     }
@@ -693,7 +698,7 @@ namespace {
                 return;
             }
         }
-        if (to - from >= limits.shortest)
+        if (to - from >= limits.shortestAtEnd)
             spans.emplace_back(from, to);
     }
 
@@ -708,7 +713,8 @@ namespace {
     // Bands are printed alike: a run much narrower than the others (`typical` wide) is the
     // blend at an edge. Not where it stands out as a band does (a band on an end cap's curve
     // looks narrower), nor beyond the outermost bands, clear of them by BeyondBands bridges (a
-    // blurred tolerance band shows only its middle): those go to `narrow`, offered as faint.
+    // blurred tolerance band shows only its middle): those go to `narrow`, offered as faint. A run
+    // shorter than a band is offered only there.
     constexpr int BeyondBands = 2;
 
     std::vector<Span> keepAlikeWidths(const std::vector<Span> &spans,
@@ -717,7 +723,9 @@ namespace {
     {
         std::vector<Span> kept, lesser;
         for (const Span &span : spans) {
-            if (span.second - span.first >= NarrowBand * typical)
+            if (span.second - span.first < limits.shortest)
+                lesser.push_back(span);
+            else if (span.second - span.first >= NarrowBand * typical)
                 kept.push_back(span);
             else if (peakOf(difference, span) >= NarrowBandContrast * limits.high)
                 narrow.push_back(span);
@@ -749,9 +757,12 @@ namespace {
         if (spans.size() > 1) {
             std::vector<int> widths;
             for (const auto &[from, to] : spans)
-                widths.push_back(to - from);
-            typical = medianOf(widths);
+                if (to - from >= limits.shortest)
+                    widths.push_back(to - from);
+            typical = widths.empty() ? 0 : medianOf(widths);
             spans = keepAlikeWidths(spans, difference, limits, typical, narrow);
+        } else if (!spans.empty() && spans[0].second - spans[0].first < limits.shortest) {
+            spans.clear(); // beyond no band: too short for one
         }
         // Faint runs clear of those and of the narrow ones: a gold or silver band on a pale body
         // may differ from it little, and the reading decides whether it is one.

@@ -83,6 +83,8 @@ namespace {
     // the finer ones.
     constexpr double FourBandBrownOrRed = 2.0;
     constexpr double FourBandRareTolerance = 2.5;
+    // Silver (±10 %) is made far less than gold (±5 %) nowadays.
+    constexpr double FourBandSilver = 0.5;
     constexpr double FiveBandGoldOrSilver = 1.5;
     constexpr double GapWeight = 4.0;
     // The gap's evidence, in band widths, counts up to this much either way: a long lead or an
@@ -152,7 +154,9 @@ namespace {
             const BandColor t = colors[3];
             if (t == BandColor::Brown || t == BandColor::Red)
                 return FourBandBrownOrRed;
-            if (t != BandColor::Gold && t != BandColor::Silver)
+            if (t == BandColor::Silver)
+                return FourBandSilver;
+            if (t != BandColor::Gold)
                 return FourBandRareTolerance;
         } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
             return FiveBandGoldOrSilver;
