@@ -85,9 +85,14 @@ std::string PhotoViewNameWithZoom(double zoom)
 
 void PhotoForm::clear()
 {
+    clearReading();
+    m_photoNote.clear();
+}
+
+void PhotoForm::clearReading()
+{
     m_hasResult = false;
     m_lineProposed = false;
-    m_photoNote.clear();
     m_result = PhotoResult();
     m_choices.clear();
     m_chosen = -1;
@@ -108,9 +113,7 @@ PhotoLineProposal PhotoForm::open(
 
 void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSeparator)
 {
-    std::string note = std::move(m_photoNote); // the photo's, not the line's
-    clear();
-    m_photoNote = std::move(note);
+    clearReading(); // the photo's note stays: it is the photo's, not the line's
     m_hasResult = true;
     m_result = result;
     if (!result.found)

@@ -90,6 +90,7 @@ public:
     double bodyTo() const { return m_hasResult && m_result.found ? m_result.bodyTo : 0; }
 
 private:
+    void clearReading();
     void offer(const std::string &title, const PhotoReading &reading, std::string_view separator);
     // The line's index of the band read at `place` in a reading, and back.
     int lineIndex(int place, const PhotoReading &reading) const;

@@ -1,6 +1,7 @@
 #include "photo/lineproposal.h"
 
 #include "photo/colour.h"
+#include "photo/sampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,9 +77,10 @@ struct Grid
 
 Cell cellOf(double r, double g, double b)
 {
-    const double sum = std::max(r + g + b, 1e-4);
-    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    return { float(r / sum), float(g / sum), float(std::log(std::max(y, 1e-4))) };
+    const Photo::LinearRgb colour { r, g, b };
+    const Photo::Chroma chroma = Photo::ChromaOf(colour);
+    return { float(chroma.r), float(chroma.g),
+        float(std::log(std::max(Photo::Luminance(colour), 1e-4))) };
 }
 
 Grid downscale(const RgbImage &image)
@@ -445,25 +447,20 @@ Body bodyOf(const Blob &blob, int width, int height)
     return body;
 }
 
-// Cuts the segment a..b to the rectangle 0..width, 0..height.
+// Cuts the segment a..b to the photo; it always crosses it, running through a body on it.
 void clipToPhoto(PixelPoint &a, PixelPoint &b, double width, double height)
 {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = { -dx, dx, -dy, dy };
-    const double q[4] = { a.x, width - a.x, a.y, height - a.y };
     double t0 = 0, t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0)
-            continue;
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
+    if (!Photo::ClipToPhoto(a, b, width, height, t0, t1))
+        return;
     const PixelPoint start = a;
-    a = { start.x + t0 * dx, start.y + t0 * dy };
-    b = { start.x + t1 * dx, start.y + t1 * dy };
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    // Held to the rectangle: x87 arithmetic can leave an end a rounding error outside it.
+    const auto inside = [width, height](double x, double y) {
+        return PixelPoint { std::clamp(x, 0.0, width), std::clamp(y, 0.0, height) };
+    };
+    a = inside(start.x + t0 * dx, start.y + t0 * dy);
+    b = inside(start.x + t1 * dx, start.y + t1 * dy);
 }
 
 // The line along the one body the mask shows standing alone, if it does.

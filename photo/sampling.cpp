@@ -44,30 +44,6 @@ namespace {
         double length = 0; // of the clipped line
     };
 
-    // Liang and Barsky's clipping of the segment to the photo's rectangle, as line parameters.
-    bool clipToPhoto(
-        PixelPoint a, PixelPoint b, double width, double height, double &t0, double &t1)
-    {
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double p[4] = { -dx, dx, -dy, dy };
-        const double q[4] = { a.x, width - a.x, a.y, height - a.y };
-        t0 = 0;
-        t1 = 1;
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0)
-                    return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-        return t0 < t1;
-    }
-
     class Sampler
     {
     public:
@@ -432,6 +408,28 @@ namespace {
 
 } // namespace
 
+bool ClipToPhoto(PixelPoint a, PixelPoint b, double width, double height, double &t0, double &t1)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4] = { a.x, width - a.x, a.y, height - a.y };
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 < t1;
+}
+
 double FractionOf(const Profile &profile, double sample)
 {
     const double last = std::max<double>(1.0, double(profile.samples.size()) - 1);
@@ -480,7 +478,7 @@ namespace {
         }
         double t0 = 0, t1 = 1;
         if (!image.pixels || image.width < 2 || image.height < 2
-            || !clipToPhoto(first, second, image.width, image.height, t0, t1)) {
+            || !ClipToPhoto(first, second, image.width, image.height, t0, t1)) {
             profile.check = LineCheck::OutsidePhoto;
             return false;
         }

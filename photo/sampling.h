@@ -46,6 +46,10 @@ inline constexpr int MaxProfileSamples = 480;
 
 Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second);
 
+// Liang and Barsky's clipping of the segment a..b to the photo's rectangle (0..width,
+// 0..height), as parameters t0 < t1 along it; false where it misses the photo.
+bool ClipToPhoto(PixelPoint a, PixelPoint b, double width, double height, double &t0, double &t1);
+
 // Fraction of the user's line that sample i of the profile stands for.
 double FractionOf(const Profile &profile, double sample);
 

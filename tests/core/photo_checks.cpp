@@ -135,16 +135,19 @@ bool labOfPrimaries()
     return group.report();
 }
 
+// A body paint under a lamp, as the rows of the body's checks name it.
+struct BodyUnderLamp
+{
+    const char *name;
+    BodyPaint paint;
+    LinearRgb lamp;
+};
+
 // Beige under a cold light and blue under a warm one drift towards each other; which paint it
 // is shows in which would need a real lamp to look like that.
 bool bodyPaintFromItsLight()
 {
-    const struct
-    {
-        const char *name;
-        BodyPaint paint;
-        LinearRgb lamp;
-    } rows[] = {
+    const BodyUnderLamp rows[] = {
         { "beige, warm bulb", BodyPaint::Beige, Lamp2700 },
         { "beige, neutral", BodyPaint::Beige, Lamp4000 },
         { "beige, daylight", BodyPaint::Beige, Lamp6500 },
@@ -215,12 +218,7 @@ std::string balancedAgainstTheBody(BodyPaint paint, const LinearRgb &lamp)
 
 bool bandsBalancedAgainstTheBody()
 {
-    const struct
-    {
-        const char *name;
-        BodyPaint paint;
-        LinearRgb lamp;
-    } rows[] = {
+    const BodyUnderLamp rows[] = {
         { "beige, warm bulb", BodyPaint::Beige, Lamp2700 },
         { "beige, daylight", BodyPaint::Beige, Lamp6500 },
         { "blue, warm bulb", BodyPaint::Blue, Lamp2700 },

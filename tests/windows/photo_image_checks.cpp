@@ -93,7 +93,7 @@ void put32(Bytes &bytes, std::size_t at, std::uint32_t value)
     put16(bytes, at + 2, value >> 16);
 }
 
-struct DibSpec
+struct DibLayout
 {
     std::uint32_t headerSize = 40;
     int width = 40;
@@ -106,57 +106,57 @@ struct DibSpec
 };
 
 // The quadrants, in the DIB's own layout: a palette of the four colours where it has one.
-Bytes makeDib(const DibSpec &spec)
+Bytes makeDib(const DibLayout &layout)
 {
-    Bytes dib(spec.headerSize, 0);
-    put32(dib, 0, spec.headerSize);
-    put32(dib, 4, std::uint32_t(spec.width));
-    put32(dib, 8, std::uint32_t(spec.height));
+    Bytes dib(layout.headerSize, 0);
+    put32(dib, 0, layout.headerSize);
+    put32(dib, 4, std::uint32_t(layout.width));
+    put32(dib, 8, std::uint32_t(layout.height));
     put16(dib, 12, 1);
-    put16(dib, 14, std::uint32_t(spec.bits));
-    put32(dib, 16, spec.compression);
-    put32(dib, 32, spec.colours);
-    const bool fields = spec.compression == BI_BITFIELDS;
-    const std::uint32_t masks[3] = { spec.bits == 16 ? 0x7c00U : 0xff0000U,
-        spec.bits == 16 ? 0x03e0U : 0xff00U, spec.bits == 16 ? 0x001fU : 0xffU };
-    if (fields && spec.headerSize == 40) {
+    put16(dib, 14, std::uint32_t(layout.bits));
+    put32(dib, 16, layout.compression);
+    put32(dib, 32, layout.colours);
+    const bool fields = layout.compression == BI_BITFIELDS;
+    const std::uint32_t masks[3] = { layout.bits == 16 ? 0x7c00U : 0xff0000U,
+        layout.bits == 16 ? 0x03e0U : 0xff00U, layout.bits == 16 ? 0x001fU : 0xffU };
+    if (fields && layout.headerSize == 40) {
         dib.resize(52);
         for (int at = 0; at < 3; ++at)
             put32(dib, 40 + 4 * at, masks[at]);
     } else if (fields) {
         for (int at = 0; at < 3; ++at)
             put32(dib, 40 + 4 * at, masks[at]);
-        if (spec.alphaMask)
+        if (layout.alphaMask)
             put32(dib, 52, 0xff000000U);
     }
     const Rgb palette[4] = { Red, Green, Blue, White };
     // Over 8 bits, one entry of a palette that claims more: in 32 bits, 2^30 + 1 entries
     // of 4 bytes wrap to just that one.
-    if (spec.bits > 8 && spec.colours)
+    if (layout.bits > 8 && layout.colours)
         dib.insert(dib.end(), { 0, 0, 0, 0 });
-    if (spec.bits <= 8) {
-        const std::uint32_t count = spec.colours ? spec.colours : 1U << spec.bits;
+    if (layout.bits <= 8) {
+        const std::uint32_t count = layout.colours ? layout.colours : 1U << layout.bits;
         for (std::uint32_t at = 0; at < count && at < 0x10000; ++at) {
             const Rgb c = palette[at % 4];
             dib.insert(dib.end(), { std::uint8_t(c.b), std::uint8_t(c.g), std::uint8_t(c.r), 0 });
         }
     }
-    const int height = spec.height < 0 ? -spec.height : spec.height;
-    const std::uint64_t stride = (std::uint64_t(spec.width) * spec.bits + 31) / 32 * 4;
+    const int height = layout.height < 0 ? -layout.height : layout.height;
+    const std::uint64_t stride = (std::uint64_t(layout.width) * layout.bits + 31) / 32 * 4;
     const std::uint64_t full = stride * std::uint64_t(height);
     // A header that claims more than it holds gets only the bytes asked for, unpainted.
-    const bool whole = spec.pixelBytes < 0 || std::uint64_t(spec.pixelBytes) >= full;
-    Bytes pixels(std::size_t(whole ? full : std::uint64_t(spec.pixelBytes)), 0);
+    const bool whole = layout.pixelBytes < 0 || std::uint64_t(layout.pixelBytes) >= full;
+    Bytes pixels(std::size_t(whole ? full : std::uint64_t(layout.pixelBytes)), 0);
     for (int row = 0; whole && row < height; ++row) {
-        const int y = spec.height < 0 ? row : height - 1 - row; // the row as shown
+        const int y = layout.height < 0 ? row : height - 1 - row; // the row as shown
         std::uint8_t *line = &pixels[std::size_t(row) * stride];
-        for (int x = 0; x < spec.width; ++x) {
-            const Rgb c = quadrant(x, y, spec.width, height);
+        for (int x = 0; x < layout.width; ++x) {
+            const Rgb c = quadrant(x, y, layout.width, height);
             const int index = c.r == 255 && c.g == 0 ? 0
                 : c.g == 255 && c.r == 0             ? 1
                 : c.b == 255 && c.r == 0             ? 2
                                                      : 3;
-            switch (spec.bits) {
+            switch (layout.bits) {
             case 1: // two colours: red and green, the lower half as the upper
                 line[x / 8] |= std::uint8_t((index & 1) << (7 - x % 8));
                 break;
@@ -171,9 +171,9 @@ Bytes makeDib(const DibSpec &spec)
                     std::uint32_t(c.r >> 3) << 10 | std::uint32_t(c.g >> 3) << 5 | (c.b >> 3));
                 break;
             default:
-                line[x * (spec.bits / 8)] = std::uint8_t(c.b);
-                line[x * (spec.bits / 8) + 1] = std::uint8_t(c.g);
-                line[x * (spec.bits / 8) + 2] = std::uint8_t(c.r);
+                line[x * (layout.bits / 8)] = std::uint8_t(c.b);
+                line[x * (layout.bits / 8) + 1] = std::uint8_t(c.g);
+                line[x * (layout.bits / 8) + 2] = std::uint8_t(c.r);
             }
         }
     }
@@ -188,7 +188,7 @@ void dibs()
     const struct
     {
         const char *name;
-        DibSpec spec;
+        DibLayout layout;
         PhotoRefusal refusal;
     } cases[] = {
         { "2^30 x 1 with 64 bytes", { 40, 1 << 30, 1, 24, BI_RGB, 0, false, 64 },
@@ -226,7 +226,7 @@ void dibs()
             PhotoRefusal::None },
     };
     for (const auto &c : cases) {
-        const Bytes dib = makeDib(c.spec);
+        const Bytes dib = makeDib(c.layout);
         const std::string name = std::string("DIB, ") + c.name;
         const PhotoLoad checked = CheckPhotoDib(dib);
         check(checked.refusal == c.refusal,
@@ -241,7 +241,7 @@ void dibs()
             name + ": " + refusalName(load.refusal) + ", " + std::to_string(load.photo.width)
                 + " x " + std::to_string(load.photo.height));
         // One bit has two colours: red above, green below on the left.
-        const bool oneBit = c.spec.bits == 1;
+        const bool oneBit = c.layout.bits == 1;
         check(looksLike(load.photo, 5, 5, Red) && looksLike(load.photo, 35, 5, Green)
                 && looksLike(load.photo, 5, 25, oneBit ? Red : Blue)
                 && looksLike(load.photo, 35, 25, oneBit ? Green : White),
