@@ -121,10 +121,15 @@ void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSep
     offer("Предложение", result.reading, decimalSeparator);
     if (!result.sure)
         offer("С другого конца", result.otherDirection, decimalSeparator);
-    // Named by its place in its own reading, which runs the proposal's way.
+    // Named by its place in its own reading, which runs the proposal's way; a band that went
+    // unseen by its place in the proposal, the other reading being the one without it.
     if (result.hasNextBest && result.doubtfulBand >= 0) {
-        const int place = lineIndex(result.doubtfulBand, result.nextBest);
-        if (place >= 0 && place < int(result.nextBest.colors.size()))
+        const int place = placeOf(result.doubtfulBand, result.nextBest);
+        const int unseenPlace = placeOf(result.doubtfulBand, result.reading);
+        if (!isSeen(result.doubtfulBand) && unseenPlace >= 0 && place < 0)
+            offer(
+                "Без полосы " + std::to_string(unseenPlace + 1), result.nextBest, decimalSeparator);
+        else if (place >= 0 && place < int(result.nextBest.colors.size()))
             offer("Полоса " + std::to_string(place + 1) + " — "
                     + std::string(tableColor(result.nextBest.colors[std::size_t(place)]).name),
                 result.nextBest, decimalSeparator);
@@ -146,11 +151,31 @@ void PhotoForm::offer(
     m_choices.push_back(std::move(choice));
 }
 
-// Reading order and the line's order are the same or reversed: the map is its own inverse.
-int PhotoForm::lineIndex(int place, const PhotoReading &reading) const
+bool PhotoForm::isSeen(int index) const
+{
+    return index < 0 || index >= int(m_result.bands.size())
+        || m_result.bands[std::size_t(index)].seen;
+}
+
+// A reading of fewer bands than were found leaves out the one that went unseen.
+std::vector<int> PhotoForm::readingOrder(const PhotoReading &reading) const
 {
     const int count = int(m_result.bands.size());
-    return reading.fromFirstPoint ? place : count - 1 - place;
+    const bool all = int(reading.colors.size()) >= count;
+    std::vector<int> order;
+    for (int k = 0; k < count; ++k) {
+        const int index = reading.fromFirstPoint ? k : count - 1 - k;
+        if (all || isSeen(index))
+            order.push_back(index);
+    }
+    return order;
+}
+
+int PhotoForm::placeOf(int index, const PhotoReading &reading) const
+{
+    const std::vector<int> order = readingOrder(reading);
+    const auto at = std::find(order.begin(), order.end(), index);
+    return at == order.end() ? -1 : int(at - order.begin());
 }
 
 void PhotoForm::choose(int choice)
@@ -182,14 +207,17 @@ std::string PhotoForm::status() const
     // high figure (a reading far ahead of the next, but with a band far from its paint) misleads.
     if (m_result.sure)
         status += " Уверенность: " + percent(m_result.confidence) + '.';
-    if (!m_result.sure && (m_result.doubtfulBand < 0 || m_chosen < 0)) {
+    const int number = m_result.doubtfulBand < 0 || m_chosen < 0
+        ? 0
+        : placeOf(m_result.doubtfulBand, m_choices[std::size_t(m_chosen)].reading) + 1;
+    if (!m_result.sure && number == 0)
         status += " Не уверен: сверьте с фото направление чтения.";
-    } else if (!m_result.sure) {
-        const int number
-            = lineIndex(m_result.doubtfulBand, m_choices[std::size_t(m_chosen)].reading) + 1;
+    else if (!m_result.sure && !isSeen(m_result.doubtfulBand))
+        status += " Не уверен: полоса " + std::to_string(number)
+            + " не видна, сверьте с фото допуск и направление чтения.";
+    else if (!m_result.sure)
         status += " Не уверен: сверьте с фото полосу " + std::to_string(number)
             + " и направление чтения.";
-    }
     if (m_lineProposed)
         status += " Линия проведена автоматически; её можно провести заново.";
     return status + note;
@@ -201,17 +229,20 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
     if (m_chosen < 0)
         return shown;
     const PhotoReading &reading = m_choices[std::size_t(m_chosen)].reading;
-    const int count = int(m_result.bands.size());
-    for (int place = 0; place < count; ++place) {
-        const int index = lineIndex(place, reading);
+    const std::vector<int> order = readingOrder(reading);
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        const int index = order[place];
         const PhotoBand &band = m_result.bands[std::size_t(index)];
         // The colour applied, which the place may make another than the nearest paint.
-        const BandColor color
-            = place < int(reading.colors.size()) ? reading.colors[std::size_t(place)] : band.color;
+        const BandColor color = place < reading.colors.size() ? reading.colors[place] : band.color;
         PhotoBandShown item;
-        item.number = place + 1;
+        item.number = int(place) + 1;
         item.doubtful = !m_result.sure && index == m_result.doubtfulBand;
-        item.line = bandLine(item.number, tableColor(color).name, band.confidence, item.doubtful);
+        item.seen = band.seen;
+        item.line = band.seen
+            ? bandLine(item.number, tableColor(color).name, band.confidence, item.doubtful)
+            : std::to_string(item.number) + ". " + std::string(tableColor(color).name)
+                + " — не видна";
         item.paint = tableColor(color).paint;
         item.from = band.from;
         item.to = band.to;

@@ -44,12 +44,15 @@ struct PhotoChoice
 // A band as the list and the photo show it, in the chosen reading's order.
 struct PhotoBandShown
 {
-    std::string line; // "1. Зеленый — 80%", and ", под сомнением" for the band in doubt
+    // "1. Зеленый — 80%", and ", под сомнением" for the band in doubt; "4. Золотой — не видна"
+    // for a tolerance band taken to be where none stands out
+    std::string line;
     PaintColor paint; // the colour the reading gives it
     double from = 0; // its place along the line, as fractions
     double to = 0;
     int number = 0;
     bool doubtful = false;
+    bool seen = true;
 };
 
 // The widest line the bands' list is given, for the list's width: the longest colour name, a
@@ -92,8 +95,11 @@ public:
 private:
     void clearReading();
     void offer(const std::string &title, const PhotoReading &reading, std::string_view separator);
-    // The line's index of the band read at `place` in a reading, and back.
-    int lineIndex(int place, const PhotoReading &reading) const;
+    bool isSeen(int index) const;
+    // The line's indexes of the bands a reading reads, in its order.
+    std::vector<int> readingOrder(const PhotoReading &reading) const;
+    // Where the band of the line's `index` is read in a reading; -1 where it is not.
+    int placeOf(int index, const PhotoReading &reading) const;
 
     bool m_hasResult = false;
     bool m_lineProposed = false;

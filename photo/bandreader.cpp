@@ -29,6 +29,14 @@ namespace {
     constexpr double SubsetMargin = 1.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
+    // Three bands with room after them for a tolerance band: a gold or silver one that faded into
+    // a pale body or a lit end cap is likelier than a resistor of ±20 %, which is rarely made. It
+    // is taken where a tolerance band would stand, the wider gap before it, if the body has room.
+    constexpr double UnseenTolerance = 2.0;
+    constexpr double UnseenSilver = 1.5; // silver is made far less than gold
+    constexpr double UnseenOther = 1e3; // never anything else
+    constexpr double UnseenGapInWidths = 1.0; // the least gap before it, in band widths
+    constexpr double UnseenGapInGaps = 1.4; // and in the digits' gaps
 
     // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
     PhotoBand shownBand(const FoundBand &band)
@@ -100,10 +108,50 @@ namespace {
     struct SubsetChoice
     {
         ReadingChoice best;
+        std::vector<FoundBand> bands; // its bands in the line's order
         std::vector<int> kept; // the runs read as its bands
+        int unseen = -1; // which of bands went unseen, if one did
+        ReadingChoice seenOnly; // then, the choice of reading the others alone
         double total = INFINITY; // its reading's cost with what the runs left out cost
         std::vector<std::pair<double, PhotoReading>> readings;
     };
+
+    ReadingChoice weighBands(const std::vector<FoundBand> &bands, const std::vector<int> &kept,
+        int unseen, double dropped, double bodyFrom, double bodyTo, SubsetChoice &choice)
+    {
+        const ReadingChoice reading = ChooseReading(bands, bodyFrom, bodyTo);
+        if (!reading.found)
+            return reading;
+        const double total = reading.reading.cost + dropped;
+        choice.readings.emplace_back(total, reading.reading);
+        if (total < choice.total) {
+            choice.total = total;
+            choice.best = reading;
+            choice.bands = bands;
+            choice.kept = kept;
+            choice.unseen = unseen;
+        }
+        return reading;
+    }
+
+    // The tolerance band three bands would have if it went unseen, beyond the last of them in the
+    // line's order (forward) or before the first; false where the body has no room for it.
+    bool unseenTolerance(const std::vector<FoundBand> &three, bool forward, double bodyFrom,
+        double bodyTo, FoundBand &unseen)
+    {
+        const FoundBand &a = three[0], &b = three[1], &c = three[2];
+        const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
+        const double gap = std::max(
+            UnseenGapInWidths * width, UnseenGapInGaps * ((b.from - a.to) + (c.from - b.to)) / 2);
+        unseen.from = forward ? c.to + gap : a.from - gap - width;
+        unseen.to = unseen.from + width;
+        if (unseen.from < bodyFrom || unseen.to > bodyTo)
+            return false;
+        unseen.distances.fill(UnseenOther);
+        unseen.distances[std::size_t(BandColor::Gold)] = UnseenTolerance;
+        unseen.distances[std::size_t(BandColor::Silver)] = UnseenTolerance + UnseenSilver;
+        return true;
+    }
 
     // Weighs the runs from i to j, the faint ones between kept or left out by mask, and those
     // outside left out at `outside`.
@@ -124,15 +172,19 @@ namespace {
         std::vector<FoundBand> bands;
         for (const int k : kept)
             bands.push_back(c.bands[std::size_t(k)]);
-        const ReadingChoice reading = ChooseReading(bands, bodyFrom, bodyTo);
-        if (!reading.found)
+        const ReadingChoice seen = weighBands(bands, kept, -1, dropped, bodyFrom, bodyTo, choice);
+        if (bands.size() != 3 || !seen.found)
             return;
-        const double total = reading.reading.cost + dropped;
-        choice.readings.emplace_back(total, reading.reading);
-        if (total < choice.total) {
-            choice.total = total;
-            choice.best = reading;
-            choice.kept = kept;
+        for (const bool forward : { true, false }) {
+            FoundBand unseen;
+            if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
+                continue;
+            std::vector<FoundBand> four = bands;
+            four.insert(forward ? four.end() : four.begin(), unseen);
+            const double before = choice.total;
+            weighBands(four, kept, forward ? 3 : 0, dropped, bodyFrom, bodyTo, choice);
+            if (choice.total < before)
+                choice.seenOnly = seen;
         }
     }
 
@@ -204,16 +256,28 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     const SubsetChoice choice = chooseRuns(candidates, result.bodyFrom, result.bodyTo);
     if (!choice.best.found)
         return result;
-    for (const int k : choice.kept)
-        result.bands.push_back(shownBand(candidates.bands[std::size_t(k)]));
+    for (std::size_t k = 0; k < choice.bands.size(); ++k) {
+        result.bands.push_back(shownBand(choice.bands[k]));
+        if (int(k) == choice.unseen) {
+            result.bands.back().seen = false;
+            result.bands.back().confidence = 0;
+        }
+    }
 
     const double runnerUp = runnerUpMargin(choice);
     const double margin = std::min(choice.best.margin, runnerUp);
-    const bool sure = choice.best.sure && runnerUp >= SubsetMargin;
+    const bool sure = choice.best.sure && runnerUp >= SubsetMargin && choice.unseen < 0;
     static_cast<ReadingChoice &>(result) = choice.best;
     result.margin = margin;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
     result.sure = sure;
+    // The band that went unseen is the one in doubt: the other readings are those without it.
+    if (choice.unseen >= 0) {
+        result.otherDirection = choice.seenOnly.otherDirection;
+        result.hasNextBest = true;
+        result.nextBest = choice.seenOnly.reading;
+        result.doubtfulBand = choice.unseen;
+    }
     // A sure reading is offered alone.
     if (sure) {
         result.otherDirection = {};

@@ -73,8 +73,10 @@ namespace {
     // Costs the priors add, in CIEDE2000 units.
     constexpr double BlackFirstDigit = 6.0;
     constexpr double OutsideSeries = 4.0;
-    // Three digits in E192 but not E96 are rarer than E96, commoner than none.
+    // Three digits in E192 but not E96 are rarer than E96, commoner than none; so are two in E24
+    // but not E12, which kits and stock hold far less.
     constexpr double OnlyInE192 = 1.0;
+    constexpr double OnlyInE24 = 1.0;
     constexpr double RareMultiplier = 3.0;
     // A value of 10^GigaohmPower ohms and more is rare.
     constexpr int GigaohmPower = 9;
@@ -103,11 +105,12 @@ namespace {
     constexpr int CandidatesPerBand = 4;
 
     // The series the priors look a value up in, by their place in PreferredSeries.
+    constexpr std::size_t E12 = 1;
     constexpr std::size_t E24 = 2;
     constexpr std::size_t E96 = 4;
     constexpr std::size_t E192 = 5;
-    static_assert(PreferredSeries[E24].name == "E24" && PreferredSeries[E96].name == "E96"
-            && PreferredSeries[E192].name == "E192",
+    static_assert(PreferredSeries[E12].name == "E12" && PreferredSeries[E24].name == "E24"
+            && PreferredSeries[E96].name == "E96" && PreferredSeries[E192].name == "E192",
         "the series the reading weighs are where it looks for them");
 
     bool allowed(Role role, BandColor color)
@@ -178,6 +181,8 @@ namespace {
         // E24 for two digits, E96 (and E192 a little less) for three.
         if (digits == 2 ? !inSeries(significand, 2, E24) : !inSeries(significand, 3, E96))
             cost += digits == 3 && inSeries(significand, 3, E192) ? OnlyInE192 : OutsideSeries;
+        else if (digits == 2 && !inSeries(significand, 2, E12))
+            cost += OnlyInE24;
         const int power = TableIndexesOf(colors[std::size_t(digits)]).multiplier - 2;
         if (power + digits > GigaohmPower)
             cost += RareMultiplier;

@@ -161,6 +161,9 @@ namespace {
     constexpr std::size_t FewestAxisColumns = 3;
     // An axis steeper than this against the line is not the body the line runs along.
     constexpr double SteepestAxis = 0.3;
+    // A grid kept within the photo reaches this share of the way to its nearest edge.
+    constexpr double PhotoHeldAcross = 0.95;
+    constexpr double HeldBodyShare = 0.45;
 
     // The body's outline across the line: where it runs, how wide it is, and the background.
     struct Outline
@@ -187,10 +190,10 @@ namespace {
         std::size_t at(int i, int j) const { return std::size_t(i * OutlineRows + j); }
     };
 
-    Grid sampleGrid(const Sampler &sampler, const Frame &f)
+    Grid sampleGrid(const Sampler &sampler, const Frame &f, double reach)
     {
         Grid grid;
-        grid.reach = std::max(MinOutlineReach, OutlineReach * f.length);
+        grid.reach = reach;
         grid.du = f.length / (OutlineColumns - 1);
         grid.dv = 2 * grid.reach / (OutlineRows - 1);
         const double du = grid.du, dv = grid.dv;
@@ -330,10 +333,11 @@ namespace {
         return use;
     }
 
-    Outline findOutline(const Sampler &sampler, const Frame &f)
+    // The outline over a grid reaching that far each side of the line.
+    Outline outlineWithin(const Sampler &sampler, const Frame &f, double reach)
     {
         Outline outline;
-        const Grid grid = sampleGrid(sampler, f);
+        const Grid grid = sampleGrid(sampler, f, reach);
         std::vector<LinearRgb> outer;
         for (int i = 0; i < OutlineColumns; ++i)
             for (int j = 0; j < OutlineRows; ++j)
@@ -404,6 +408,25 @@ namespace {
             }
         }
         return std::max(0.0, least);
+    }
+
+    // A photo that ends short of the grid's outer rows may still hold background beside the
+    // body, a small product photo's say: the outline is sought again within what it holds, and
+    // the photo is taken for one cropped to the body only where none is found there either.
+    Outline findOutline(const Sampler &sampler, const Frame &f, double width, double height)
+    {
+        const double reach = std::max(MinOutlineReach, OutlineReach * f.length);
+        Outline outline = outlineWithin(sampler, f, reach);
+        if (outline.hasBackground)
+            return outline;
+        const double held = PhotoHeldAcross * distanceToEdges(f, width, height);
+        if (held < MinOutlineReach)
+            return outline;
+        Outline within = outlineWithin(sampler, f, held);
+        if (!within.found || within.width > HeldBodyShare * 2 * held)
+            return outline;
+        within.cropped = false;
+        return within;
     }
 
 } // namespace
@@ -612,7 +635,7 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
         return profile;
 
     const Sampler sampler(image);
-    const Outline outline = findOutline(sampler, f);
+    const Outline outline = findOutline(sampler, f, image.width, image.height);
     profile.outlined = outline.found;
     profile.bodyWidth = outline.width;
     profile.hasBackground = outline.hasBackground;

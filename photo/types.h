@@ -38,6 +38,7 @@ struct PhotoBand
     BandTableIndexes indexes;
     BandColor nextBest = BandColor::Black;
     double confidence = 0; // 0 to 1: how far the next-best paint is beyond the nearest
+    bool seen = true; // false: a tolerance band taken to be where none stands out
 };
 
 // One way of reading the found bands.

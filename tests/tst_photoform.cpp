@@ -123,6 +123,8 @@ private slots:
     void readingsAreNumberedInReadingOrder_data();
     void readingsAreNumberedInReadingOrder();
     void sureReadingOffersItAlone();
+    void unseenBandIsOfferedLeftOut_data();
+    void unseenBandIsOfferedLeftOut();
     void openingProposesALine_data();
     void openingProposesALine();
     void photoNoteStaysWhileThePhotoIsShown();
@@ -256,6 +258,54 @@ void TestPhotoForm::sureReadingOffersItAlone()
     QCOMPARE(form.choices().size(), std::size_t(1));
     QCOMPARE(qs(form.choices()[0].title), QString("Предложение: 4.7 кОм ±5%"));
     QVERIFY(!linesOf(form).join(' ').contains("сомнением"));
+}
+
+void TestPhotoForm::unseenBandIsOfferedLeftOut_data()
+{
+    readingsAreNumberedInReadingOrder_data();
+}
+
+// The gold band went unseen and was taken to be there: it is listed as not seen, the status asks
+// to check it, and the readings of the three seen bands are offered, numbered without it.
+void TestPhotoForm::unseenBandIsOfferedLeftOut()
+{
+    using C = BandColor;
+    QFETCH(bool, drawnFromGold);
+    PhotoResult result = unsureReading(drawnFromGold);
+    const int unseen = drawnFromGold ? 0 : 3;
+    result.bands[std::size_t(unseen)].seen = false;
+    result.bands[std::size_t(unseen)].confidence = 0;
+    result.doubtfulBand = unseen;
+    result.nextBest = reading(
+        !drawnFromGold, { C::Yellow, C::Violet, C::Red }, threeBands(Yellow, Violet, MRed));
+    result.otherDirection = reading(
+        drawnFromGold, { C::Red, C::Violet, C::Yellow }, threeBands(Red, Violet, MYellow));
+    PhotoForm form;
+    form.setResult(result, ",");
+
+    QCOMPARE(qs(form.status()),
+        QString("Корпус: бежевый. Полос: 4. Не уверен: полоса 4 не видна, сверьте с фото допуск и "
+                "направление чтения."));
+    QStringList titles;
+    for (const PhotoChoice &choice : form.choices())
+        titles << qs(choice.title);
+    QCOMPARE(titles,
+        QStringList({ "Предложение: 4,7 кОм ±5%", "С другого конца: 270 кОм ±20%",
+            "Без полосы 4: 4,7 кОм ±20%" }));
+    QCOMPARE(linesOf(form),
+        QStringList({ "1. Желтый — 90%", "2. Фиолетовый — 80%", "3. Красный — 40%",
+            "4. Золотой — не видна" }));
+    QVERIFY(!form.bands()[3].seen && form.bands()[3].doubtful);
+
+    // Read the other way, the unseen band is left out and the rest numbered from the other end.
+    form.choose(1);
+    QCOMPARE(linesOf(form),
+        QStringList({ "1. Красный — 40%", "2. Фиолетовый — 80%", "3. Желтый — 90%" }));
+    QVERIFY(qs(form.status()).endsWith("Не уверен: сверьте с фото направление чтения."));
+    form.choose(2);
+    QCOMPARE(linesOf(form),
+        QStringList({ "1. Желтый — 90%", "2. Фиолетовый — 80%", "3. Красный — 40%" }));
+    QCOMPARE(text(form.chosenSelection()), text(threeBands(Yellow, Violet, MRed)));
 }
 
 void TestPhotoForm::openingProposesALine_data()

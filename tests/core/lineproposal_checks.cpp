@@ -4,6 +4,7 @@
 // be proposed. Prints one line per group of cases and each failure; exits 1 on any.
 //   lineproposal_checks DATA-FOLDER
 
+#include "canvas.h"
 #include "checks.h"
 #include "ppm.h"
 #include "renderedphotos.h"
@@ -26,82 +27,14 @@ namespace {
 
 const double Pi = 3.14159265358979323846;
 
-struct Rgb
-{
-    int r, g, b;
-};
+// Where the checks' resistors have their bands: bunched towards one end, room for a fourth.
+const std::vector<DrawnBand> ThreeBands { { -0.25, { 120, 60, 30 } },
+    { -0.25 + 1.0 / 6, { 20, 20, 20 } }, { -0.25 + 2.0 / 6, { 200, 40, 30 } } };
 
-const Rgb Paper { 236, 234, 228 };
-
-// An RGB picture drawn by the checks themselves.
-struct Canvas
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    RgbImage image() const { return { pixels.data(), width, height, std::ptrdiff_t(width) * 3 }; }
-};
-
-// Paper with a little sensor noise, so that no cell of the grid is exactly like another.
-Canvas paper(int width, int height, Rgb colour = Paper)
-{
-    Canvas canvas { width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3) };
-    std::uint32_t random = 7;
-    for (std::size_t i = 0; i < canvas.pixels.size(); i += 3) {
-        random = random * 1664525u + 1013904223u;
-        const int n = int(random >> 24) % 9 - 4;
-        canvas.pixels[i] = std::uint8_t(std::clamp(colour.r + n, 0, 255));
-        canvas.pixels[i + 1] = std::uint8_t(std::clamp(colour.g + n, 0, 255));
-        canvas.pixels[i + 2] = std::uint8_t(std::clamp(colour.b + n, 0, 255));
-    }
-    return canvas;
-}
-
-// Paints colour over each pixel within reach of (cx, cy) by the share of its 4 × 4 points for
-// which inside(x, y) holds: edges blend into the background as a camera's do.
-template <typename Inside>
-void fill(Canvas &canvas, Rgb colour, double cx, double cy, double reach, Inside inside)
-{
-    const int x0 = std::max(0, int(cx - reach)), x1 = std::min(canvas.width, int(cx + reach) + 1);
-    const int y0 = std::max(0, int(cy - reach)), y1 = std::min(canvas.height, int(cy + reach) + 1);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            int hits = 0;
-            for (int k = 0; k < 16; ++k)
-                hits += inside(x + (k % 4 + 0.5) / 4, y + (k / 4 + 0.5) / 4);
-            std::uint8_t *p = &canvas.pixels[(std::size_t(y) * canvas.width + x) * 3];
-            const int channels[3] = { colour.r, colour.g, colour.b };
-            for (int c = 0; c < 3; ++c)
-                p[c] = std::uint8_t((p[c] * (16 - hits) + channels[c] * hits + 8) / 16);
-        }
-    }
-}
-
-// A beige body with rounded ends and three bands, centred at (cx, cy), at angle degrees, with
-// grey leads of the given length out of both ends.
 void drawResistor(
     Canvas &canvas, double cx, double cy, double angle, double length, double width, double leads)
 {
-    const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
-    // inside(u, v) with u along the body and v across it, from its centre.
-    auto along = [&](Rgb colour, auto inside) {
-        fill(canvas, colour, cx, cy, length / 2 + leads + width, [&](double x, double y) {
-            return inside((x - cx) * c + (y - cy) * s, (y - cy) * c - (x - cx) * s);
-        });
-    };
-    along({ 150, 150, 150 },
-        [&](double u, double v) { return std::abs(u) <= length / 2 + leads && std::abs(v) <= 1; });
-    along({ 214, 180, 130 }, [&](double u, double v) {
-        return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;
-    });
-    const Rgb bandColours[] = { { 120, 60, 30 }, { 20, 20, 20 }, { 200, 40, 30 } };
-    for (int i = 0; i < 3; ++i) {
-        const double from = -length / 4 + i * length / 6;
-        along(bandColours[i], [&](double u, double v) {
-            return u >= from && u <= from + length / 14 && std::abs(v) <= width / 2;
-        });
-    }
+    DrawResistor(canvas, cx, cy, angle, length, width, leads, ThreeBands);
 }
 
 std::string proposedAndRead(const RenderedPhoto &photo, const PpmImage &ppm)

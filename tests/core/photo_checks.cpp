@@ -5,6 +5,7 @@
 //   photo_checks DATA-FOLDER
 
 #include "bandselections.h"
+#include "canvas.h"
 #include "checks.h"
 #include "ppm.h"
 #include "renderedphotos.h"
@@ -516,6 +517,55 @@ bool readingChoices()
     return group.report();
 }
 
+// Three bands, red, red, orange, bunched towards the body's left end, with what lies beyond: the
+// faded gold band of a 22 kΩ ±5 % leaves room for it; a ±20 % part has none there, its bands
+// spread along the whole body. The photo is a strip little taller than the part's length.
+std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, double width = 40)
+{
+    Canvas canvas = paper(400, 160);
+    DrawResistor(canvas, 200, 80, 0, 200, width, 80, bands);
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() == 3
+        ? std::vector<BandColor> { C::Red, C::Red, C::Orange }
+        : std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold };
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    if (result.bands.size() != expected.size())
+        return std::to_string(result.bands.size()) + " bands shown";
+    for (std::size_t k = 0; k < result.bands.size(); ++k)
+        if (result.bands[k].seen != (int(k) != unseenAt))
+            return "band " + std::to_string(k) + (result.bands[k].seen ? " seen" : " unseen");
+    if (unseenAt < 0)
+        return {};
+    // Never sure of a band not seen, and the reading without it offered beside.
+    if (result.sure)
+        return "sure";
+    if (!result.hasNextBest || result.doubtfulBand != unseenAt
+        || result.nextBest.colors != std::vector<BandColor> { C::Red, C::Red, C::Orange })
+        return "the three bands not offered";
+    if (!(result.bands[3].from > result.bands[2].to && result.bands[3].to < result.bodyTo))
+        return "the unseen band off its place";
+    return {};
+}
+
+bool unseenToleranceBand()
+{
+    const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
+    const std::vector<DrawnBand> bunched { { -0.3, red }, { -0.18, red }, { -0.06, orange } };
+    std::vector<DrawnBand> withGold = bunched;
+    withGold.push_back({ 0.2, gold });
+    Group group("a tolerance band unseen");
+    group.add("room after three bands", toleranceBand(bunched, 3));
+    // The photo ends short of where the outline first looks for background.
+    group.add("room after three bands on a slim body", toleranceBand(bunched, 3, 28));
+    group.add("the gold band drawn", toleranceBand(withGold, -1));
+    group.add("three bands along the whole body",
+        toleranceBand({ { -0.3, red }, { -0.04, red }, { 0.22, orange } }, -1));
+    return group.report();
+}
+
 std::string readPhoto(
     const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
 {
@@ -648,7 +698,7 @@ int main(int argc, char **argv)
         bool passed = true;
         for (bool groupPassed : { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(),
                  bandsBalancedAgainstTheBody(), bandsAlongTheBody(), direction(), readingChoices(),
-                 renderedPhotos(argv[1]), nothingToRead(), longLines() })
+                 unseenToleranceBand(), renderedPhotos(argv[1]), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
     } catch (const std::exception &error) {
