@@ -93,6 +93,8 @@ namespace {
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
             band.distances = PaintDistances(run.colour, run.sheen);
+            band.measured = true;
+            band.lab = ToLab(run.colour);
             candidates.bands.push_back(band);
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;

@@ -103,6 +103,15 @@ namespace {
     // Each band is read as one of its this many nearest paints its place allows: the others
     // cost too much to win.
     constexpr int CandidatesPerBand = 4;
+    // Bands of one resistor are seen under one light: two of one paint look alike (CIELAB
+    // distance mostly under SameSlack in the tuning photos), two of different paints apart
+    // (mostly over ApartSlack, even red and brown). A reading that gives alike bands different
+    // paints, or unlike ones the same, costs up to these, by how far the pair strays.
+    constexpr double SamePaintApart = 6.0;
+    constexpr double OtherPaintsAlike = 3.0;
+    constexpr double SameSlack = 10.0;
+    constexpr double ApartSlack = 16.0;
+    constexpr double PairScale = 10.0;
 
     // The series the priors look a value up in, by their place in PreferredSeries.
     constexpr std::size_t E12 = 1;
@@ -273,6 +282,20 @@ namespace {
         return candidates;
     }
 
+    // What reading two bands of the same resistor as a and b costs, by how they look beside
+    // each other.
+    double pairCost(const FoundBand &x, const FoundBand &y, BandColor a, BandColor b)
+    {
+        if (!x.measured || !y.measured)
+            return 0;
+        const double apart = std::sqrt((x.lab.L - y.lab.L) * (x.lab.L - y.lab.L)
+            + (x.lab.a - y.lab.a) * (x.lab.a - y.lab.a)
+            + (x.lab.b - y.lab.b) * (x.lab.b - y.lab.b));
+        if (a == b)
+            return SamePaintApart * std::clamp((apart - SameSlack) / PairScale, 0.0, 1.0);
+        return OtherPaintsAlike * std::clamp((ApartSlack - apart) / PairScale, 0.0, 1.0);
+    }
+
     // Every reading of the candidates, costed; the cheapest, and the cheapest that differs at each
     // place.
     Best bestInDirection(
@@ -297,7 +320,10 @@ namespace {
             }
             for (BandColor c : candidates[k]) {
                 colors[k] = c;
-                walk(k + 1, cost + ordered[k]->distances[std::size_t(c)]);
+                double pairs = 0;
+                for (std::size_t j = 0; j < k; ++j)
+                    pairs += pairCost(*ordered[j], *ordered[k], colors[j], c);
+                walk(k + 1, cost + ordered[k]->distances[std::size_t(c)] + pairs);
             }
         };
         walk(0, 0.0);

@@ -24,6 +24,8 @@ struct FoundBand
     double from = 0; // along the line, as fractions
     double to = 0;
     std::array<double, BandColorCount> distances {}; // indexed by BandColor
+    bool measured = false; // its colour is known, balanced to daylight:
+    Lab lab;
 };
 
 // Every reading the code allows for 3 to 5 bands in both directions, costed by how far each

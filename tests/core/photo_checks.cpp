@@ -357,8 +357,11 @@ FoundBand doubtful(BandColor a, BandColor b, double centre)
 std::vector<FoundBand> reversed(std::vector<FoundBand> bands)
 {
     std::reverse(bands.begin(), bands.end());
-    for (FoundBand &b : bands)
-        b = { 1.0 - b.to, 1.0 - b.from, b.distances };
+    for (FoundBand &b : bands) {
+        const double from = 1.0 - b.to;
+        b.to = 1.0 - b.from;
+        b.from = from;
+    }
     return bands;
 }
 
@@ -505,6 +508,24 @@ std::string aBandWiderThanTheOthersIsDoubtful()
     return choice.sure ? "sure" : "";
 }
 
+// The second band looks as much like one paint as another by itself (the series prefers
+// neither much), but beside the brown first band it looks like `seen`: bands under one light are
+// read alike where they look alike, apart where they do not.
+std::string besideTheFirstBand(BandColor looks, BandColor orLooks, BandColor seen)
+{
+    std::vector<FoundBand> bands = usual({ C::Brown, looks, C::Orange, C::Gold });
+    bands[1] = doubtful(looks, orLooks, 0.28);
+    const BandColor colours[] = { C::Brown, seen, C::Orange, C::Gold };
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        bands[k].measured = true;
+        bands[k].lab = ToLab(TypicalColour(colours[k]));
+    }
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    return choice.reading.colors[1] == seen ? "" : "the second band read otherwise";
+}
+
 bool readingChoices()
 {
     Group group("reading choices");
@@ -514,6 +535,13 @@ bool readingChoices()
     group.add("43 (E24), not 40", seriesBreaksATie(C::Black, C::Orange, C::Orange));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
+    group.add(
+        "black or brown, looking like the brown", besideTheFirstBand(C::Black, C::Brown, C::Brown));
+    group.add(
+        "black or brown, looking unlike it", besideTheFirstBand(C::Black, C::Brown, C::Black));
+    group.add(
+        "red or brown, looking like the brown", besideTheFirstBand(C::Red, C::Brown, C::Brown));
+    group.add("red or brown, looking unlike it", besideTheFirstBand(C::Red, C::Brown, C::Red));
     return group.report();
 }
 
