@@ -30,8 +30,10 @@ MOST_INPUTS = 6  # a few inputs: the sets are small, and each input must earn it
 # An input is kept only if it leaves this share fewer right readings unsure.
 LEAST_GAIN = 0.005
 RIDGE = 1.0  # the L2 penalty on the standardised weights: keeps few photos from steering
-# Inputs whose weight must not be negative: a clearer margin never makes a reading less likely.
-MARGINS = ("margin", "nextMargin", "directionMargin", "runsMargin")
+# Inputs whose weight must not be negative: a clearer margin never makes a reading less likely;
+# and must not be positive: nor a poorer fit, a rarer value or more runs left out a likelier one.
+RISING = ("margin", "nextMargin", "directionMargin", "runsMargin")
+FALLING = ("worstFit", "meanFit", "priors", "dropped")
 # Each set (a camera and its light) weighs as the square root of its size over its readings:
 # the renders and the largest kit must not make the model their own, nor nine photos steer it.
 SET_WEIGHT_POWER = 0.5
@@ -163,7 +165,8 @@ def choose_inputs(names, by_set):
                 continue
             trial = chosen + [i]
             _, weights = fit(weighted(by_set, list(by_set)), trial)
-            if any(names[j] in MARGINS and w < 0 for j, w in zip(trial, weights)):
+            if any((names[j] in RISING and w < 0) or (names[j] in FALLING and w > 0)
+                   for j, w in zip(trial, weights)):
                 continue
             scored = sum(left_out(by_set, trial).values(), [])
             cost = right_unsure(scored, threshold(scored))
