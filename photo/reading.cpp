@@ -354,6 +354,8 @@ namespace {
         return widths.back() / std::max(widths[bands.size() / 2], NarrowestMeanWidth);
     }
 
+    // What the model takes for a body's length where a reading is chosen from bands alone.
+    constexpr double TypicalBodySamples = 200;
     // The model's inputs are held within these: beyond them a figure tells no more, and a wide
     // margin must not buy off a poor fit. A band read right costs about 4: wrong readings
     // reach margins that wide as often as right ones.

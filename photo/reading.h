@@ -32,9 +32,6 @@ bool MayBeSure(const ReadingEvidence &evidence);
 // tuning sets' wrong readings unsure.
 void JudgeSureness(ReadingChoice &choice);
 
-// What the model takes where a reading is chosen from bands alone, with no profile behind it.
-inline constexpr double TypicalBodySamples = 200;
-
 struct FoundBand
 {
     double from = 0; // along the line, as fractions

@@ -50,7 +50,7 @@ struct ReadingEvidence
     double worstFit = 0; // the cost of the band furthest from its paint
     double meanFit = 0;
     double priors = 0; // what the code's likelihoods added: E series, tolerance, ...
-    double gapEvidence = 0; // how clearly the gaps or margins tell the start, in band widths
+    double gapEvidence = 0; // band widths by which the gaps tell this start; below 0, the other
     double widthRatio = 1; // the widest band over the middle one
     int bands = 0;
     int runs = 0; // runs found along the body, bands or not
