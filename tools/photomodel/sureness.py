@@ -8,7 +8,9 @@ of being right on a few of the inputs. The inputs are chosen one at a time, and 
 sureness set, by leaving one set out at a time: the threshold leaves at least 95 % of the wrong
 readings unsure when each set is judged by a model trained without it, and of the inputs the one
 kept next is the one that then leaves the fewest right readings unsure. Readings the reader never
-calls sure (MayBeSure in photo/reading.cpp: three bands, bands unlike) count as unsure. Run it again whenever the reader changes:
+calls sure (MayBeSure in photo/reading.cpp: three bands, bands unlike) count as unsure. The
+weights are then fitted on all the tuning sets. One command, to run again whenever the reader
+changes (the default build configured, `cmake --preset default`):
 
     tools/photomodel/sureness.py [real sets' folder, default build/realphotos]
                                  [rendered set, default build/renders/seed1]
