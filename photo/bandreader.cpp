@@ -24,9 +24,6 @@ namespace {
     constexpr double DropInside = 14.0;
     constexpr double DropPerContrast = 0.25;
     constexpr double DropFaint = 4.0;
-    // Sure needs the next likeliest choice of runs to cost this much more too: little, as a
-    // choice that reads otherwise is nearly always a reading of the proposal's runs too.
-    constexpr double SubsetMargin = 1.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
     // Three bands with room after them for a tolerance band: a gold or silver one that faded into
@@ -266,13 +263,20 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         }
     }
 
-    const double runnerUp = runnerUpMargin(choice);
-    const double margin = std::min(choice.best.margin, runnerUp);
-    const bool sure = choice.best.sure && runnerUp >= SubsetMargin && choice.unseen < 0;
     static_cast<ReadingChoice &>(result) = choice.best;
-    result.margin = margin;
-    result.confidence = 1.0 - std::exp(-margin / SureMargin);
-    result.sure = sure;
+    ReadingEvidence &e = result.evidence;
+    e.runsMargin = runnerUpMargin(choice);
+    e.runs = int(runs.size());
+    e.bodySamples = body.end - body.begin;
+    e.dropped = choice.total - choice.best.reading.cost;
+    e.faintOffered
+        = std::any_of(runs.begin(), runs.end(), [](const BandRun &r) { return r.faint; });
+    e.faintKept = std::any_of(choice.kept.begin(), choice.kept.end(),
+        [&](int k) { return bool(candidates.faint[std::size_t(k)]); });
+    e.bodyLight = DistanceFromLampLight(BodyReference(body.paint), body.measured);
+    e.unseenBand = choice.unseen >= 0;
+    result.margin = std::min(choice.best.margin, e.runsMargin);
+    JudgeSureness(result);
     // The band that went unseen is the one in doubt: the other readings are those without it.
     if (choice.unseen >= 0) {
         result.otherDirection = choice.seenOnly.otherDirection;
@@ -281,7 +285,7 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         result.doubtfulBand = choice.unseen;
     }
     // A sure reading is offered alone.
-    if (sure) {
+    if (result.sure) {
         result.otherDirection = {};
         result.doubtfulBand = -1;
         result.hasNextBest = false;

@@ -96,9 +96,8 @@ namespace {
     constexpr double NarrowestMeanWidth = 1e-3;
     // Three bands (±20 %) are rarer than four or five.
     constexpr double ThreeBands = 10.0;
-    // Sure: the next reading, either way round, costs SureMargin more, no band of the reading
-    // lies further than PoorFit from its paint, and none is UnlikeWidths as wide as the middle one.
-    constexpr double PoorFit = 7.5;
+    // Bands are printed alike: one this many times as wide as the middle one is two, or a
+    // shadow with one.
     constexpr double UnlikeWidths = 2.0;
     // Each band is read as one of its this many nearest paints its place allows: the others
     // cost too much to win.
@@ -221,7 +220,7 @@ namespace {
 
     // Where the bands sit tells the reading's start: the tolerance band stands apart at the far
     // end; three bands crowd towards the start.
-    double directionCost(const std::vector<Placed> &p)
+    double gapEvidence(const std::vector<Placed> &p)
     {
         const std::size_t n = p.size();
         double width = 0;
@@ -238,13 +237,15 @@ namespace {
             const double endMargin = 1.0 - p[n - 1].to;
             evidence = (endMargin - startMargin) / width;
         }
-        return -GapWeight * std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
+        return std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
     }
 
     // The likeliest reading in one direction, and the cheapest that differs at each place.
     struct Best
     {
         double cost = 0;
+        double gapEvidence = 0; // in band widths, towards this direction's start
+        double priors = 0;
         std::vector<BandColor> colors;
         std::vector<double> altCost;
         std::vector<std::vector<BandColor>> altColors;
@@ -305,7 +306,8 @@ namespace {
         std::vector<const FoundBand *> ordered;
         std::vector<Placed> placed;
         order(bands, bodyFrom, bodyTo, forward, ordered, placed);
-        const double geometry = directionCost(placed);
+        const double evidence = gapEvidence(placed);
+        const double geometry = -GapWeight * evidence;
         const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
 
         std::vector<std::vector<BandColor>> all;
@@ -335,6 +337,8 @@ namespace {
             = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
         best.cost = costs[top];
         best.colors = all[top];
+        best.gapEvidence = evidence;
+        best.priors = priorCost(best.colors);
         for (std::size_t i = 0; i < all.size(); ++i)
             for (std::size_t k = 0; k < n; ++k)
                 if (all[i][k] != all[top][k] && costs[i] < best.altCost[k]) {
@@ -354,30 +358,92 @@ namespace {
         return r;
     }
 
-    // How far the band that fits its paint worst lies from it, read as the winner reads them: a
-    // band far from every paint its place allows is doubtful however clear the others are.
-    double worstFitOf(const std::vector<FoundBand> &bands, const Best &winner, bool forward)
+    // How far the band that fits its paint worst lies from it, read as the winner reads them, and
+    // the bands' mean: a band far from every paint its place allows is doubtful however clear
+    // the others are.
+    void fitsOf(
+        const std::vector<FoundBand> &bands, const Best &winner, bool forward, ReadingEvidence &e)
     {
         const std::size_t n = bands.size();
-        double worst = 0;
+        e.worstFit = 0;
+        e.meanFit = 0;
         for (std::size_t k = 0; k < n; ++k) {
             const FoundBand &b = bands[forward ? k : n - 1 - k];
-            worst = std::max(worst, b.distances[std::size_t(winner.colors[k])]);
+            const double fit = b.distances[std::size_t(winner.colors[k])];
+            e.worstFit = std::max(e.worstFit, fit);
+            e.meanFit += fit / double(n);
         }
-        return worst;
     }
 
-    // Bands are printed alike: one much wider than the others is two, or a shadow with one.
-    bool widthsAlike(const std::vector<FoundBand> &bands)
+    // The widest band over the middle one.
+    double widthRatioOf(const std::vector<FoundBand> &bands)
     {
         std::vector<double> widths;
         for (const FoundBand &b : bands)
             widths.push_back(b.to - b.from);
         std::sort(widths.begin(), widths.end());
-        return widths.back() < UnlikeWidths * widths[bands.size() / 2];
+        return widths.back() / std::max(widths[bands.size() / 2], NarrowestMeanWidth);
     }
 
+    // What the model takes for a body's length where a reading is chosen from bands alone.
+    constexpr double TypicalBodySamples = 200;
+    // The model's inputs are held within these: beyond them a figure tells no more, and a wide
+    // margin must not buy off a poor fit. A band read right costs about 4: wrong readings
+    // reach margins that wide as often as right ones.
+    constexpr double MostMargin = 4.0;
+    constexpr double MostWorstFit = 15.0;
+    constexpr double MostMeanFit = 10.0;
+    constexpr double MostPriors = 3.0;
+    constexpr double MostDropped = 15.0;
+    constexpr double MostWidthRatio = 4.0;
+    constexpr double MostBodyLight = 0.1;
+    constexpr int MostExtraRuns = 5;
+
+    double capped(double margin, double most)
+    {
+        return std::isfinite(margin) ? std::min(margin, most) : most;
+    }
+
+#include "photo/surenessmodel.inc"
+
 } // namespace
+
+const std::array<const char *, SurenessInputCount> SurenessInputNames { "margin", "nextMargin",
+    "directionMargin", "runsMargin", "worstFit", "meanFit", "threeBands", "fiveBands", "widthRatio",
+    "logBodySamples", "faintKept", "faintOffered", "dropped", "gapEvidence", "priors", "bodyLight",
+    "extraRuns" };
+
+std::array<double, SurenessInputCount> SurenessInputs(const ReadingEvidence &e)
+{
+    const double margin = std::min({ e.nextMargin, e.directionMargin, e.runsMargin });
+    return { capped(margin, MostMargin), capped(e.nextMargin, MostMargin),
+        capped(e.directionMargin, MostMargin), capped(e.runsMargin, MostMargin),
+        capped(e.worstFit, MostWorstFit), capped(e.meanFit, MostMeanFit), e.bands == 3 ? 1.0 : 0.0,
+        e.bands == 5 ? 1.0 : 0.0, capped(e.widthRatio, MostWidthRatio),
+        std::log(std::max(e.bodySamples, 1.0)), e.faintKept ? 1.0 : 0.0, e.faintOffered ? 1.0 : 0.0,
+        capped(e.dropped, MostDropped), e.gapEvidence, capped(e.priors, MostPriors),
+        capped(e.bodyLight, MostBodyLight), double(std::min(e.runs - e.bands, MostExtraRuns)) };
+}
+
+double ProbabilityRight(const ReadingEvidence &evidence)
+{
+    const std::array<double, SurenessInputCount> inputs = SurenessInputs(evidence);
+    double z = SurenessBias;
+    for (int i = 0; i < SurenessInputCount; ++i)
+        z += SurenessWeights[std::size_t(i)] * inputs[std::size_t(i)];
+    return 1.0 / (1.0 + std::exp(-z));
+}
+
+bool MayBeSure(const ReadingEvidence &evidence)
+{
+    return evidence.bands > 3 && evidence.widthRatio < UnlikeWidths && !evidence.unseenBand;
+}
+
+void JudgeSureness(ReadingChoice &choice)
+{
+    choice.confidence = ProbabilityRight(choice.evidence);
+    choice.sure = MayBeSure(choice.evidence) && choice.confidence >= SureProbability;
+}
 
 ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo)
 {
@@ -403,12 +469,20 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
         choice.nextBest = readingOf(w.altColors[doubtful], winner == 0, w.altCost[doubtful]);
         choice.doubtfulBand = int(winner == 0 ? doubtful : n - 1 - doubtful);
     }
-    const double nearest = std::min(other.cost, w.altCost[doubtful]);
-    choice.margin = nearest - w.cost;
-    choice.confidence = 1.0 - std::exp(-choice.margin / SureMargin);
-    // Three bands are never sure: as likely, a faint gold or silver band went unseen.
-    choice.sure = n > 3 && choice.margin >= SureMargin
-        && worstFitOf(bands, w, winner == 0) < PoorFit && widthsAlike(bands);
+    ReadingEvidence &e = choice.evidence;
+    e.nextMargin = w.altCost[doubtful] - w.cost;
+    e.directionMargin = other.cost - w.cost;
+    // No other choice of runs, nor a profile, is known here: ReadBandsFromPhoto tells them.
+    e.runsMargin = INFINITY;
+    e.bands = int(n);
+    e.runs = int(n);
+    e.bodySamples = TypicalBodySamples;
+    fitsOf(bands, w, winner == 0, e);
+    e.priors = w.priors;
+    e.gapEvidence = w.gapEvidence;
+    e.widthRatio = widthRatioOf(bands);
+    choice.margin = std::min(e.nextMargin, e.directionMargin);
+    JudgeSureness(choice);
     return choice;
 }
 

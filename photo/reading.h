@@ -14,10 +14,24 @@ namespace Photo {
 // a penalty where its sheen (over the body's) does not fit a metallic or a lacquered paint.
 std::array<double, BandColorCount> PaintDistances(const LinearRgb &colour, double sheen);
 
-// A reading is sure when the next likeliest costs at least this much more. With the other
-// conditions of sureness, set on the tuning sets (the rendered set of seed 1 and the real
-// photos marked for tuning) to leave 95 % of the wrong readings unsure.
-inline constexpr double SureMargin = 2.25;
+// How likely a reading is right, from what the reader knows of it: a logistic model over a
+// few inputs, trained on the tuning sets by tools/photomodel/sureness.py
+// (photo/surenessmodel.inc). The inputs, as the model and its training see them:
+inline constexpr int SurenessInputCount = 17;
+extern const std::array<const char *, SurenessInputCount> SurenessInputNames;
+std::array<double, SurenessInputCount> SurenessInputs(const ReadingEvidence &evidence);
+double ProbabilityRight(const ReadingEvidence &evidence);
+
+// Whatever the model says, a reading of three bands is never sure (a faint gold or silver band
+// may have gone unseen), nor one with a band twice as wide as the middle one (two bands run
+// together, or a shadow beside one), nor one with a tolerance band taken to be where none was
+// seen.
+bool MayBeSure(const ReadingEvidence &evidence);
+
+// Sets the choice's confidence (the probability) and sureness from its evidence: sure where it
+// may be and the probability is at least the model's threshold, set to leave 95 % of the
+// tuning sets' wrong readings unsure.
+void JudgeSureness(ReadingChoice &choice);
 
 struct FoundBand
 {

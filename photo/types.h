@@ -41,6 +41,28 @@ struct PhotoBand
     bool seen = true; // false: a tolerance band taken to be where none stands out
 };
 
+// What the reader knows of its proposal that tells how likely it is right, for the model of
+// sureness (photo/surenessmodel.inc). Costs are in the reading's units.
+struct ReadingEvidence
+{
+    double nextMargin = 0; // the cheapest reading the same way round that differs, over it
+    double directionMargin = 0; // the cheapest the other way round, over it
+    double runsMargin = 0; // the cheapest other choice of runs that reads otherwise, over it
+    double worstFit = 0; // the cost of the band furthest from its paint
+    double meanFit = 0;
+    double priors = 0; // what the code's likelihoods added: E series, tolerance, ...
+    double gapEvidence = 0; // band widths by which the gaps tell this start; below 0, the other
+    double widthRatio = 1; // the widest band over the middle one
+    int bands = 0;
+    int runs = 0; // runs found along the body, bands or not
+    double bodySamples = 0; // the body's length in profile samples
+    double dropped = 0; // what leaving out the runs not read as bands cost
+    bool faintOffered = false; // a faint run was offered as a band
+    bool faintKept = false; // and read as one
+    double bodyLight = 0; // how far the light on the body lies from a lamp's (rg chromaticity)
+    bool unseenBand = false; // a tolerance band was taken to be where none stands out
+};
+
 // One way of reading the found bands.
 struct PhotoReading
 {
@@ -59,8 +81,9 @@ struct ReadingChoice
     bool found = false;
     PhotoReading reading; // the proposal
     double margin = 0; // how much costlier the nearest reading that reads otherwise is
-    double confidence = 0; // 0 to 1
+    double confidence = 0; // 0 to 1: the model's probability that the proposal is right
     bool sure = false;
+    ReadingEvidence evidence;
     PhotoReading otherDirection;
     int doubtfulBand = -1; // an index into the bands, in the line's order
     bool hasNextBest = false;

@@ -446,7 +446,11 @@ void PhotoWindow::showEvent(QShowEvent *event)
     // The scroll bar's room is kept, lest the texts wrap anew when it shows.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     panel->setFixedWidth(std::max(340, listLine) + bar);
-    m_bands->setFixedHeight(metrics.lineSpacing() * 5 + 2 * m_bands->frameWidth() + 8);
+    // Five bands' rows, each as tall as the style makes a row with its swatch.
+    auto *probe = new QListWidgetItem(swatch({}), QStringLiteral("X"), m_bands);
+    const int row = m_bands->sizeHintForRow(m_bands->row(probe));
+    delete probe;
+    m_bands->setFixedHeight(row * 5 + 2 * m_bands->frameWidth() + 4);
     QDialog::showEvent(event);
 }
 

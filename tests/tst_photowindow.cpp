@@ -43,11 +43,10 @@ QString photoPath(const char *name)
 }
 
 // The lines along the rendered photos' bodies, lead to lead, as the photo reader's test draws
-// them. The first photo's is also kept 12 pixels to the side, over the body's shaded edge,
-// where the black band looks half brown; the other two read sure.
+// them. The first two read sure; the blue body's black band may be brown, so it reads unsure.
 const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
-const QPointF EdgeShift(12, 0);
 const QPointF BoardFirst(338.6, 177.6), BoardSecond(123.3, 192.7);
+const QPointF GlossFirst(58.2, 28.8), GlossSecond(442.3, 307.9);
 const QPointF BlueFirst(24.4, 234.2), BlueSecond(403.6, 110.7);
 
 // What the status adds while the line read is the one proposed on opening.
@@ -243,12 +242,13 @@ void TestPhotoWindow::proposalIsShownAndApplied_data()
         << "Предложение: 5.1 кОм ±5%\n4 полосы, с конца линии: Зеленый, Коричневый, Красный, "
            "Золотой"
         << beigeListed << fourBands(Green, Brown, MRed, TGold) << "5.1 кОм ±5%";
-    QTest::newRow("blue, 5 bands, from the second point")
-        << photoPath("render-blue-window-5-bands.jpg") << BlueFirst << BlueSecond << 0 << "голубой"
-        << "Предложение: 787 Ом ±1%\n5 полос, с конца линии: Фиолетовый, Серый, Фиолетовый, "
-           "Черный, Коричневый"
-        << QStringList { "Фиолетовый", "Серый", "Фиолетовый", "Черный", "Коричневый" }
-        << fiveBands(Violet, Grey, Violet, MBlack, TBrown) << "787 Ом ±1%";
+    QTest::newRow("a glossy body on wood, from the second point")
+        << photoPath("render-beige-gloss-on-wood.jpg") << GlossFirst << GlossSecond << 0
+        << "бежевый"
+        << "Предложение: 2.2 кОм ±5%\n4 полосы, с конца линии: Красный, Красный, Красный, "
+           "Золотой"
+        << QStringList { "Красный", "Красный", "Красный", "Золотой" }
+        << fourBands(Red, Red, MRed, TGold) << "2.2 кОм ±5%";
 }
 
 void TestPhotoWindow::proposalIsShownAndApplied()
@@ -357,60 +357,60 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
         qPrintable(status()));
 }
 
-// Along the body's shaded edge the black band may be violet, and gold may be the first band as
-// well as the last: each reading is offered, with the bands, their numbers and the doubt's
-// following the one chosen, and the chosen one is applied.
+// Window light on a blue body leaves the black multiplier band in doubt (it may be brown), and
+// five bands may be read from either end: each reading is offered, with the bands, their
+// numbers and the doubt's following the one chosen, and the chosen one is applied.
 void TestPhotoWindow::doubtOffersAlternatives()
 {
-    drop(photoPath("photo-beige-4-bands.jpg"));
+    drop(photoPath("render-blue-window-5-bands.jpg"));
     QVERIFY(photoWindow());
     // Given from outside, as the proposed one is: a dragged one ends on the view's pixels.
-    photoWindow()->setLine(BeigeFirst + EdgeShift, BeigeSecond + EdgeShift);
+    photoWindow()->setLine(BlueFirst, BlueSecond);
 
-    QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 4. Не уверен"), qPrintable(status()));
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
+    QVERIFY2(status().startsWith("Корпус: голубой. Полос: 5. Не уверен"), qPrintable(status()));
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 4 и направление чтения."),
         qPrintable(status()));
     QCOMPARE(offered(),
-        QStringList({ "Предложение: 2 МОм ±5%\n4 полосы, с начала линии: Красный, Черный, "
-                      "Зеленый, Золотой",
-            "С другого конца: 45 Ом ±2%\n4 полосы, с конца линии: Желтый, Зеленый, Черный, "
-            "Красный",
-            "Полоса 2 — Фиолетовый: 2.7 МОм ±5%\n4 полосы, с начала линии: Красный, "
-            "Фиолетовый, Зеленый, Золотой" }));
+        QStringList({ "Предложение: 787 Ом ±1%\n5 полос, с конца линии: Фиолетовый, Серый, "
+                      "Фиолетовый, Черный, Коричневый",
+            "С другого конца: 10.7 ГОм ±0,1%\n5 полос, с начала линии: Коричневый, Черный, "
+            "Фиолетовый, Серый, Фиолетовый",
+            "Полоса 4 — Коричневый: 7.87 кОм ±1%\n5 полос, с конца линии: Фиолетовый, Серый, "
+            "Фиолетовый, Коричневый, Коричневый" }));
     QCOMPARE(choices().at(2)->accessibleName(),
-        QString("Полоса 2 — Фиолетовый: 2.7 МОм ±5% 4 полосы, с начала линии: Красный, "
-                "Фиолетовый, Зеленый, Золотой"));
+        QString("Полоса 4 — Коричневый: 7.87 кОм ±1% 5 полос, с конца линии: Фиолетовый, Серый, "
+                "Фиолетовый, Коричневый, Коричневый"));
 
     // The list is in the chosen reading's order, with the reading's colours.
-    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
     QVERIFY2(
-        bandsListed()[1].startsWith("2. Черный") && bandsListed()[1].endsWith(", под сомнением"),
-        qPrintable(bandsListed()[1]));
+        bandsListed()[3].startsWith("4. Черный") && bandsListed()[3].endsWith(", под сомнением"),
+        qPrintable(bandsListed()[3]));
     // Added to a shown window, they show and are laid out once its events are handled.
     QTRY_VERIFY(choices().at(2)->isVisible());
     QCoreApplication::sendPostedEvents();
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
     QVERIFY(choices().at(1)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Желтый"));
-    QVERIFY(bandsListed().last().startsWith("4. Красный"));
+    QVERIFY(bandsListed().first().startsWith("1. Коричневый"));
+    QVERIFY(bandsListed().last().startsWith("5. Фиолетовый"));
     // The doubt names the band by its number in this reading.
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 3 и направление чтения."),
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
         qPrintable(status()));
-    QVERIFY(bandsListed()[2].endsWith(", под сомнением"));
+    QVERIFY(bandsListed()[1].endsWith(", под сомнением"));
     // A click on a reading's colours chooses it too.
     QTest::mouseClick(photoWindow()->findChildren<QLabel *>("ChoiceDetails").at(0), Qt::LeftButton);
     QVERIFY(choices().at(0)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
 
     // From the keyboard: down to the next-best colour, then Enter for the default button.
     choices().at(1)->setFocus();
     QTest::keyClick(choices().at(1), Qt::Key_Down);
     QVERIFY(choices().at(2)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Красный"));
+    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
     QTest::keyClick(choices().at(2), Qt::Key_Return);
-    QCOMPARE(shownBands(), text(fourBands(Red, Violet, MGreen, TGold)));
-    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+    QCOMPARE(shownBands(), text(fiveBands(Violet, Grey, Violet, MBrown, TBrown)));
+    QCOMPARE(line(), QString("7.87 кОм ±1%"));
 
     // Another photo and line start afresh: only what they read is offered.
     drop(photoPath("render-beige-breadboard.jpg"));
@@ -421,7 +421,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
     // Escape closes the window and leaves the bands applied; the photo is let go.
     QTest::keyClick(view(), Qt::Key_Escape);
     QVERIFY(!photoWindow()->isVisible());
-    QCOMPARE(line(), QString("2.7 МОм ±5%"));
+    QCOMPARE(line(), QString("7.87 кОм ±1%"));
     QVERIFY(!view()->hasPhoto());
     QVERIFY(choices().isEmpty());
     // Open again, it starts afresh, from the line proposed on the photo.
@@ -726,8 +726,9 @@ void TestPhotoWindow::keysMoveTheProposedLine()
 // whole, the panel within the window; with the longest texts a photo gives, three readings.
 void TestPhotoWindow::textsFitTheWindow()
 {
-    // Unsure along the line proposed: the longest status, with the doubt and the proposal.
-    drop(photoPath("render-beige-gloss-on-wood.jpg"));
+    // Unsure along the line proposed: the longest status, with the doubt and the proposal, and
+    // five bands.
+    drop(photoPath("render-blue-window-5-bands.jpg"));
     QVERIFY(photoWindow());
     QVERIFY2(status().contains("Не уверен") && status().endsWith(ProposedLineTold),
         qPrintable(status()));

@@ -8,6 +8,8 @@
 //   bench_photo <set folder | folder of real sets> [-v]
 //   bench_photo <set folder | folder of real sets> --proposal [-v]
 //   bench_photo <set folder> --features    each band's colour, for tools/photomodel/train.py
+//   bench_photo <set folder> --sureness    each reading's inputs to the model of sureness, for
+//                                          tools/photomodel/sureness.py
 
 #include "photo/bandreader.h"
 #include "photo/lineproposal.h"
@@ -250,6 +252,33 @@ int features(const std::string &folder)
     });
 }
 
+// For tools/photomodel/sureness.py: each reading's inputs to the model of sureness, with
+// whether it is right (for a rendered photo, the direction too) and whether it may be sure at
+// all, for every photo read at all.
+int surenessInputs(const std::string &folder)
+{
+    using namespace Photo;
+    std::printf("set\tname\tright\tmayBeSure");
+    for (const char *name : SurenessInputNames)
+        std::printf("\t%s", name);
+    std::printf("\n");
+    return forEachPhoto(folder, true, [&](const Row &row) {
+        const RgbImage rgb { row.image.pixels.data(), row.image.width, row.image.height,
+            row.image.width * 3 };
+        const PhotoResult result = ReadBandsFromPhoto(rgb, row.a, row.b);
+        if (!result.found)
+            return;
+        const bool rendered = !row.field("fromA").empty();
+        const bool right = result.reading.colors == row.truth
+            && (!rendered || result.reading.fromFirstPoint == (row.field("fromA") == "1"));
+        std::printf("%s\t%s\t%d\t%d", std::filesystem::path(folder).filename().c_str(),
+            row.field("name").c_str(), right ? 1 : 0, MayBeSure(result.evidence) ? 1 : 0);
+        for (const double input : SurenessInputs(result.evidence))
+            std::printf("\t%.4g", input);
+        std::printf("\n");
+    });
+}
+
 // One photo as the proposal bench sees it.
 struct ProposedPhoto
 {
@@ -440,6 +469,8 @@ int main(int argc, char **argv)
     const bool verbose = argc > 2 && std::string(argv[argc - 1]) == "-v";
     if (argc > 2 && std::string(argv[2]) == "--features")
         return features(folder);
+    if (argc > 2 && std::string(argv[2]) == "--sureness")
+        return surenessInputs(folder);
     namespace fs = std::filesystem;
     if (fs::exists(folder + "/truth.tsv")) {
         std::ifstream truthFile(folder + "/truth.tsv");

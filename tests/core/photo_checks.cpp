@@ -422,8 +422,8 @@ bool direction()
         else if (choice.reading.colors != row.expected)
             failure = "other colours";
         // Three bands are read, but never sure: a faint tolerance band may have gone unseen.
-        else if (choice.sure != (row.expected.size() > 3))
-            failure = choice.sure ? "sure" : "unsure";
+        else if (row.expected.size() == 3 && choice.sure)
+            failure = "sure";
         group.add(row.name, failure);
     }
     return group.report();
@@ -526,6 +526,57 @@ std::string besideTheFirstBand(BandColor looks, BandColor orLooks, BandColor see
     return choice.reading.colors[1] == seen ? "" : "the second band read otherwise";
 }
 
+// Whatever the model of sureness was trained on: a reading is never less likely right for a
+// wider margin to the next one, nor more for a band further from its paint or a rarer value.
+std::string surenessFollowsTheEvidence()
+{
+    const ReadingEvidence clear
+        = ChooseReading(usual({ C::Brown, C::Black, C::Red, C::Gold }), 0.0, 1.0).evidence;
+    const struct
+    {
+        const char *name;
+        double ReadingEvidence::*figure;
+        bool rises;
+    } rows[] = {
+        { "next reading's margin", &ReadingEvidence::nextMargin, true },
+        { "other direction's margin", &ReadingEvidence::directionMargin, true },
+        { "other runs' margin", &ReadingEvidence::runsMargin, true },
+        { "worst fit", &ReadingEvidence::worstFit, false },
+        { "mean fit", &ReadingEvidence::meanFit, false },
+        { "priors paid", &ReadingEvidence::priors, false },
+        { "runs left out", &ReadingEvidence::dropped, false },
+    };
+    for (const auto &row : rows) {
+        ReadingEvidence e = clear;
+        double last = row.rises ? 0.0 : 1.0;
+        for (double v = 0; v <= 20; v += 0.25) {
+            e.*row.figure = v;
+            const double p = ProbabilityRight(e);
+            if (!(p >= 0 && p <= 1))
+                return std::string(row.name) + ": no probability";
+            if (row.rises ? p < last : p > last)
+                return std::string(row.name) + ": " + (row.rises ? "falls" : "rises") + " at "
+                    + number(v);
+            last = p;
+        }
+    }
+    return {};
+}
+
+// Clear bands, four or five with the tolerance apart, are sure, and their confidence is the
+// model's probability.
+std::string clearBandsAreSure(const std::vector<BandColor> &colors)
+{
+    const ReadingChoice choice = ChooseReading(usual(colors), 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    if (choice.reading.colors != colors)
+        return "other colours";
+    if (choice.confidence != ProbabilityRight(choice.evidence))
+        return "a confidence not the model's";
+    return choice.sure ? "" : "unsure";
+}
+
 bool readingChoices()
 {
     Group group("reading choices");
@@ -542,6 +593,11 @@ bool readingChoices()
     group.add(
         "red or brown, looking like the brown", besideTheFirstBand(C::Red, C::Brown, C::Brown));
     group.add("red or brown, looking unlike it", besideTheFirstBand(C::Red, C::Brown, C::Red));
+    group.add("sureness follows the evidence", surenessFollowsTheEvidence());
+    group.add(
+        "four clear bands are sure", clearBandsAreSure({ C::Yellow, C::Violet, C::Red, C::Gold }));
+    group.add("five clear bands are sure",
+        clearBandsAreSure({ C::Orange, C::Blue, C::Green, C::Green, C::Red }));
     return group.report();
 }
 

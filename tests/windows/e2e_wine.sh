@@ -751,13 +751,13 @@ key Return
 expect photo.found=1 "photo.caption=Распознавание по фото — render-blue-window-5-bands.jpg" \
     focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=1 \
     photo.Proposal.visible=1 photo.Proposal.checked=1 "Label1.text=$before"
-expect_summary "Корпус: голубой. Полос: 5. Уверенность: *%. $proposed"
+expect_summary "Корпус: голубой. Полос: 5. Не уверен: *$proposed"
 [[ ${state[photo.Proposal.text]} == "Предложение: 787 Ом ±1%|5 полос, "* ]] \
     || fail "along the line proposed, the blue photo's proposal is \"${state[photo.Proposal.text]}\""
 echo "photo opened, along the line proposed: ${state[photo.Summary.text]}"
 # The line dragged replaces the proposed one; the status says no more of it.
 drag_line 1 0 0 24.4 234.2 403.6 110.7
-expect_summary "Корпус: голубой. Полос: 5. Уверенность: *%."
+expect_summary "Корпус: голубой. Полос: 5. Не уверен: *" "*$proposed"
 expect photo.Apply.enabled=1 photo.Proposal.visible=1 photo.Proposal.checked=1 \
     "Label1.text=$before"
 [ "$(bands_shown)" = "1. Фиолетовый|2. Серый|3. Фиолетовый|4. Черный|5. Коричневый" ] \
