@@ -34,6 +34,7 @@ namespace {
     constexpr double UnseenOther = 1e3; // never anything else
     constexpr double UnseenGapInWidths = 1.0; // the least gap before it, in band widths
     constexpr double UnseenGapInGaps = 1.4; // and in the digits' gaps
+    constexpr double UnseenInside = 0.25; // how far inside the body's ends, in band widths
 
     // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
     PhotoBand shownBand(const FoundBand &band)
@@ -144,7 +145,7 @@ namespace {
             UnseenGapInWidths * width, UnseenGapInGaps * ((b.from - a.to) + (c.from - b.to)) / 2);
         unseen.from = forward ? c.to + gap : a.from - gap - width;
         unseen.to = unseen.from + width;
-        if (unseen.from < bodyFrom || unseen.to > bodyTo)
+        if (unseen.from < bodyFrom + UnseenInside * width || unseen.to > bodyTo - UnseenInside * width)
             return false;
         unseen.distances.fill(UnseenOther);
         unseen.distances[std::size_t(BandColor::Gold)] = UnseenTolerance;

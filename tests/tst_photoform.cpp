@@ -320,8 +320,8 @@ void TestPhotoForm::openingProposesALine_data()
         << "render-beige-gold-tolerance.ppm" << true << 1
         << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\." + told;
     QTest::newRow("one resistor, read unsure")
-        << "render-blue-window-5-bands.ppm" << true << 3
-        << "^Корпус: голубой\\. Полос: 5\\. Не уверен: сверьте с фото "
+        << "render-beige-3-bands.ppm" << true << 3
+        << "^Корпус: бежевый\\. Полос: 3\\. Не уверен: сверьте с фото "
            "полосу \\d и направление чтения\\."
             + told;
     QTest::newRow("a body with no bands")

@@ -43,11 +43,11 @@ QString photoPath(const char *name)
 }
 
 // The lines along the rendered photos' bodies, lead to lead, as the photo reader's test draws
-// them. The first two read sure; the blue body's black band may be brown, so it reads unsure.
+// them. The first three read sure; the last, of three bands, never does.
 const QPointF BeigeFirst(252.2, 35.7), BeigeSecond(224.7, 277.7);
 const QPointF BoardFirst(338.6, 177.6), BoardSecond(123.3, 192.7);
 const QPointF GlossFirst(58.2, 28.8), GlossSecond(442.3, 307.9);
-const QPointF BlueFirst(24.4, 234.2), BlueSecond(403.6, 110.7);
+const QPointF ThreeFirst(279.9, 19.2), ThreeSecond(251.1, 256.2);
 
 // What the status adds while the line read is the one proposed on opening.
 const QString ProposedLineTold = " Линия проведена автоматически; её можно провести заново.";
@@ -357,60 +357,58 @@ void TestPhotoWindow::eachWayInOpensThePhoto()
         qPrintable(status()));
 }
 
-// Window light on a blue body leaves the black multiplier band in doubt (it may be brown), and
-// five bands may be read from either end: each reading is offered, with the bands, their
-// numbers and the doubt's following the one chosen, and the chosen one is applied.
+// Three bands are never sure (a faint tolerance band may have gone unseen), and this part's
+// black multiplier may be brown: each reading is offered, with the bands, their numbers and the
+// doubt's following the one chosen, and the chosen one is applied.
 void TestPhotoWindow::doubtOffersAlternatives()
 {
-    drop(photoPath("render-blue-window-5-bands.jpg"));
+    drop(photoPath("render-beige-3-bands.jpg"));
     QVERIFY(photoWindow());
     // Given from outside, as the proposed one is: a dragged one ends on the view's pixels.
-    photoWindow()->setLine(BlueFirst, BlueSecond);
+    photoWindow()->setLine(ThreeFirst, ThreeSecond);
 
-    QVERIFY2(status().startsWith("Корпус: голубой. Полос: 5. Не уверен"), qPrintable(status()));
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 4 и направление чтения."),
+    QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 3. Не уверен"), qPrintable(status()));
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 3 и направление чтения."),
         qPrintable(status()));
     QCOMPARE(offered(),
-        QStringList({ "Предложение: 787 Ом ±1%\n5 полос, с конца линии: Фиолетовый, Серый, "
-                      "Фиолетовый, Черный, Коричневый",
-            "С другого конца: 10.7 ГОм ±0,1%\n5 полос, с начала линии: Коричневый, Черный, "
-            "Фиолетовый, Серый, Фиолетовый",
-            "Полоса 4 — Коричневый: 7.87 кОм ±1%\n5 полос, с конца линии: Фиолетовый, Серый, "
-            "Фиолетовый, Коричневый, Коричневый" }));
+        QStringList({ "Предложение: 68 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, Черный",
+            "С другого конца: 18 МОм ±20%\n3 полосы, с начала линии: Коричневый, Серый, Синий",
+            "Полоса 3 — Коричневый: 680 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, "
+            "Коричневый" }));
     QCOMPARE(choices().at(2)->accessibleName(),
-        QString("Полоса 4 — Коричневый: 7.87 кОм ±1% 5 полос, с конца линии: Фиолетовый, Серый, "
-                "Фиолетовый, Коричневый, Коричневый"));
+        QString("Полоса 3 — Коричневый: 680 Ом ±20% 3 полосы, с конца линии: Синий, Серый, "
+                "Коричневый"));
 
     // The list is in the chosen reading's order, with the reading's colours.
-    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
+    QVERIFY(bandsListed().first().startsWith("1. Синий"));
     QVERIFY2(
-        bandsListed()[3].startsWith("4. Черный") && bandsListed()[3].endsWith(", под сомнением"),
-        qPrintable(bandsListed()[3]));
+        bandsListed()[2].startsWith("3. Черный") && bandsListed()[2].endsWith(", под сомнением"),
+        qPrintable(bandsListed()[2]));
     // Added to a shown window, they show and are laid out once its events are handled.
     QTRY_VERIFY(choices().at(2)->isVisible());
     QCoreApplication::sendPostedEvents();
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
     QVERIFY(choices().at(1)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Коричневый"));
-    QVERIFY(bandsListed().last().startsWith("5. Фиолетовый"));
+    QVERIFY(bandsListed().last().startsWith("3. Синий"));
     // The doubt names the band by its number in this reading.
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 2 и направление чтения."),
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 1 и направление чтения."),
         qPrintable(status()));
-    QVERIFY(bandsListed()[1].endsWith(", под сомнением"));
+    QVERIFY(bandsListed()[0].endsWith(", под сомнением"));
     // A click on a reading's colours chooses it too.
     QTest::mouseClick(photoWindow()->findChildren<QLabel *>("ChoiceDetails").at(0), Qt::LeftButton);
     QVERIFY(choices().at(0)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
+    QVERIFY(bandsListed().first().startsWith("1. Синий"));
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
 
     // From the keyboard: down to the next-best colour, then Enter for the default button.
     choices().at(1)->setFocus();
     QTest::keyClick(choices().at(1), Qt::Key_Down);
     QVERIFY(choices().at(2)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Фиолетовый"));
+    QVERIFY(bandsListed().first().startsWith("1. Синий"));
     QTest::keyClick(choices().at(2), Qt::Key_Return);
-    QCOMPARE(shownBands(), text(fiveBands(Violet, Grey, Violet, MBrown, TBrown)));
-    QCOMPARE(line(), QString("7.87 кОм ±1%"));
+    QCOMPARE(shownBands(), text(threeBands(Blue, Grey, MBrown)));
+    QCOMPARE(line(), QString("680 Ом ±20%"));
 
     // Another photo and line start afresh: only what they read is offered.
     drop(photoPath("render-beige-breadboard.jpg"));
@@ -421,7 +419,7 @@ void TestPhotoWindow::doubtOffersAlternatives()
     // Escape closes the window and leaves the bands applied; the photo is let go.
     QTest::keyClick(view(), Qt::Key_Escape);
     QVERIFY(!photoWindow()->isVisible());
-    QCOMPARE(line(), QString("7.87 кОм ±1%"));
+    QCOMPARE(line(), QString("680 Ом ±20%"));
     QVERIFY(!view()->hasPhoto());
     QVERIFY(choices().isEmpty());
     // Open again, it starts afresh, from the line proposed on the photo.
@@ -726,9 +724,8 @@ void TestPhotoWindow::keysMoveTheProposedLine()
 // whole, the panel within the window; with the longest texts a photo gives, three readings.
 void TestPhotoWindow::textsFitTheWindow()
 {
-    // Unsure along the line proposed: the longest status, with the doubt and the proposal, and
-    // five bands.
-    drop(photoPath("render-blue-window-5-bands.jpg"));
+    // Unsure along the line proposed: the longest status, with the doubt and the proposal.
+    drop(photoPath("render-beige-3-bands.jpg"));
     QVERIFY(photoWindow());
     QVERIFY2(status().contains("Не уверен") && status().endsWith(ProposedLineTold),
         qPrintable(status()));

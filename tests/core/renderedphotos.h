@@ -39,6 +39,10 @@ inline const std::vector<RenderedPhoto> &renderedSet()
             fiveBands(Violet, Grey, Violet, MBlack, TBrown) },
         { "a glossy body on wood: 2,2 kΩ ±5%", "render-beige-gloss-on-wood.ppm", { 58.2, 28.8 },
             { 442.3, 307.9 }, BodyPaint::Beige, false, fourBands(Red, Red, MRed, TGold) },
+        // Never sure: as likely, a faint tolerance band went unseen.
+        { "three bands, a ±20 % part, from the second point: 68 Ω ±20%", "render-beige-3-bands.ppm",
+            { 279.9, 19.2 }, { 251.1, 256.2 }, BodyPaint::Beige, false,
+            threeBands(Blue, Grey, MBlack) },
     };
     return photos;
 }

@@ -751,13 +751,13 @@ key Return
 expect photo.found=1 "photo.caption=Распознавание по фото — render-blue-window-5-bands.jpg" \
     focus=photo.View "photo.View.text=Фото резистора, масштаб 100%" photo.Apply.enabled=1 \
     photo.Proposal.visible=1 photo.Proposal.checked=1 "Label1.text=$before"
-expect_summary "Корпус: голубой. Полос: 5. Не уверен: *$proposed"
+expect_summary "Корпус: голубой. Полос: 5. *$proposed"
 [[ ${state[photo.Proposal.text]} == "Предложение: 787 Ом ±1%|5 полос, "* ]] \
     || fail "along the line proposed, the blue photo's proposal is \"${state[photo.Proposal.text]}\""
 echo "photo opened, along the line proposed: ${state[photo.Summary.text]}"
 # The line dragged replaces the proposed one; the status says no more of it.
 drag_line 1 0 0 24.4 234.2 403.6 110.7
-expect_summary "Корпус: голубой. Полос: 5. Не уверен: *" "*$proposed"
+expect_summary "Корпус: голубой. Полос: 5. *" "*$proposed"
 expect photo.Apply.enabled=1 photo.Proposal.visible=1 photo.Proposal.checked=1 \
     "Label1.text=$before"
 [ "$(bands_shown)" = "1. Фиолетовый|2. Серый|3. Фиолетовый|4. Черный|5. Коричневый" ] \
@@ -895,15 +895,15 @@ echo "minimise and restore at 125 %: the window opens on the screen and keeps it
     "a letter as the decimal symbol gives way to the point"
 
 # The photo window on the 1024 × 768 screen: inside the work area, its controls inside it and
-# apart, once the line proposed has filled its texts.
+# apart, once the line proposed has filled its texts (three readings: three bands are never sure).
 inside() { # L T R B within L T R B
     [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ "$3" -le "$7" ] && [ "$4" -le "$8" ]
 }
 photo_fits() { # PERCENT
-    read_state "clipboard-photo $(windows_path "$photos/render-blue-window-5-bands.jpg")"
+    read_state "clipboard-photo $(windows_path "$photos/render-beige-3-bands.jpg")"
     key ctrl+v
-    expect photo.found=1 focus=photo.View
-    expect_summary "Корпус: голубой. *$proposed"
+    expect photo.found=1 focus=photo.View photo.NextBest.visible=1
+    expect_summary "Корпус: бежевый. Полос: 3. Не уверен: *$proposed"
     read -r fl ft fr fb <<<"${state[photo.frame]}"
     inside $fl $ft $fr $fb ${state[photo.workarea]} \
         || fail "at $1 %, the photo window (${state[photo.frame]}) is not inside the work area (${state[photo.workarea]})"
