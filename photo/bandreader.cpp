@@ -24,6 +24,9 @@ namespace {
     constexpr double DropInside = 14.0;
     constexpr double DropPerContrast = 0.25;
     constexpr double DropFaint = 4.0;
+    // Bands are printed alike: a run under this share of the middle run's width, the edge of an
+    // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
+    constexpr double NarrowShare = 0.75;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
     // Three bands with room after them for a tolerance band: a gold or silver one that faded into
@@ -73,12 +76,14 @@ namespace {
 
     // The runs as bands to read, each with what leaving it out costs: what it stands out by;
     // less where it touches an end of the body, where end caps turn from the light and shadows
-    // begin; little for a faint one.
+    // begin, or where it is much narrower than the others; little for a faint one. Faint and
+    // narrow runs may be left out from between bands read.
     struct Candidates
     {
         std::vector<FoundBand> bands;
         std::vector<double> dropCosts;
         std::vector<char> faint;
+        std::vector<char> optional;
     };
 
     Candidates candidatesOf(
@@ -86,6 +91,11 @@ namespace {
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
+        std::vector<int> widths;
+        for (const BandRun &run : runs)
+            widths.push_back(run.end - run.begin);
+        std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+        const double middleWidth = widths.empty() ? 0 : widths[widths.size() / 2];
         for (const BandRun &run : runs) {
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
@@ -94,12 +104,15 @@ namespace {
             band.measured = true;
             band.lab = ToLab(run.colour);
             candidates.bands.push_back(band);
+            const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
             candidates.dropCosts.push_back(run.faint
                     ? DropFaint
-                    : (atAnEnd ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast);
+                    : (atAnEnd || narrow ? DropAtAnEnd : DropInside)
+                        + DropPerContrast * run.contrast);
             candidates.faint.push_back(run.faint);
+            candidates.optional.push_back(run.faint || narrow);
         }
         return candidates;
     }
@@ -145,7 +158,8 @@ namespace {
             UnseenGapInWidths * width, UnseenGapInGaps * ((b.from - a.to) + (c.from - b.to)) / 2);
         unseen.from = forward ? c.to + gap : a.from - gap - width;
         unseen.to = unseen.from + width;
-        if (unseen.from < bodyFrom + UnseenInside * width || unseen.to > bodyTo - UnseenInside * width)
+        if (unseen.from < bodyFrom + UnseenInside * width
+            || unseen.to > bodyTo - UnseenInside * width)
             return false;
         unseen.distances.fill(UnseenOther);
         unseen.distances[std::size_t(BandColor::Gold)] = UnseenTolerance;
@@ -199,7 +213,7 @@ namespace {
                 std::vector<int> optional;
                 int required = 2;
                 for (int k = i + 1; k < j; ++k) {
-                    if (c.faint[std::size_t(k)])
+                    if (c.optional[std::size_t(k)])
                         optional.push_back(k);
                     else
                         ++required;

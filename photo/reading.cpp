@@ -99,6 +99,8 @@ namespace {
     // Bands are printed alike: one this many times as wide as the middle one is two, or a
     // shadow with one.
     constexpr double UnlikeWidths = 2.0;
+    // A reading another one nearly ties, the same way round or the other, is never sure.
+    constexpr double LeastSureMargin = 1.0;
     // Each band is read as one of its this many nearest paints its place allows: the others
     // cost too much to win.
     constexpr int CandidatesPerBand = 4;
@@ -436,7 +438,9 @@ double ProbabilityRight(const ReadingEvidence &evidence)
 
 bool MayBeSure(const ReadingEvidence &evidence)
 {
-    return evidence.bands > 3 && evidence.widthRatio < UnlikeWidths && !evidence.unseenBand;
+    return evidence.bands > 3 && evidence.widthRatio < UnlikeWidths && !evidence.unseenBand
+        && std::min({ evidence.nextMargin, evidence.directionMargin, evidence.runsMargin })
+        >= LeastSureMargin;
 }
 
 void JudgeSureness(ReadingChoice &choice)

@@ -25,7 +25,7 @@ double ProbabilityRight(const ReadingEvidence &evidence);
 // Whatever the model says, a reading of three bands is never sure (a faint gold or silver band
 // may have gone unseen), nor one with a band twice as wide as the middle one (two bands run
 // together, or a shadow beside one), nor one with a tolerance band taken to be where none was
-// seen.
+// seen, nor one that another reading nearly ties.
 bool MayBeSure(const ReadingEvidence &evidence);
 
 // Sets the choice's confidence (the probability) and sureness from its evidence: sure where it

@@ -62,11 +62,13 @@ void fill(Canvas &canvas, Rgb colour, double cx, double cy, double reach, Inside
     }
 }
 
-// A band from `from` (along the body from its centre, in body lengths) a fourteenth of it wide.
+// A band from `from` (along the body from its centre, in body lengths), a fourteenth of it wide
+// unless said.
 struct DrawnBand
 {
     double from;
     Rgb colour;
+    double width = 1.0 / 14;
 };
 
 // A beige body with rounded ends and the bands, centred at (cx, cy), at angle degrees, with grey
@@ -90,7 +92,7 @@ inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, dou
     for (const DrawnBand &band : bands) {
         const double from = band.from * length;
         along(band.colour, [&](double u, double v) {
-            return u >= from && u <= from + length / 14 && std::abs(v) <= width / 2;
+            return u >= from && u <= from + band.width * length && std::abs(v) <= width / 2;
         });
     }
 }

@@ -3,17 +3,19 @@
 
 Builds bench_photo, has it write each reading's inputs with whether it is right
 (`bench_photo <set> --sureness`) for the tuning sets only (the real sets whose role in
-bench/photo/real/sets.tsv is tuning, and the renders of seed 1), and fits a logistic regression
-of being right on a few of the inputs. The inputs are chosen one at a time, and the threshold of
-sureness set, by leaving one set out at a time: the threshold leaves at least 95 % of the wrong
-readings unsure when each set is judged by a model trained without it, and of the inputs the one
-kept next is the one that then leaves the fewest right readings unsure. Readings the reader never
-calls sure (MayBeSure in photo/reading.cpp: three bands, bands unlike) count as unsure. The
+bench/photo/real/sets.tsv is tuning; not the renders, whose paints lie further from photos and
+whose wrong readings, many and clear, would set the threshold for photos), and fits a logistic regression
+of being right on a few of the inputs (INPUTS below). The threshold of sureness is set by leaving
+one set out at a time: it leaves at least 95 % of the wrong readings unsure when each set is
+judged by a model trained without it. Readings the reader never calls sure (MayBeSure in
+photo/reading.cpp: three bands, bands unlike, a tolerance band not seen) count as unsure. The
 weights are then fitted on all the tuning sets. One command, to run again whenever the reader
 changes (the default build configured, `cmake --preset default`):
 
-    tools/photomodel/sureness.py [real sets' folder, default build/realphotos]
-                                 [rendered set, default build/renders/seed1]
+    tools/photomodel/sureness.py [--choose] [real sets' folder, default build/realphotos]
+
+With --choose the inputs are chosen afresh, one at a time, the one kept next being the one that
+then leaves the fewest right readings unsure, left out as the threshold is.
 
 Python 3, standard library only.
 """
@@ -29,6 +31,10 @@ OUTPUT = os.path.join(ROOT, "photo", "surenessmodel.inc")
 
 WRONG_UNSURE = 0.95  # of the wrong readings left unsure, at least
 MOST_INPUTS = 6  # a few inputs: the sets are small, and each input must earn its place
+# The inputs the model takes, as --choose chose them once: chosen afresh at each training, they
+# change with small changes to the reader, and sureness with them where the weights alone would
+# hardly move.
+INPUTS = ("worstFit", "priors", "fiveBands", "nextMargin", "meanFit", "runsMargin")
 # An input is kept only if it leaves this share fewer right readings unsure.
 LEAST_GAIN = 0.005
 RIDGE = 1.0  # the L2 penalty on the standardised weights: keeps few photos from steering
@@ -37,7 +43,7 @@ RIDGE = 1.0  # the L2 penalty on the standardised weights: keeps few photos from
 RISING = ("margin", "nextMargin", "directionMargin", "runsMargin")
 FALLING = ("worstFit", "meanFit", "priors", "dropped")
 # Each set (a camera and its light) weighs as the square root of its size over its readings:
-# the renders and the largest kit must not make the model their own, nor nine photos steer it.
+# the largest kit must not make the model its own, nor nine photos steer it.
 SET_WEIGHT_POWER = 0.5
 
 
@@ -183,15 +189,20 @@ def choose_inputs(names, by_set):
 
 
 def main():
-    real = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "realphotos")
-    renders = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "renders", "seed1")
+    args = [a for a in sys.argv[1:] if a != "--choose"]
+    real = args[0] if args else os.path.join(ROOT, "build", "realphotos")
     subprocess.run(["cmake", "--build", "--preset", "default", "--target", "bench_photo"],
                    cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    names, by_set = read_inputs(tuning_sets(real) + [renders])
-    chosen = choose_inputs(names, by_set)
+    names, by_set = read_inputs(tuning_sets(real))
+    chosen = ([names.index(n) for n in INPUTS] if "--choose" not in sys.argv
+              else choose_inputs(names, by_set))
     scored = left_out(by_set, chosen)
     t = threshold(sum(scored.values(), []))
     bias, weights = fit(weighted(by_set, list(by_set)), chosen)
+    for i, w in zip(chosen, weights):
+        if (names[i] in RISING and w < 0) or (names[i] in FALLING and w > 0):
+            sys.exit("%s's weight %.3g has the wrong sign: choose the inputs again (--choose)"
+                     % (names[i], w))
     all_weights = [0.0] * len(names)
     for i, w in zip(chosen, weights):
         all_weights[i] = w
