@@ -526,6 +526,8 @@ std::string besideTheFirstBand(BandColor looks, BandColor orLooks, BandColor see
     return choice.reading.colors[1] == seen ? "" : "the second band read otherwise";
 }
 
+constexpr double RoundingSlack = 1e-12;
+
 // Whatever the model of sureness was trained on: a reading is never less likely right for a
 // wider margin to the next one, nor more for a band further from its paint or a rarer value.
 std::string surenessFollowsTheEvidence()
@@ -554,7 +556,8 @@ std::string surenessFollowsTheEvidence()
             const double p = ProbabilityRight(e);
             if (!(p >= 0 && p <= 1))
                 return std::string(row.name) + ": no probability";
-            if (row.rises ? p < last : p > last)
+            // Within rounding: the 32-bit build computes in x87's longer registers.
+            if (row.rises ? p < last - RoundingSlack : p > last + RoundingSlack)
                 return std::string(row.name) + ": " + (row.rises ? "falls" : "rises") + " at "
                     + number(v);
             last = p;
@@ -573,7 +576,7 @@ std::string clearBandsAreRead(const std::vector<BandColor> &colors)
         return "no reading";
     if (choice.reading.colors != colors)
         return "other colours";
-    if (choice.confidence != ProbabilityRight(choice.evidence))
+    if (std::abs(choice.confidence - ProbabilityRight(choice.evidence)) > RoundingSlack)
         return "a confidence not the model's";
     return choice.sure || colors.size() == 5 ? "" : "unsure";
 }
