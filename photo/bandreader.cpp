@@ -27,6 +27,11 @@ namespace {
     // Sure needs the next likeliest choice of runs to cost this much more too: little, as a
     // choice that reads otherwise is nearly always a reading of the proposal's runs too.
     constexpr double SubsetMargin = 1.0;
+    // The tone exponents tried; each step of ToneStep away from the model's own tone costs the
+    // reading ToneCost, so that a photo is read harder only where that fits it clearly better.
+    constexpr double ToneExponents[] = { 1.0, 1.25, 1.5 };
+    constexpr double ToneStep = 1.25;
+    constexpr double ToneCost = 1.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
 
@@ -75,8 +80,22 @@ namespace {
         std::vector<char> faint;
     };
 
-    Candidates candidatesOf(
-        const Profile &profile, const BodySpan &body, const std::vector<BandRun> &runs)
+    // A camera's tone curve, near a power of the light, shows a band against the body beside
+    // it as a power of its true ratio to it, channel by channel, whatever the lamp: the ratio
+    // raised to `exponent` undoes that. Photos flatter or harder than those the paint model was
+    // measured on are read through the exponent that fits them best.
+    LinearRgb toneUndone(const LinearRgb &colour, const LinearRgb &body, double exponent)
+    {
+        const auto channel = [exponent](double c, double b) {
+            const double floor = 1e-5;
+            b = std::max(b, floor);
+            return b * std::pow(std::max(c, floor) / b, exponent);
+        };
+        return { channel(colour.r, body.r), channel(colour.g, body.g), channel(colour.b, body.b) };
+    }
+
+    Candidates candidatesOf(const Profile &profile, const BodySpan &body,
+        const std::vector<BandRun> &runs, double exponent)
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
@@ -84,7 +103,8 @@ namespace {
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
-            band.distances = PaintDistances(run.colour, run.sheen);
+            band.distances
+                = PaintDistances(toneUndone(run.colour, body.daylight, exponent), run.sheen);
             candidates.bands.push_back(band);
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
@@ -200,8 +220,26 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     keepStrongest(runs);
     if (int(runs.size()) < FewestBands)
         return result;
-    const Candidates candidates = candidatesOf(profile, body, runs);
-    const SubsetChoice choice = chooseRuns(candidates, result.bodyFrom, result.bodyTo);
+    Candidates candidates;
+    SubsetChoice choice;
+    // A reading that only a harder tone gives is never sure: the tone is a guess.
+    PhotoReading plainTone;
+    for (const double exponent : ToneExponents) {
+        const double cost = ToneCost * std::fabs(std::log(exponent)) / std::log(ToneStep);
+        Candidates c = candidatesOf(profile, body, runs, exponent);
+        SubsetChoice tried = chooseRuns(c, result.bodyFrom, result.bodyTo);
+        if (!tried.best.found)
+            continue;
+        if (exponent == 1.0)
+            plainTone = tried.best.reading;
+        tried.total += cost;
+        for (auto &weighed : tried.readings)
+            weighed.first += cost;
+        if (tried.total < choice.total) {
+            candidates = std::move(c);
+            choice = std::move(tried);
+        }
+    }
     if (!choice.best.found)
         return result;
     for (const int k : choice.kept)
@@ -209,7 +247,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
 
     const double runnerUp = runnerUpMargin(choice);
     const double margin = std::min(choice.best.margin, runnerUp);
-    const bool sure = choice.best.sure && runnerUp >= SubsetMargin;
+    const bool sameAsPlainTone = plainTone.colors == choice.best.reading.colors
+        && plainTone.fromFirstPoint == choice.best.reading.fromFirstPoint;
+    const bool sure = choice.best.sure && runnerUp >= SubsetMargin && sameAsPlainTone;
     static_cast<ReadingChoice &>(result) = choice.best;
     result.margin = margin;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
