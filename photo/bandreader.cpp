@@ -32,6 +32,13 @@ namespace {
     constexpr double ToneExponents[] = { 1.0, 1.25, 1.5 };
     constexpr double ToneStep = 1.25;
     constexpr double ToneCost = 1.0;
+    // The bands are also read against the body paints within OtherPaintHue of the body's found
+    // one in rg chromaticity (a blue's neighbours, or beige's cream), at OtherPaintCost: its
+    // makers' paints differ, and where the light is not told the found one is a guess.
+    // Nearer than SamePaint is the found one.
+    constexpr double SamePaint = 0.01;
+    constexpr double OtherPaintHue = 0.15;
+    constexpr double OtherPaintCost = 3.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
 
@@ -94,8 +101,35 @@ namespace {
         return { channel(colour.r, body.r), channel(colour.g, body.g), channel(colour.b, body.b) };
     }
 
+    // The body's paint as the bands are read against: the one found, or another body paint
+    // of much its hue, the bands' colours following it channel by channel.
+    struct BodyGuess
+    {
+        LinearRgb daylight;
+        double cost = 0;
+    };
+
+    std::vector<BodyGuess> bodyGuesses(const BodySpan &body)
+    {
+        std::vector<BodyGuess> guesses { { body.daylight, 0.0 } };
+        for (const LinearRgb &paint : BodyPaintColours()) {
+            const double apart = ChromaDistance(paint, body.daylight);
+            if (apart < SamePaint || apart > OtherPaintHue)
+                continue;
+            guesses.push_back({ paint, OtherPaintCost });
+        }
+        return guesses;
+    }
+
+    // A band's balanced colour as if the body were the guessed paint.
+    LinearRgb againstGuess(const LinearRgb &colour, const BodySpan &body, const LinearRgb &guess)
+    {
+        const LinearRgb gains = Ratio(guess, body.daylight, 1e-5);
+        return { colour.r * gains.r, colour.g * gains.g, colour.b * gains.b };
+    }
+
     Candidates candidatesOf(const Profile &profile, const BodySpan &body,
-        const std::vector<BandRun> &runs, double exponent)
+        const std::vector<BandRun> &runs, double exponent, const LinearRgb &guess)
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
@@ -103,8 +137,8 @@ namespace {
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
-            band.distances
-                = PaintDistances(toneUndone(run.colour, body.daylight, exponent), run.sheen);
+            band.distances = PaintDistances(
+                toneUndone(againstGuess(run.colour, body, guess), guess, exponent), run.sheen);
             candidates.bands.push_back(band);
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
@@ -197,6 +231,57 @@ namespace {
         return runnerUp - choice.total;
     }
 
+    // How sure a choice is: its reading is, and the next likeliest choice of runs that reads
+    // otherwise costs clearly more.
+    bool sureOf(const SubsetChoice &choice)
+    {
+        return choice.best.found && choice.best.sure && runnerUpMargin(choice) >= SubsetMargin;
+    }
+
+    bool readsAlike(const PhotoReading &a, const PhotoReading &b)
+    {
+        return a.colors == b.colors && a.fromFirstPoint == b.fromFirstPoint;
+    }
+
+    // The likeliest choice of runs over the guesses at the body's paint and the photo's tone.
+    // It is sure only where the found paint at the model's own tone reads the same and is sure
+    // of it: the guesses fit the bands better by being chosen for it.
+    struct GuessedChoice
+    {
+        Candidates candidates;
+        SubsetChoice choice;
+        bool plainSure = false;
+    };
+
+    GuessedChoice chooseGuess(const Profile &profile, const BodySpan &body,
+        const std::vector<BandRun> &runs, double bodyFrom, double bodyTo)
+    {
+        GuessedChoice out;
+        SubsetChoice plain;
+        const auto weigh = [&](const BodyGuess &guess, double exponent) {
+            const double cost
+                = guess.cost + ToneCost * std::fabs(std::log(exponent)) / std::log(ToneStep);
+            Candidates c = candidatesOf(profile, body, runs, exponent, guess.daylight);
+            SubsetChoice tried = chooseRuns(c, bodyFrom, bodyTo);
+            if (!tried.best.found)
+                return;
+            if (exponent == 1.0 && guess.cost == 0.0)
+                plain = tried;
+            tried.total += cost;
+            for (auto &weighed : tried.readings)
+                weighed.first += cost;
+            if (tried.total < out.choice.total) {
+                out.candidates = std::move(c);
+                out.choice = std::move(tried);
+            }
+        };
+        for (const BodyGuess &guess : bodyGuesses(body))
+            for (const double exponent : ToneExponents)
+                weigh(guess, exponent);
+        out.plainSure = sureOf(plain) && readsAlike(plain.best.reading, out.choice.best.reading);
+        return out;
+    }
+
 } // namespace
 } // namespace Photo
 
@@ -220,26 +305,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     keepStrongest(runs);
     if (int(runs.size()) < FewestBands)
         return result;
-    Candidates candidates;
-    SubsetChoice choice;
-    // A reading that only a harder tone gives is never sure: the tone is a guess.
-    PhotoReading plainTone;
-    for (const double exponent : ToneExponents) {
-        const double cost = ToneCost * std::fabs(std::log(exponent)) / std::log(ToneStep);
-        Candidates c = candidatesOf(profile, body, runs, exponent);
-        SubsetChoice tried = chooseRuns(c, result.bodyFrom, result.bodyTo);
-        if (!tried.best.found)
-            continue;
-        if (exponent == 1.0)
-            plainTone = tried.best.reading;
-        tried.total += cost;
-        for (auto &weighed : tried.readings)
-            weighed.first += cost;
-        if (tried.total < choice.total) {
-            candidates = std::move(c);
-            choice = std::move(tried);
-        }
-    }
+    const GuessedChoice guessed = chooseGuess(profile, body, runs, result.bodyFrom, result.bodyTo);
+    const Candidates &candidates = guessed.candidates;
+    const SubsetChoice &choice = guessed.choice;
     if (!choice.best.found)
         return result;
     for (const int k : choice.kept)
@@ -247,9 +315,7 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
 
     const double runnerUp = runnerUpMargin(choice);
     const double margin = std::min(choice.best.margin, runnerUp);
-    const bool sameAsPlainTone = plainTone.colors == choice.best.reading.colors
-        && plainTone.fromFirstPoint == choice.best.reading.fromFirstPoint;
-    const bool sure = choice.best.sure && runnerUp >= SubsetMargin && sameAsPlainTone;
+    const bool sure = guessed.plainSure;
     static_cast<ReadingChoice &>(result) = choice.best;
     result.margin = margin;
     result.confidence = 1.0 - std::exp(-margin / SureMargin);
