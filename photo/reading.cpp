@@ -5,7 +5,9 @@
 #include "colorcode/eseries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace Photo {
@@ -133,17 +135,28 @@ namespace {
         return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
     }
 
+    // The coarsest series each significand of two or three digits is in, PreferredSeries.size()
+    // where none: looked up once, as every reading weighed asks.
+    using CoarsestSeries = std::array<std::uint8_t, 1000>;
+
+    CoarsestSeries coarsestSeries(int digits)
+    {
+        CoarsestSeries table {};
+        table.fill(std::uint8_t(PreferredSeries.size()));
+        for (std::size_t s = PreferredSeries.size(); s-- > 0;) {
+            const ESeries &series = PreferredSeries[s];
+            if (series.digits == digits)
+                for (std::size_t k = 0; k < series.count; ++k)
+                    table[std::size_t(series.values[k])] = std::uint8_t(s);
+        }
+        return table;
+    }
+
     // Whether the significand of that many digits is in a series up to the finest one given.
     bool inSeries(int significand, int digits, std::size_t finest)
     {
-        for (std::size_t s = 0; s <= finest; ++s) {
-            const ESeries &series = PreferredSeries[s];
-            if (series.digits == digits
-                && std::find(series.values, series.values + series.count, significand)
-                    != series.values + series.count)
-                return true;
-        }
-        return false;
+        static const CoarsestSeries two = coarsestSeries(2), three = coarsestSeries(3);
+        return (digits == 2 ? two : three)[std::size_t(significand)] <= finest;
     }
 
     // What the tolerance band (the last of four or five) makes likely.
