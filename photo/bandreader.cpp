@@ -27,11 +27,18 @@ namespace {
     // Sure needs the next likeliest choice of runs to cost this much more too: little, as a
     // choice that reads otherwise is nearly always a reading of the proposal's runs too.
     constexpr double SubsetMargin = 1.0;
-    // The tone exponents tried; each step of ToneStep away from the model's own tone costs the
-    // reading ToneCost, so that a photo is read harder only where that fits it clearly better.
-    constexpr double ToneExponents[] = { 1.0, 1.25, 1.5 };
-    constexpr double ToneStep = 1.25;
-    constexpr double ToneCost = 1.0;
+    // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
+    // the body raised to an exponent) and one with a veil of light taken off (a glossy band
+    // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
+    // otherwise only where that fits it clearly better.
+    struct Tone
+    {
+        double exponent;
+        double veil; // of the body's luminance
+        double cost;
+    };
+    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 1.0 }, { 1.5, 0.0, 2.0 },
+        { 1.25, 0.04, 2.0 }, { 1.0, 0.06, 2.0 } };
     // The bands are also read against the body paints within OtherPaintHue of the body's found
     // one in rg chromaticity (a blue's neighbours, or beige's cream), at OtherPaintCost: its
     // makers' paints differ, and where the light is not told the found one is a guess.
@@ -89,14 +96,16 @@ namespace {
 
     // A camera's tone curve, near a power of the light, shows a band against the body beside
     // it as a power of its true ratio to it, channel by channel, whatever the lamp: the ratio
-    // raised to `exponent` undoes that. Photos flatter or harder than those the paint model was
-    // measured on are read through the exponent that fits them best.
-    LinearRgb toneUndone(const LinearRgb &colour, const LinearRgb &body, double exponent)
+    // raised to the tone's exponent undoes that. A veil adds much the same light to the body and
+    // the bands: it is taken off each channel, the body kept as it is.
+    LinearRgb toneUndone(const LinearRgb &colour, const LinearRgb &body, const Tone &tone)
     {
-        const auto channel = [exponent](double c, double b) {
-            const double floor = 1e-5;
+        constexpr double floor = 1e-5;
+        const double veil = tone.veil * Luminance(body);
+        const auto channel = [&](double c, double b) {
             b = std::max(b, floor);
-            return b * std::pow(std::max(c, floor) / b, exponent);
+            const double unveiled = b * std::max(c - veil, floor) / std::max(b - veil, floor);
+            return b * std::pow(unveiled / b, tone.exponent);
         };
         return { channel(colour.r, body.r), channel(colour.g, body.g), channel(colour.b, body.b) };
     }
@@ -129,7 +138,7 @@ namespace {
     }
 
     Candidates candidatesOf(const Profile &profile, const BodySpan &body,
-        const std::vector<BandRun> &runs, double exponent, const LinearRgb &guess)
+        const std::vector<BandRun> &runs, const Tone &tone, const LinearRgb &guess)
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
@@ -138,7 +147,7 @@ namespace {
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
             band.distances = PaintDistances(
-                toneUndone(againstGuess(run.colour, body, guess), guess, exponent), run.sheen);
+                toneUndone(againstGuess(run.colour, body, guess), guess, tone), run.sheen);
             candidates.bands.push_back(band);
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
@@ -258,14 +267,13 @@ namespace {
     {
         GuessedChoice out;
         SubsetChoice plain;
-        const auto weigh = [&](const BodyGuess &guess, double exponent) {
-            const double cost
-                = guess.cost + ToneCost * std::fabs(std::log(exponent)) / std::log(ToneStep);
-            Candidates c = candidatesOf(profile, body, runs, exponent, guess.daylight);
+        const auto weigh = [&](const BodyGuess &guess, const Tone &tone) {
+            const double cost = guess.cost + tone.cost;
+            Candidates c = candidatesOf(profile, body, runs, tone, guess.daylight);
             SubsetChoice tried = chooseRuns(c, bodyFrom, bodyTo);
             if (!tried.best.found)
                 return;
-            if (exponent == 1.0 && guess.cost == 0.0)
+            if (tone.cost == 0.0 && guess.cost == 0.0)
                 plain = tried;
             tried.total += cost;
             for (auto &weighed : tried.readings)
@@ -276,8 +284,8 @@ namespace {
             }
         };
         for (const BodyGuess &guess : bodyGuesses(body))
-            for (const double exponent : ToneExponents)
-                weigh(guess, exponent);
+            for (const Tone &tone : Tones)
+                weigh(guess, tone);
         out.plainSure = sureOf(plain) && readsAlike(plain.best.reading, out.choice.best.reading);
         return out;
     }
