@@ -21,9 +21,9 @@ namespace {
     // What leaving a run out costs, in the reading's units: a band read right costs about 4.
     constexpr double EndMargin = 0.04; // of the body's length
     constexpr double DropAtAnEnd = 5.0;
-    constexpr double DropInside = 14.0;
+    constexpr double DropInside = 10.0;
     constexpr double DropPerContrast = 0.25;
-    constexpr double DropFaint = 4.0;
+    constexpr double DropFaint = 3.0;
     // Sure needs the next likeliest choice of runs to cost this much more too: little, as a
     // choice that reads otherwise is nearly always a reading of the proposal's runs too.
     constexpr double SubsetMargin = 1.0;
