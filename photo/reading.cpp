@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace Photo {
 
@@ -293,22 +292,27 @@ namespace {
         const double geometry = directionCost(placed);
         const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
 
-        std::vector<std::vector<BandColor>> all;
+        // Every reading, its colours one after another n at a time: one allocation, not one a
+        // reading, as the readings weighed run to thousands a photo.
+        std::vector<BandColor> all;
         std::vector<double> costs;
         std::vector<BandColor> colors(n);
-        std::function<void(std::size_t, double)> walk = [&](std::size_t k, double cost) {
+        const auto walk = [&](const auto &self, std::size_t k, double cost) -> void {
             if (k == n) {
-                const double total = cost + geometry + priorCost(colors);
-                all.push_back(colors);
-                costs.push_back(total);
+                all.insert(all.end(), colors.begin(), colors.end());
+                costs.push_back(cost + geometry + priorCost(colors));
                 return;
             }
             for (BandColor c : candidates[k]) {
                 colors[k] = c;
-                walk(k + 1, cost + ordered[k]->distances[std::size_t(c)]);
+                self(self, k + 1, cost + ordered[k]->distances[std::size_t(c)]);
             }
         };
-        walk(0, 0.0);
+        walk(walk, 0, 0.0);
+        const auto readingAt = [&](std::size_t i) {
+            return std::vector<BandColor>(
+                all.begin() + std::ptrdiff_t(i * n), all.begin() + std::ptrdiff_t((i + 1) * n));
+        };
 
         Best best;
         best.altCost.assign(n, INFINITY);
@@ -316,13 +320,17 @@ namespace {
         const std::size_t top
             = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
         best.cost = costs[top];
-        best.colors = all[top];
-        for (std::size_t i = 0; i < all.size(); ++i)
+        best.colors = readingAt(top);
+        std::vector<std::size_t> alt(n, costs.size());
+        for (std::size_t i = 0; i < costs.size(); ++i)
             for (std::size_t k = 0; k < n; ++k)
-                if (all[i][k] != all[top][k] && costs[i] < best.altCost[k]) {
+                if (all[i * n + k] != best.colors[k] && costs[i] < best.altCost[k]) {
                     best.altCost[k] = costs[i];
-                    best.altColors[k] = all[i];
+                    alt[k] = i;
                 }
+        for (std::size_t k = 0; k < n; ++k)
+            if (alt[k] < costs.size())
+                best.altColors[k] = readingAt(alt[k]);
         return best;
     }
 
