@@ -21,12 +21,31 @@ namespace {
     // What leaving a run out costs, in the reading's units: a band read right costs about 4.
     constexpr double EndMargin = 0.04; // of the body's length
     constexpr double DropAtAnEnd = 5.0;
-    constexpr double DropInside = 14.0;
+    constexpr double DropInside = 10.0;
     constexpr double DropPerContrast = 0.25;
-    constexpr double DropFaint = 4.0;
+    constexpr double DropFaint = 3.0;
     // Bands are printed alike: a run under this share of the middle run's width, the edge of an
     // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
     constexpr double NarrowShare = 0.75;
+    // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
+    // the body raised to an exponent) and one with a veil of light taken off (a glossy band
+    // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
+    // otherwise only where that fits it clearly better.
+    struct Tone
+    {
+        double exponent;
+        double veil; // of the body's luminance
+        double cost;
+    };
+    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 1.0 }, { 1.5, 0.0, 2.0 },
+        { 1.25, 0.04, 2.0 }, { 1.0, 0.06, 2.0 } };
+    // The bands are also read against the body paints within OtherPaintHue of the body's found
+    // one in rg chromaticity (a blue's neighbours, or beige's cream), at OtherPaintCost: its
+    // makers' paints differ, and where the light is not told the found one is a guess.
+    // Nearer than SamePaint is the found one.
+    constexpr double SamePaint = 0.01;
+    constexpr double OtherPaintHue = 0.15;
+    constexpr double OtherPaintCost = 3.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
     // Three bands with room after them for a tolerance band: a gold or silver one that faded into
@@ -86,8 +105,51 @@ namespace {
         std::vector<char> optional;
     };
 
-    Candidates candidatesOf(
-        const Profile &profile, const BodySpan &body, const std::vector<BandRun> &runs)
+    // A camera's tone curve, near a power of the light, shows a band against the body beside
+    // it as a power of its true ratio to it, channel by channel, whatever the lamp: the ratio
+    // raised to the tone's exponent undoes that. A veil adds much the same light to the body and
+    // the bands: it is taken off each channel, the body kept as it is.
+    LinearRgb toneUndone(const LinearRgb &colour, const LinearRgb &body, const Tone &tone)
+    {
+        constexpr double floor = 1e-5;
+        const double veil = tone.veil * Luminance(body);
+        const auto channel = [&](double c, double b) {
+            b = std::max(b, floor);
+            const double unveiled = b * std::max(c - veil, floor) / std::max(b - veil, floor);
+            return b * std::pow(unveiled / b, tone.exponent);
+        };
+        return { channel(colour.r, body.r), channel(colour.g, body.g), channel(colour.b, body.b) };
+    }
+
+    // The body's paint as the bands are read against: the one found, or another body paint
+    // of much its hue, the bands' colours following it channel by channel.
+    struct BodyGuess
+    {
+        LinearRgb daylight;
+        double cost = 0;
+    };
+
+    std::vector<BodyGuess> bodyGuesses(const BodySpan &body)
+    {
+        std::vector<BodyGuess> guesses { { body.daylight, 0.0 } };
+        for (const LinearRgb &paint : BodyPaintColours()) {
+            const double apart = ChromaDistance(paint, body.daylight);
+            if (apart < SamePaint || apart > OtherPaintHue)
+                continue;
+            guesses.push_back({ paint, OtherPaintCost });
+        }
+        return guesses;
+    }
+
+    // A band's balanced colour as if the body were the guessed paint.
+    LinearRgb againstGuess(const LinearRgb &colour, const BodySpan &body, const LinearRgb &guess)
+    {
+        const LinearRgb gains = Ratio(guess, body.daylight, 1e-5);
+        return { colour.r * gains.r, colour.g * gains.g, colour.b * gains.b };
+    }
+
+    Candidates candidatesOf(const Profile &profile, const BodySpan &body,
+        const std::vector<BandRun> &runs, const Tone &tone, const LinearRgb &guess)
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
@@ -100,9 +162,11 @@ namespace {
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
-            band.distances = PaintDistances(run.colour, run.sheen);
+            const LinearRgb balanced
+                = toneUndone(againstGuess(run.colour, body, guess), guess, tone);
+            band.distances = PaintDistances(balanced, run.sheen);
             band.measured = true;
-            band.lab = ToLab(run.colour);
+            band.lab = ToLab(balanced);
             candidates.bands.push_back(band);
             const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
@@ -243,6 +307,52 @@ namespace {
         return runnerUp - choice.total;
     }
 
+    // How sure a choice is: its reading is, and the next likeliest choice of runs that reads
+    // otherwise costs clearly more.
+    bool readsAlike(const PhotoReading &a, const PhotoReading &b)
+    {
+        return a.colors == b.colors && a.fromFirstPoint == b.fromFirstPoint;
+    }
+
+    // The likeliest choice of runs over the guesses at the body's paint and the photo's tone.
+    // It is sure only where the found paint at the model's own tone reads the same and is sure
+    // of it: the guesses fit the bands better by being chosen for it.
+    struct GuessedChoice
+    {
+        Candidates candidates;
+        SubsetChoice choice;
+        bool plainAgrees = false; // the model's tone and the paint found read the same
+    };
+
+    GuessedChoice chooseGuess(const Profile &profile, const BodySpan &body,
+        const std::vector<BandRun> &runs, double bodyFrom, double bodyTo)
+    {
+        GuessedChoice out;
+        SubsetChoice plain;
+        const auto weigh = [&](const BodyGuess &guess, const Tone &tone) {
+            const double cost = guess.cost + tone.cost;
+            Candidates c = candidatesOf(profile, body, runs, tone, guess.daylight);
+            SubsetChoice tried = chooseRuns(c, bodyFrom, bodyTo);
+            if (!tried.best.found)
+                return;
+            if (tone.cost == 0.0 && guess.cost == 0.0)
+                plain = tried;
+            tried.total += cost;
+            for (auto &weighed : tried.readings)
+                weighed.first += cost;
+            if (tried.total < out.choice.total) {
+                out.candidates = std::move(c);
+                out.choice = std::move(tried);
+            }
+        };
+        for (const BodyGuess &guess : bodyGuesses(body))
+            for (const Tone &tone : Tones)
+                weigh(guess, tone);
+        out.plainAgrees
+            = plain.best.found && readsAlike(plain.best.reading, out.choice.best.reading);
+        return out;
+    }
+
 } // namespace
 } // namespace Photo
 
@@ -266,8 +376,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     keepStrongest(runs);
     if (int(runs.size()) < FewestBands)
         return result;
-    const Candidates candidates = candidatesOf(profile, body, runs);
-    const SubsetChoice choice = chooseRuns(candidates, result.bodyFrom, result.bodyTo);
+    const GuessedChoice guessed = chooseGuess(profile, body, runs, result.bodyFrom, result.bodyTo);
+    const Candidates &candidates = guessed.candidates;
+    const SubsetChoice &choice = guessed.choice;
     if (!choice.best.found)
         return result;
     for (std::size_t k = 0; k < choice.bands.size(); ++k) {
@@ -292,6 +403,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     e.unseenBand = choice.unseen >= 0;
     result.margin = std::min(choice.best.margin, e.runsMargin);
     JudgeSureness(result);
+    // Read through another tone or against another paint, a reading is a guess: sure only where
+    // the photo as it is reads the same.
+    result.sure = result.sure && guessed.plainAgrees;
     // The band that went unseen is the one in doubt: the other readings are those without it.
     if (choice.unseen >= 0) {
         result.otherDirection = choice.seenOnly.otherDirection;

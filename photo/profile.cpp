@@ -310,6 +310,11 @@ namespace {
 
 } // namespace
 
+const std::vector<LinearRgb> &BodyPaintColours()
+{
+    return bodyPaints();
+}
+
 LinearRgb BodyReference(BodyPaint paint)
 {
     return fromPaint(paint == BodyPaint::Blue ? BlueBodyPaint : BeigeBodyPaint);

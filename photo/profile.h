@@ -29,6 +29,9 @@ BodySpan FindBody(const Profile &profile);
 // The paint's daylight colour, linear.
 LinearRgb BodyReference(BodyPaint paint);
 
+// The body paints makers use, as under daylight, linear.
+const std::vector<LinearRgb> &BodyPaintColours();
+
 // How far the light that turns the body's paint into what is measured lies from any lamp or
 // daylight (the Planckian locus, 2400 to 10000 K), in rg chromaticity.
 double DistanceFromLampLight(const LinearRgb &paint, const LinearRgb &measured);

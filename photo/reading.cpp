@@ -5,8 +5,9 @@
 #include "colorcode/eseries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 
 namespace Photo {
 
@@ -108,8 +109,8 @@ namespace {
     // distance mostly under SameSlack in the tuning photos), two of different paints apart
     // (mostly over ApartSlack, even red and brown). A reading that gives alike bands different
     // paints, or unlike ones the same, costs up to these, by how far the pair strays.
-    constexpr double SamePaintApart = 6.0;
-    constexpr double OtherPaintsAlike = 3.0;
+    constexpr double SamePaintApart = 4.0;
+    constexpr double OtherPaintsAlike = 2.0;
     constexpr double SameSlack = 10.0;
     constexpr double ApartSlack = 16.0;
     constexpr double PairScale = 10.0;
@@ -146,35 +147,80 @@ namespace {
         return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
     }
 
+    // The coarsest series each significand of two or three digits is in, PreferredSeries.size()
+    // where none: looked up once, as every reading weighed asks.
+    using CoarsestSeries = std::array<std::uint8_t, 1000>;
+
+    CoarsestSeries coarsestSeries(int digits)
+    {
+        CoarsestSeries table {};
+        table.fill(std::uint8_t(PreferredSeries.size()));
+        for (std::size_t s = PreferredSeries.size(); s-- > 0;) {
+            const ESeries &series = PreferredSeries[s];
+            if (series.digits == digits)
+                for (std::size_t k = 0; k < series.count; ++k)
+                    table[std::size_t(series.values[k])] = std::uint8_t(s);
+        }
+        return table;
+    }
+
     // Whether the significand of that many digits is in a series up to the finest one given.
     bool inSeries(int significand, int digits, std::size_t finest)
     {
-        for (std::size_t s = 0; s <= finest; ++s) {
-            const ESeries &series = PreferredSeries[s];
-            if (series.digits == digits
-                && std::find(series.values, series.values + series.count, significand)
-                    != series.values + series.count)
-                return true;
-        }
-        return false;
+        static const CoarsestSeries two = coarsestSeries(2), three = coarsestSeries(3);
+        return (digits == 2 ? two : three)[std::size_t(significand)] <= finest;
     }
 
     // What the tolerance band (the last of four or five) makes likely.
-    double toleranceCost(const std::vector<BandColor> &colors)
+    double toleranceCost(std::size_t n, BandColor t)
     {
-        const std::size_t n = colors.size();
         if (n == 4) {
-            const BandColor t = colors[3];
             if (t == BandColor::Brown || t == BandColor::Red)
                 return FourBandBrownOrRed;
             if (t == BandColor::Silver)
                 return FourBandSilver;
             if (t != BandColor::Gold)
                 return FourBandRareTolerance;
-        } else if (n == 5 && (colors[4] == BandColor::Gold || colors[4] == BandColor::Silver)) {
+        } else if (n == 5 && (t == BandColor::Gold || t == BandColor::Silver)) {
             return FiveBandGoldOrSilver;
         }
         return 0;
+    }
+
+    // What the digits make likely: a first digit that is not black, a value in its E series (E24
+    // for two digits, E96 and E192 a little less for three). Made once a significand.
+    double significandCost(int significand, int digits)
+    {
+        const auto costOf = [](int value, int digits) {
+            double cost = value < (digits == 3 ? 100 : 10) ? BlackFirstDigit : 0;
+            if (digits == 2 ? !inSeries(value, 2, E24) : !inSeries(value, 3, E96))
+                cost += digits == 3 && inSeries(value, 3, E192) ? OnlyInE192 : OutsideSeries;
+            else if (digits == 2 && !inSeries(value, 2, E12))
+                cost += OnlyInE24;
+            return cost;
+        };
+        const auto tableOf = [&](int values, int digits) {
+            std::array<double, 1000> table {};
+            for (int v = 0; v < values; ++v)
+                table[std::size_t(v)] = costOf(v, digits);
+            return table;
+        };
+        static const std::array<double, 1000> two = tableOf(100, 2), three = tableOf(1000, 3);
+        return (digits == 2 ? two : three)[std::size_t(significand)];
+    }
+
+    double multiplierCost(BandColor m, int digits)
+    {
+        const int power = TableIndexesOf(m).multiplier - 2;
+        return power + digits > GigaohmPower ? RareMultiplier : 0;
+    }
+
+    int significandOf(const std::vector<BandColor> &colors, int digits)
+    {
+        int significand = 0;
+        for (int i = 0; i < digits; ++i)
+            significand = significand * 10 + TableIndexesOf(colors[std::size_t(i)]).digit;
+        return significand;
     }
 
     // What the code makes likely or rare, whatever the colours look like.
@@ -182,21 +228,9 @@ namespace {
     {
         const std::size_t n = colors.size();
         const int digits = n == 5 ? 3 : 2;
-        double cost = n == 3 ? ThreeBands : 0;
-        if (colors[0] == BandColor::Black)
-            cost += BlackFirstDigit;
-        int significand = 0;
-        for (int i = 0; i < digits; ++i)
-            significand = significand * 10 + TableIndexesOf(colors[std::size_t(i)]).digit;
-        // E24 for two digits, E96 (and E192 a little less) for three.
-        if (digits == 2 ? !inSeries(significand, 2, E24) : !inSeries(significand, 3, E96))
-            cost += digits == 3 && inSeries(significand, 3, E192) ? OnlyInE192 : OutsideSeries;
-        else if (digits == 2 && !inSeries(significand, 2, E12))
-            cost += OnlyInE24;
-        const int power = TableIndexesOf(colors[std::size_t(digits)]).multiplier - 2;
-        if (power + digits > GigaohmPower)
-            cost += RareMultiplier;
-        return cost + toleranceCost(colors);
+        return (n == 3 ? ThreeBands : 0) + significandCost(significandOf(colors, digits), digits)
+            + multiplierCost(colors[std::size_t(digits)], digits)
+            + (n >= 4 ? toleranceCost(n, colors.back()) : 0);
     }
 
     TBandSelection selectionOf(const std::vector<BandColor> &colors)
@@ -285,18 +319,22 @@ namespace {
         return candidates;
     }
 
-    // What reading two bands of the same resistor as a and b costs, by how they look beside
-    // each other.
-    double pairCost(const FoundBand &x, const FoundBand &y, BandColor a, BandColor b)
+    // What reading two bands of the same resistor alike or apart costs, by how far apart they
+    // look (none where a band's colour is not known): { alike, apart }.
+    struct PairCosts
+    {
+        double same = 0, other = 0;
+    };
+
+    PairCosts pairCosts(const FoundBand &x, const FoundBand &y)
     {
         if (!x.measured || !y.measured)
-            return 0;
+            return {};
         const double apart = std::sqrt((x.lab.L - y.lab.L) * (x.lab.L - y.lab.L)
             + (x.lab.a - y.lab.a) * (x.lab.a - y.lab.a)
             + (x.lab.b - y.lab.b) * (x.lab.b - y.lab.b));
-        if (a == b)
-            return SamePaintApart * std::clamp((apart - SameSlack) / PairScale, 0.0, 1.0);
-        return OtherPaintsAlike * std::clamp((ApartSlack - apart) / PairScale, 0.0, 1.0);
+        return { SamePaintApart * std::clamp((apart - SameSlack) / PairScale, 0.0, 1.0),
+            OtherPaintsAlike * std::clamp((ApartSlack - apart) / PairScale, 0.0, 1.0) };
     }
 
     // Every reading of the candidates, costed; the cheapest, and the cheapest that differs at each
@@ -311,26 +349,45 @@ namespace {
         const double evidence = gapEvidence(placed);
         const double geometry = -GapWeight * evidence;
         const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
+        std::vector<PairCosts> pairCostOf(n * n);
+        for (std::size_t k = 1; k < n; ++k)
+            for (std::size_t j = 0; j < k; ++j)
+                pairCostOf[j * n + k] = pairCosts(*ordered[j], *ordered[k]);
 
-        std::vector<std::vector<BandColor>> all;
+        // Every reading, its colours one after another n at a time: one allocation, not one a
+        // reading, as the readings weighed run to thousands a photo.
+        std::vector<BandColor> all;
         std::vector<double> costs;
         std::vector<BandColor> colors(n);
-        std::function<void(std::size_t, double)> walk = [&](std::size_t k, double cost) {
+        // The priors are priorCost's, each added at the place that settles it.
+        const int digits = n == 5 ? 3 : 2;
+        const auto walk = [&](const auto &self, std::size_t k, double cost) -> void {
             if (k == n) {
-                const double total = cost + geometry + priorCost(colors);
-                all.push_back(colors);
-                costs.push_back(total);
+                all.insert(all.end(), colors.begin(), colors.end());
+                costs.push_back(cost);
                 return;
             }
             for (BandColor c : candidates[k]) {
                 colors[k] = c;
-                double pairs = 0;
-                for (std::size_t j = 0; j < k; ++j)
-                    pairs += pairCost(*ordered[j], *ordered[k], colors[j], c);
-                walk(k + 1, cost + ordered[k]->distances[std::size_t(c)] + pairs);
+                double added = ordered[k]->distances[std::size_t(c)];
+                for (std::size_t j = 0; j < k; ++j) {
+                    const PairCosts &p = pairCostOf[j * n + k];
+                    added += colors[j] == c ? p.same : p.other;
+                }
+                if (int(k) == digits - 1)
+                    added += significandCost(significandOf(colors, digits), digits);
+                else if (int(k) == digits)
+                    added += multiplierCost(c, digits);
+                if (n >= 4 && k == n - 1)
+                    added += toleranceCost(n, c);
+                self(self, k + 1, cost + added);
             }
         };
-        walk(0, 0.0);
+        walk(walk, 0, geometry + (n == 3 ? ThreeBands : 0));
+        const auto readingAt = [&](std::size_t i) {
+            return std::vector<BandColor>(
+                all.begin() + std::ptrdiff_t(i * n), all.begin() + std::ptrdiff_t((i + 1) * n));
+        };
 
         Best best;
         best.altCost.assign(n, INFINITY);
@@ -338,15 +395,19 @@ namespace {
         const std::size_t top
             = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
         best.cost = costs[top];
-        best.colors = all[top];
+        best.colors = readingAt(top);
         best.gapEvidence = evidence;
         best.priors = priorCost(best.colors);
-        for (std::size_t i = 0; i < all.size(); ++i)
+        std::vector<std::size_t> alt(n, costs.size());
+        for (std::size_t i = 0; i < costs.size(); ++i)
             for (std::size_t k = 0; k < n; ++k)
-                if (all[i][k] != all[top][k] && costs[i] < best.altCost[k]) {
+                if (all[i * n + k] != best.colors[k] && costs[i] < best.altCost[k]) {
                     best.altCost[k] = costs[i];
-                    best.altColors[k] = all[i];
+                    alt[k] = i;
                 }
+        for (std::size_t k = 0; k < n; ++k)
+            if (alt[k] < costs.size())
+                best.altColors[k] = readingAt(alt[k]);
         return best;
     }
 

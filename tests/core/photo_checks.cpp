@@ -1,7 +1,8 @@
 // The photo reader's checks without a test framework, so that they also run where there is no
 // Qt: its colour arithmetic against published figures, the body and the bands along made-up
-// profiles, the reading's choices, rendered photos (kept as PPM beside their JPEGs) and lines
-// with nothing to read. Prints one line per group of cases and each failure; exits 1 on any.
+// profiles, the reading's choices, rendered photos (kept as PPM beside their JPEGs), resistors
+// drawn in a flat or veiled tone and lines with nothing to read. Prints one line per group of cases
+// and each failure; exits 1 on any.
 //   photo_checks DATA-FOLDER
 
 #include "bandselections.h"
@@ -712,6 +713,84 @@ bool renderedPhotos(const std::string &data)
     return group.report();
 }
 
+// A resistor drawn flat on a grey ground, lit evenly: a beige body 240 px long and 40 across
+// with leads, bands 14 px wide, the tolerance apart. The photo's tone is spoilt as a camera
+// may spoil it: each band's ratio to the body taken to a power below 1 (a flat tone curve) and
+// a veil of light over everything (flare, or the lacquer mirroring bright surroundings).
+constexpr int DrawnWidth = 320, DrawnHeight = 80;
+
+std::vector<std::uint8_t> drawnResistor(
+    const std::vector<BandColor> &colours, double flatness, double veil)
+{
+    constexpr int width = DrawnWidth, height = DrawnHeight;
+    constexpr int top = 20, bottom = 60, left = 40, right = 280;
+    // The digits and multiplier from 80, 24 px apart; the tolerance at 220.
+    const auto startOf
+        = [&](std::size_t k) { return k + 1 == colours.size() ? 220 : 80 + 24 * int(k); };
+    const LinearRgb ground { 0.18, 0.18, 0.18 }, lead { 0.5, 0.5, 0.5 };
+    const LinearRgb body = BodyReference(BodyPaint::Beige);
+    const auto toByte = [](double linear) {
+        const double v = std::clamp(linear, 0.0, 1.0);
+        const double srgb = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        return std::uint8_t(std::lround(255 * srgb));
+    };
+    const auto flattened = [&](double c, double b) {
+        return b * std::pow(std::max(c, 1e-6) / b, flatness) + veil * Luminance(body);
+    };
+    std::vector<std::uint8_t> pixels(std::size_t(width * height * 3));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            LinearRgb c = ground;
+            if (y >= top && y < bottom && x >= left && x < right) {
+                c = { flattened(body.r, body.r), flattened(body.g, body.g),
+                    flattened(body.b, body.b) };
+                for (std::size_t k = 0; k < colours.size(); ++k)
+                    if (x >= startOf(k) && x < startOf(k) + 14) {
+                        const LinearRgb paint = TypicalColour(colours[k]);
+                        c = { flattened(paint.r, body.r), flattened(paint.g, body.g),
+                            flattened(paint.b, body.b) };
+                    }
+            } else if (std::abs(y - 40) < 2) {
+                c = lead;
+            }
+            std::uint8_t *p = &pixels[std::size_t((y * width + x) * 3)];
+            p[0] = toByte(c.r), p[1] = toByte(c.g), p[2] = toByte(c.b);
+        }
+    return pixels;
+}
+
+// A flat or veiled photo greys its dark bands and pales the rest; read through the tone that
+// fits it, the bands still read as printed.
+bool flatPhotos()
+{
+    const struct
+    {
+        const char *name;
+        double flatness, veil;
+    } rows[] = {
+        { "as the colour model has it", 1.0, 0.0 },
+        { "a flat tone", 0.55, 0.0 },
+        { "a veil of light", 1.0, 0.1 },
+        { "a flat tone under a veil", 0.67, 0.06 },
+    };
+    const std::vector<BandColor> colours { C::Brown, C::Black, C::Red, C::Gold };
+    Group group("flat photos");
+    for (const auto &row : rows) {
+        const std::vector<std::uint8_t> pixels = drawnResistor(colours, row.flatness, row.veil);
+        const RgbImage image { pixels.data(), DrawnWidth, DrawnHeight, DrawnWidth * 3 };
+        const PhotoResult result = ReadBandsFromPhoto(
+            image, { 10, DrawnHeight / 2.0 }, { DrawnWidth - 10, DrawnHeight / 2.0 });
+        std::string failure;
+        if (!result.found)
+            failure = "nothing found";
+        else if (selectionText(result.reading.selection)
+            != selectionText(fourBands(Brown, Black, MRed, TGold)))
+            failure = "read " + selectionText(result.reading.selection);
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
 bool nothingToRead()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -789,9 +868,10 @@ int main(int argc, char **argv)
     }
     try {
         bool passed = true;
-        for (bool groupPassed : { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(),
-                 bandsBalancedAgainstTheBody(), bandsAlongTheBody(), direction(), readingChoices(),
-                 whichRunsAreBands(), renderedPhotos(argv[1]), nothingToRead(), longLines() })
+        for (bool groupPassed :
+            { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(), bandsBalancedAgainstTheBody(),
+                bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(),
+                renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
     } catch (const std::exception &error) {
