@@ -195,8 +195,9 @@ namespace {
     constexpr int MinOutlineHole = 2;
 
     // The body is at least DarkestBody as light as its stretch BrightTenths tenths of the way
-    // up in light: the lightest tenth is glints and white bands.
-    constexpr double DarkestBody = 0.2;
+    // up in light: the lightest tenth is glints and white bands, and a dark blue body under
+    // white and yellow bands is a tenth as light as they are.
+    constexpr double DarkestBody = 0.1;
     constexpr std::size_t BrightTenths = 9;
 
     // The body's colour covers at least this share of its stretch: bands cover much of it.
