@@ -246,9 +246,9 @@ namespace {
     // The sample of [from, to) whose colour the most samples there share, leaving out the darkest:
     // bands may cover much of the stretch, the end caps' shade some, and shade and shadow only
     // darken. -1 where no colour covers enough of it.
-    int commonestSample(
-        const std::vector<ProfileSample> &profile, const std::vector<Tone> &tones, int from, int to)
+    int commonestSample(const Profile &line, const std::vector<Tone> &tones, int from, int to)
     {
+        const std::vector<ProfileSample> &profile = line.samples;
         std::vector<int> counts(profile.size(), 0);
         std::vector<double> light;
         for (int i = from; i < to; ++i) {
@@ -267,7 +267,7 @@ namespace {
         for (int i = from; i < to; ++i) {
             const int count = counts[std::size_t(i)];
             const double y = Luminance(profile[static_cast<std::size_t>(i)].colour);
-            if (y < DarkestBody * bright)
+            if (y < DarkestBody * bright || LikeBackground(line, profile[std::size_t(i)].colour))
                 continue;
             if (count > bestCount)
                 bestIndex = i, bestCount = count;
@@ -357,7 +357,7 @@ BodySpan FindBody(const Profile &line)
     std::vector<Tone> tones(static_cast<std::size_t>(n));
     for (int i = from; i < to; ++i)
         tones[std::size_t(i)] = toneOf(profile[static_cast<std::size_t>(i)].colour);
-    const int commonest = commonestSample(profile, tones, from, to);
+    const int commonest = commonestSample(line, tones, from, to);
     if (commonest < 0)
         return body;
     std::vector<LinearRgb> alikeColours;

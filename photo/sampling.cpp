@@ -172,6 +172,7 @@ namespace {
         bool cropped = false; // the photo ends on both sides of the line short of any background
         bool hasBackground = false;
         LinearRgb background;
+        double threshold = 1; // what stands out from it, in contrast()
         double width = 0; // pixels
         double lineHalfWidth = 0; // the part's reach from the line on its nearer side, pixels
         double offset = 0, slope = 0; // the body's axis: across = offset + slope * along
@@ -355,6 +356,7 @@ namespace {
             outerContrast.push_back(contrast(c, outline.background));
         const double threshold = std::clamp(
             ContrastOverTexture * percentile(outerContrast, 0.75), 1.0, MostPartThreshold);
+        outline.threshold = threshold;
 
         std::vector<double> centres(OutlineColumns, 0.0);
         // How far the part reaches from the line on its nearer side.
@@ -451,6 +453,11 @@ bool ClipToPhoto(PixelPoint a, PixelPoint b, double width, double height, double
             t1 = std::min(t1, t);
     }
     return t0 < t1;
+}
+
+bool LikeBackground(const Profile &profile, const LinearRgb &colour)
+{
+    return profile.hasBackground && contrast(colour, profile.background) < profile.partContrast;
 }
 
 double FractionOf(const Profile &profile, double sample)
@@ -640,6 +647,7 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
     profile.bodyWidth = outline.width;
     profile.hasBackground = outline.hasBackground;
     profile.background = outline.background;
+    profile.partContrast = outline.threshold;
 
     const int count = std::clamp(static_cast<int>(f.length) + 1, 2, MaxProfileSamples);
     StripReader reader(sampler, f, stripFor(f, outline, image), count);

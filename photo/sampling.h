@@ -37,6 +37,7 @@ struct Profile
     double bodyWidth = 0; // across the line where outlined, pixels
     bool hasBackground = false;
     LinearRgb background;
+    double partContrast = 1; // what stands out from the background, its texture allowed for
     double pixelsPerSample = 1;
 };
 
@@ -49,6 +50,10 @@ Profile SampleProfile(const RgbImage &image, PixelPoint first, PixelPoint second
 // Liang and Barsky's clipping of the segment a..b to the photo's rectangle (0..width,
 // 0..height), as parameters t0 < t1 along it; false where it misses the photo.
 bool ClipToPhoto(PixelPoint a, PixelPoint b, double width, double height, double &t0, double &t1);
+
+// Whether a colour stands out from the profile's background as little as a shadow on it, by the
+// measure the outline tells the part from it with; false where no background was told.
+bool LikeBackground(const Profile &profile, const LinearRgb &colour);
 
 // Fraction of the user's line that sample i of the profile stands for.
 double FractionOf(const Profile &profile, double sample);
