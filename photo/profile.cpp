@@ -691,7 +691,7 @@ namespace {
     void splitAtValleys(int from, int to, const Balanced &balanced,
         const std::vector<double> &smooth, const BandLimits &limits, std::vector<Span> &spans)
     {
-        const int margin = static_cast<int>(SplitMargin * limits.expected);
+        const int margin = std::max(1, static_cast<int>(SplitMargin * limits.expected));
         if (to - from > LongestBand * limits.expected && to - from > 2 * margin + 2) {
             int valley = from + margin;
             for (int i = valley; i < to - margin; ++i)
