@@ -420,7 +420,7 @@ namespace {
     // SplitMargin times it.
     constexpr double TypicalBand = 0.085;
     constexpr double LongestBand = 1.6;
-    constexpr double SplitMargin = 0.45;
+    constexpr double SplitMargin = 0.30;
 
     // A band is at least this share of the body long (and MinBandSamples): shorter is noise.
     constexpr int ShortestBandShare = 33;
