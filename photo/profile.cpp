@@ -421,7 +421,7 @@ namespace {
     // SplitMargin times it.
     constexpr double TypicalBand = 0.085;
     constexpr double LongestBand = 1.6;
-    constexpr double SplitMargin = 0.45;
+    constexpr double SplitMargin = 0.30;
 
     // A band is at least this share of the body long (and MinBandSamples): shorter is noise.
     constexpr int ShortestBandShare = 33;
@@ -692,7 +692,7 @@ namespace {
     void splitAtValleys(int from, int to, const Balanced &balanced,
         const std::vector<double> &smooth, const BandLimits &limits, std::vector<Span> &spans)
     {
-        const int margin = static_cast<int>(SplitMargin * limits.expected);
+        const int margin = std::max(1, static_cast<int>(SplitMargin * limits.expected));
         if (to - from > LongestBand * limits.expected && to - from > 2 * margin + 2) {
             int valley = from + margin;
             for (int i = valley; i < to - margin; ++i)
