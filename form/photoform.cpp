@@ -35,10 +35,14 @@ std::string valueOf(const TBandSelection &selection, std::string_view separator)
     }
 }
 
-std::string bandLine(int number, std::string_view color, double confidence, bool doubtful)
+// A band taken to be where none was seen has no confidence to tell, only that.
+std::string bandLine(
+    int number, std::string_view color, double confidence, bool doubtful, bool seen = true)
 {
-    return std::to_string(number) + ". " + std::string(color) + " — " + percent(confidence)
-        + (doubtful ? ", под сомнением" : "");
+    const std::string head = std::to_string(number) + ". " + std::string(color) + " — ";
+    if (!seen)
+        return head + "не видна";
+    return head + percent(confidence) + (doubtful ? ", под сомнением" : "");
 }
 
 } // namespace
@@ -239,10 +243,8 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
         item.number = int(place) + 1;
         item.doubtful = !m_result.sure && index == m_result.doubtfulBand;
         item.seen = band.seen;
-        item.line = band.seen
-            ? bandLine(item.number, tableColor(color).name, band.confidence, item.doubtful)
-            : std::to_string(item.number) + ". " + std::string(tableColor(color).name)
-                + " — не видна";
+        item.line = bandLine(
+            item.number, tableColor(color).name, band.confidence, item.doubtful, band.seen);
         item.paint = tableColor(color).paint;
         item.from = band.from;
         item.to = band.to;

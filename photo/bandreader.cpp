@@ -148,8 +148,10 @@ namespace {
         return { colour.r * gains.r, colour.g * gains.g, colour.b * gains.b };
     }
 
-    Candidates candidatesOf(const Profile &profile, const BodySpan &body,
-        const std::vector<BandRun> &runs, const Tone &tone, const LinearRgb &guess)
+    // The runs' places and what leaving each out costs, their colours not yet read: those depend
+    // on the guess at the body's paint and the photo's tone, the rest does not.
+    Candidates candidatesOf(
+        const Profile &profile, const BodySpan &body, const std::vector<BandRun> &runs)
     {
         Candidates candidates;
         const double bodyLength = std::max(1, body.end - body.begin);
@@ -162,11 +164,6 @@ namespace {
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
-            const LinearRgb balanced
-                = toneUndone(againstGuess(run.colour, body, guess), guess, tone);
-            band.distances = PaintDistances(balanced, run.sheen);
-            band.measured = true;
-            band.lab = ToLab(balanced);
             candidates.bands.push_back(band);
             const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
@@ -179,6 +176,21 @@ namespace {
             candidates.optional.push_back(run.faint || narrow);
         }
         return candidates;
+    }
+
+    // The candidates with each run's colour read as if the body were the guessed paint, through
+    // the tone.
+    void readColours(Candidates &candidates, const BodySpan &body, const std::vector<BandRun> &runs,
+        const Tone &tone, const LinearRgb &guess)
+    {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            FoundBand &band = candidates.bands[k];
+            const LinearRgb balanced
+                = toneUndone(againstGuess(runs[k].colour, body, guess), guess, tone);
+            band.distances = PaintDistances(balanced, runs[k].sheen);
+            band.measured = true;
+            band.lab = ToLab(balanced);
+        }
     }
 
     // The likeliest choice of runs read as bands, with each choice's reading and its cost.
@@ -307,20 +319,19 @@ namespace {
         return runnerUp - choice.total;
     }
 
-    // How sure a choice is: its reading is, and the next likeliest choice of runs that reads
-    // otherwise costs clearly more.
     bool readsAlike(const PhotoReading &a, const PhotoReading &b)
     {
         return a.colors == b.colors && a.fromFirstPoint == b.fromFirstPoint;
     }
 
-    // The likeliest choice of runs over the guesses at the body's paint and the photo's tone.
-    // It is sure only where the found paint at the model's own tone reads the same and is sure
-    // of it: the guesses fit the bands better by being chosen for it.
+    // The likeliest choice of runs over the guesses at the body's paint and the photo's tone,
+    // and whether the found paint at the model's own tone reads the same: the guesses fit the
+    // bands better by being chosen for it.
     struct GuessedChoice
     {
         Candidates candidates;
-        SubsetChoice choice;
+        SubsetChoice choice; // its total includes what the guess costs
+        double guessCost = 0;
         bool plainAgrees = false; // the model's tone and the paint found read the same
     };
 
@@ -329,9 +340,11 @@ namespace {
     {
         GuessedChoice out;
         SubsetChoice plain;
+        const Candidates uncoloured = candidatesOf(profile, body, runs);
         const auto weigh = [&](const BodyGuess &guess, const Tone &tone) {
             const double cost = guess.cost + tone.cost;
-            Candidates c = candidatesOf(profile, body, runs, tone, guess.daylight);
+            Candidates c = uncoloured;
+            readColours(c, body, runs, tone, guess.daylight);
             SubsetChoice tried = chooseRuns(c, bodyFrom, bodyTo);
             if (!tried.best.found)
                 return;
@@ -343,6 +356,7 @@ namespace {
             if (tried.total < out.choice.total) {
                 out.candidates = std::move(c);
                 out.choice = std::move(tried);
+                out.guessCost = cost;
             }
         };
         for (const BodyGuess &guess : bodyGuesses(body))
@@ -394,14 +408,13 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     e.runsMargin = runnerUpMargin(choice);
     e.runs = int(runs.size());
     e.bodySamples = body.end - body.begin;
-    e.dropped = choice.total - choice.best.reading.cost;
+    e.dropped = choice.total - guessed.guessCost - choice.best.reading.cost;
     e.faintOffered
         = std::any_of(runs.begin(), runs.end(), [](const BandRun &r) { return r.faint; });
     e.faintKept = std::any_of(choice.kept.begin(), choice.kept.end(),
         [&](int k) { return bool(candidates.faint[std::size_t(k)]); });
     e.bodyLight = DistanceFromLampLight(BodyReference(body.paint), body.measured);
     e.unseenBand = choice.unseen >= 0;
-    result.margin = std::min(choice.best.margin, e.runsMargin);
     JudgeSureness(result);
     // Read through another tone or against another paint, a reading is a guess: sure only where
     // the photo as it is reads the same.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 
 namespace Photo {
 
@@ -147,28 +146,17 @@ namespace {
         return { Role::Digit, Role::Digit, Role::Digit, Role::Multiplier, Role::Tolerance };
     }
 
-    // The coarsest series each significand of two or three digits is in, PreferredSeries.size()
-    // where none: looked up once, as every reading weighed asks.
-    using CoarsestSeries = std::array<std::uint8_t, 1000>;
-
-    CoarsestSeries coarsestSeries(int digits)
-    {
-        CoarsestSeries table {};
-        table.fill(std::uint8_t(PreferredSeries.size()));
-        for (std::size_t s = PreferredSeries.size(); s-- > 0;) {
-            const ESeries &series = PreferredSeries[s];
-            if (series.digits == digits)
-                for (std::size_t k = 0; k < series.count; ++k)
-                    table[std::size_t(series.values[k])] = std::uint8_t(s);
-        }
-        return table;
-    }
-
     // Whether the significand of that many digits is in a series up to the finest one given.
     bool inSeries(int significand, int digits, std::size_t finest)
     {
-        static const CoarsestSeries two = coarsestSeries(2), three = coarsestSeries(3);
-        return (digits == 2 ? two : three)[std::size_t(significand)] <= finest;
+        for (std::size_t s = 0; s <= finest; ++s) {
+            const ESeries &series = PreferredSeries[s];
+            if (series.digits == digits
+                && std::find(series.values, series.values + series.count, significand)
+                    != series.values + series.count)
+                return true;
+        }
+        return false;
     }
 
     // What the tolerance band (the last of four or five) makes likely.
@@ -188,7 +176,8 @@ namespace {
     }
 
     // What the digits make likely: a first digit that is not black, a value in its E series (E24
-    // for two digits, E96 and E192 a little less for three). Made once a significand.
+    // for two digits, E96 and E192 a little less for three). Made into a table once, as every
+    // reading weighed asks.
     double significandCost(int significand, int digits)
     {
         const auto costOf = [](int value, int digits) {
@@ -319,8 +308,8 @@ namespace {
         return candidates;
     }
 
-    // What reading two bands of the same resistor alike or apart costs, by how far apart they
-    // look (none where a band's colour is not known): { alike, apart }.
+    // What reading two bands of the same resistor as one paint (same) or as two (other) costs, by
+    // how far apart they look; nothing where a band's colour is not known.
     struct PairCosts
     {
         double same = 0, other = 0;
@@ -546,7 +535,6 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
     e.priors = w.priors;
     e.gapEvidence = w.gapEvidence;
     e.widthRatio = widthRatioOf(bands);
-    choice.margin = std::min(e.nextMargin, e.directionMargin);
     JudgeSureness(choice);
     return choice;
 }

@@ -38,7 +38,7 @@ struct FoundBand
     double from = 0; // along the line, as fractions
     double to = 0;
     std::array<double, BandColorCount> distances {}; // indexed by BandColor
-    bool measured = false; // its colour is known, balanced to daylight:
+    bool measured = false; // its colour is known: lab holds it, balanced to daylight
     Lab lab;
 };
 

@@ -161,7 +161,8 @@ namespace {
     constexpr std::size_t FewestAxisColumns = 3;
     // An axis steeper than this against the line is not the body the line runs along.
     constexpr double SteepestAxis = 0.3;
-    // A grid kept within the photo reaches this share of the way to its nearest edge.
+    // A grid kept within the photo reaches this share of the way to its nearest edge, and the
+    // body it finds there leaves background on both sides, filling at most HeldBodyShare of it.
     constexpr double PhotoHeldAcross = 0.95;
     constexpr double HeldBodyShare = 0.45;
 

@@ -80,7 +80,6 @@ struct ReadingChoice
 {
     bool found = false;
     PhotoReading reading; // the proposal
-    double margin = 0; // how much costlier the nearest reading that reads otherwise is
     double confidence = 0; // 0 to 1: the model's probability that the proposal is right
     bool sure = false;
     ReadingEvidence evidence;
