@@ -77,16 +77,17 @@ namespace {
     // but not E12, which kits and stock hold far less.
     constexpr double OnlyInE192 = 1.0;
     constexpr double OnlyInE24 = 1.0;
-    constexpr double RareMultiplier = 3.0;
-    // A value of 10^GigaohmPower ohms and more is rare.
-    constexpr int GigaohmPower = 9;
+    constexpr double RareMultiplier = 5.0;
+    // A value of 10^RareValuePower ohms (100 MΩ) and more is rare: kits and stock end at 10 or
+    // 22 MΩ.
+    constexpr int RareValuePower = 8;
     // Of four bands, gold and silver tolerances are the common ones; brown and red, made mostly
-    // as five bands, much less; the others rare. Of five, gold and silver are less common than
-    // the finer ones.
+    // as five bands, much less; the others all but never. Of five, gold and silver are less
+    // common than the finer ones.
     constexpr double FourBandBrownOrRed = 2.0;
-    constexpr double FourBandRareTolerance = 2.5;
+    constexpr double FourBandRareTolerance = 6.0;
     // Silver (±10 %) is made far less than gold (±5 %) nowadays.
-    constexpr double FourBandSilver = 0.5;
+    constexpr double FourBandSilver = 1.5;
     constexpr double FiveBandGoldOrSilver = 1.5;
     constexpr double GapWeight = 4.0;
     // The gap's evidence, in band widths, counts up to this much either way: a long lead or an
@@ -201,7 +202,7 @@ namespace {
     double multiplierCost(BandColor m, int digits)
     {
         const int power = TableIndexesOf(m).multiplier - 2;
-        return power + digits > GigaohmPower ? RareMultiplier : 0;
+        return power + digits > RareValuePower ? RareMultiplier : 0;
     }
 
     int significandOf(const std::vector<BandColor> &colors, int digits)

@@ -462,6 +462,22 @@ std::string seriesBreaksATie(BandColor looks, BandColor orLooks, BandColor expec
     return choice.reading.colors[1] == expected ? "" : "the other second digit";
 }
 
+// A band at `place` of yellow, violet, red, gold that looks `nearerBy` more like `rare` than
+// like `common`: what hardly any part is made with loses to what many are.
+std::string rarityOutweighsALook(
+    std::size_t place, BandColor rare, BandColor common, double nearerBy)
+{
+    std::vector<FoundBand> bands = usual({ C::Yellow, C::Violet, C::Red, C::Gold });
+    bands[place] = doubtful(rare, common, place == 3 ? 0.82 : 0.15 + 0.13 * double(place));
+    bands[place].distances[std::size_t(rare)] -= nearerBy;
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    if (choice.reading.colors[place] != common)
+        return "read " + std::to_string(int(choice.reading.colors[place]));
+    return {};
+}
+
 // 22 or 27 kΩ, both in E12: the reader says it is unsure, which band is in doubt, what it
 // would read with the other colour there, and what the other direction would give.
 std::string doubtOffersTheAlternatives()
@@ -589,6 +605,10 @@ bool readingChoices()
     group.add("43 (E24), not 42", seriesBreaksATie(C::Red, C::Orange, C::Orange));
     group.add("47 (E24), not 46", seriesBreaksATie(C::Blue, C::Violet, C::Violet));
     group.add("43 (E24), not 40", seriesBreaksATie(C::Black, C::Orange, C::Orange));
+    // A four-band part of ±0.05 %, one of ±10 % beside one of ±5 %, one of 470 MΩ.
+    group.add("gold, not grey, for a tolerance", rarityOutweighsALook(3, C::Grey, C::Gold, 4.0));
+    group.add("gold, not silver, for a tolerance", rarityOutweighsALook(3, C::Silver, C::Gold, 1.0));
+    group.add("47 MΩ, not 470 MΩ", rarityOutweighsALook(2, C::Violet, C::Blue, 4.0));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
     group.add(
