@@ -70,12 +70,13 @@ namespace {
 
     enum class Role { Digit, Multiplier, Tolerance };
 
-    // Costs the priors add, in CIEDE2000 units.
+    // Costs the priors add, in CIEDE2000 units. Values outside the E series are not made: one
+    // read there has a band misread, dearer than a band that looks a fair way off its paint.
     constexpr double BlackFirstDigit = 6.0;
-    constexpr double OutsideSeries = 4.0;
+    constexpr double OutsideSeries = 12.0;
     // Three digits in E192 but not E96 are rarer than E96, commoner than none; so are two in E24
     // but not E12, which kits and stock hold far less.
-    constexpr double OnlyInE192 = 1.0;
+    constexpr double OnlyInE192 = 2.0;
     constexpr double OnlyInE24 = 1.0;
     constexpr double RareMultiplier = 5.0;
     // A value of 10^RareValuePower ohms (100 MΩ) and more is rare: kits and stock end at 10 or
@@ -84,7 +85,7 @@ namespace {
     // Of four bands, gold and silver tolerances are the common ones; brown and red, made mostly
     // as five bands, much less; the others all but never. Of five, gold and silver are less
     // common than the finer ones.
-    constexpr double FourBandBrownOrRed = 2.0;
+    constexpr double FourBandBrownOrRed = 3.0;
     constexpr double FourBandRareTolerance = 6.0;
     // Silver (±10 %) is made far less than gold (±5 %) nowadays.
     constexpr double FourBandSilver = 1.5;

@@ -605,10 +605,13 @@ bool readingChoices()
     group.add("43 (E24), not 42", seriesBreaksATie(C::Red, C::Orange, C::Orange));
     group.add("47 (E24), not 46", seriesBreaksATie(C::Blue, C::Violet, C::Violet));
     group.add("43 (E24), not 40", seriesBreaksATie(C::Black, C::Orange, C::Orange));
-    // A four-band part of ±0.05 %, one of ±10 % beside one of ±5 %, one of 470 MΩ.
+    // A four-band part of ±0.05 %, of ±10 % or ±1 % beside one of ±5 %, of 470 MΩ, of a value
+    // in no series.
     group.add("gold, not grey, for a tolerance", rarityOutweighsALook(3, C::Grey, C::Gold, 4.0));
     group.add("gold, not silver, for a tolerance", rarityOutweighsALook(3, C::Silver, C::Gold, 1.0));
+    group.add("gold, not brown, for a tolerance", rarityOutweighsALook(3, C::Brown, C::Gold, 2.5));
     group.add("47 MΩ, not 470 MΩ", rarityOutweighsALook(2, C::Violet, C::Blue, 4.0));
+    group.add("47, not 46 (in no series)", rarityOutweighsALook(1, C::Blue, C::Violet, 8.0));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
     group.add(

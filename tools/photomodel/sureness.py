@@ -34,8 +34,9 @@ MOST_INPUTS = 6  # a few inputs: the sets are small, and each input must earn it
 # The inputs the model takes, as --choose chose them once: chosen afresh at each training, they
 # change with small changes to the reader, and sureness with them where the weights alone would
 # hardly move.
-# runsMargin, chosen once too, is left out: its weight came to next to nothing and then turned.
-INPUTS = ("worstFit", "priors", "fiveBands", "nextMargin", "meanFit")
+# runsMargin and nextMargin, chosen once too, are left out: their weights came to next to
+# nothing and then turned (nextMargin once the priors on rare parts grew).
+INPUTS = ("worstFit", "priors", "fiveBands", "meanFit")
 # An input is kept only if it leaves this share fewer right readings unsure.
 LEAST_GAIN = 0.005
 RIDGE = 1.0  # the L2 penalty on the standardised weights: keeps few photos from steering
