@@ -24,6 +24,10 @@ namespace {
     constexpr double DropInside = 10.0;
     constexpr double DropPerContrast = 0.25;
     constexpr double DropFaint = 3.0;
+    // A run past the body's solid end, against an end cap, is a band less often than the cap's
+    // rim or shade: reading it as one costs this, leaving it out nothing; less than a tolerance
+    // band not seen at all (UnseenTolerance) costs.
+    constexpr double KeepPastEnd = 1.5;
     // Bands are printed alike: a run under this share of the middle run's width, the edge of an
     // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
     constexpr double NarrowShare = 0.75;
@@ -172,8 +176,10 @@ namespace {
                     ? DropFaint
                     : (atAnEnd || narrow ? DropAtAnEnd : DropInside)
                         + DropPerContrast * run.contrast);
+            if (run.pastEnd)
+                candidates.dropCosts.back() = -KeepPastEnd;
             candidates.faint.push_back(run.faint);
-            candidates.optional.push_back(run.faint || narrow);
+            candidates.optional.push_back(run.faint || narrow || run.pastEnd);
         }
         return candidates;
     }

@@ -217,6 +217,14 @@ namespace {
     // A body shorter than this share of the line is no body: the line crosses some other thing.
     constexpr int ShortestBodyShare = 8;
 
+    // A band against an end cap may leave no solid run of body colour past it: it is sought
+    // beyond the body's end, begun within PastEndReach of the body's length and nearly a
+    // band wide (PastEndBand; a band is about 0.085 of the body).
+    constexpr double PastEndReach = 0.05;
+    constexpr double PastEndBand = 0.07;
+    // And it is kept only as wide as this share of the bands on the body.
+    constexpr double PastEndWidth = 0.75;
+
     // The longest run of samples where the part is as wide as a body, holes of a white or silver
     // band bridged: its first and last sample, first -1 where there is none.
     std::pair<int, int> longestWideRun(const std::vector<ProfileSample> &profile)
@@ -309,6 +317,35 @@ namespace {
         return -1;
     }
 
+    // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
+    // outline's stretch [from, to): the far end of a run of samples neither of the body's colour
+    // nor of the background's, at least `shortest` long and begun within `reach` of the edge,
+    // where the first solid run of body colour stopped short of a band against the end cap;
+    // `edge` where there is none.
+    int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge,
+        int step, int reach, int shortest)
+    {
+        const std::vector<ProfileSample> &profile = line.samples;
+        int run = 0;
+        for (int i = edge; i >= from && i < to; i += step) {
+            const ProfileSample &s = profile[std::size_t(i)];
+            const bool other
+                = s.inside && s.wide && !bodyLike(s.colour, body) && !LikeBackground(line, s.colour);
+            if (other) {
+                if (run == 0 && std::abs(i - edge) > reach)
+                    break;
+                ++run;
+                continue;
+            }
+            if (run >= shortest)
+                return i;
+            if (!s.inside || !s.wide || LikeBackground(line, s.colour) || std::abs(i - edge) > reach)
+                break;
+            run = 0;
+        }
+        return run >= shortest ? (step > 0 ? to : from - 1) : edge;
+    }
+
 } // namespace
 
 const std::vector<LinearRgb> &BodyPaintColours()
@@ -379,6 +416,16 @@ BodySpan FindBody(const Profile &line)
         return body;
     body.begin = begin;
     body.end = last + 1;
+    body.bandsBegin = body.begin;
+    body.bandsEnd = body.end;
+    if (outlined) {
+        const int length = body.end - body.begin;
+        const int reach = std::max(1, static_cast<int>(PastEndReach * length));
+        const int shortest = std::max(MinSolidRun, static_cast<int>(PastEndBand * length));
+        body.bandsEnd = bandPastEnd(line, body, from, to, body.end, 1, reach, shortest);
+        body.bandsBegin
+            = bandPastEnd(line, body, from, to, body.begin - 1, -1, reach, shortest) + 1;
+    }
     body.found = true;
     return body;
 }
@@ -822,12 +869,15 @@ namespace {
 
 } // namespace
 
-std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
+std::vector<BandRun> FindBands(const Profile &line, const BodySpan &found)
 {
     const std::vector<ProfileSample> &profile = line.samples;
     std::vector<BandRun> runs;
-    if (!body.found)
+    if (!found.found)
         return runs;
+    BodySpan body = found;
+    body.begin = found.bandsBegin;
+    body.end = found.bandsEnd;
     const Balanced balanced = balanceAlongBody(profile, body);
     std::size_t strong = 0;
     const std::vector<Span> spans = bandSpans(balanced, limitsFor(balanced), strong);
@@ -840,8 +890,22 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &body)
     for (std::size_t k = 0; k < spans.size(); ++k) {
         BandRun run = measuredRun(profile, body, balanced, spans[k], sheenOfBody);
         run.faint = k >= strong;
+        const int middle = (run.begin + run.end) / 2;
+        run.pastEnd = middle < found.begin || middle >= found.end;
         runs.push_back(run);
     }
+    // A run past an end as wide as a band is one printed against the cap; a narrower one is the
+    // cap's own rim or glint.
+    std::vector<int> widths;
+    for (const BandRun &run : runs)
+        if (!run.pastEnd && !run.faint)
+            widths.push_back(run.end - run.begin);
+    const double bandWidth = widths.empty() ? 0.0 : medianOf(widths);
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                   [&](const BandRun &run) {
+                       return run.pastEnd && run.end - run.begin < PastEndWidth * bandWidth;
+                   }),
+        runs.end());
     std::sort(runs.begin(), runs.end(),
         [](const BandRun &a, const BandRun &b) { return a.begin < b.begin; });
     return runs;

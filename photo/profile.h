@@ -19,6 +19,10 @@ struct BodySpan
     double chromaTolerance = 0.055; // how far in rg chromaticity the body's own samples stray
     int begin = 0; // samples [begin, end) lie on the body
     int end = 0;
+    // Where bands are sought, [bandsBegin, bandsEnd): the body, and a band beyond either end
+    // that stands against the end cap with no solid run of body colour past it.
+    int bandsBegin = 0;
+    int bandsEnd = 0;
 };
 
 // The body's colour is the commonest of its stretch of the line; the stretch is where the
@@ -44,6 +48,7 @@ struct BandRun
     double sheen = 0; // the band's sheen over the body's
     double contrast = 0; // mean CIEDE2000 from the body's paint
     bool faint = false; // below a band's contrast: a band only if the reading wants one there
+    bool pastEnd = false; // beyond the body's solid ends, against an end cap
 };
 
 // Runs along the body that differ from it, after each sample is balanced against the body

@@ -673,6 +673,10 @@ bool whichRunsAreBands()
     // The photo ends short of where the outline first looks for background.
     group.add("room after three bands on a slim body", toleranceBand(bunched, 3, 28));
     group.add("the gold band drawn", toleranceBand(withGold, -1));
+    // Printed up to the body's very end: no body colour shows past it.
+    std::vector<DrawnBand> goldAtTheEnd = bunched;
+    goldAtTheEnd.push_back({ 0.43, gold });
+    group.add("a gold band against the end", toleranceBand(goldAtTheEnd, -1));
     group.add("three bands along the whole body",
         toleranceBand({ { -0.3, red }, { -0.04, red }, { 0.22, orange } }, -1));
     // A shade narrower than the bands before the tolerance band, as an end cap's edge or a
