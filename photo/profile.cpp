@@ -322,15 +322,15 @@ namespace {
     // nor of the background's, at least `shortest` long and begun within `reach` of the edge,
     // where the first solid run of body colour stopped short of a band against the end cap;
     // `edge` where there is none.
-    int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge,
-        int step, int reach, int shortest)
+    int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge, int step,
+        int reach, int shortest)
     {
         const std::vector<ProfileSample> &profile = line.samples;
         int run = 0;
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            const bool other
-                = s.inside && s.wide && !bodyLike(s.colour, body) && !LikeBackground(line, s.colour);
+            const bool other = s.inside && s.wide && !bodyLike(s.colour, body)
+                && !LikeBackground(line, s.colour);
             if (other) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;
@@ -339,7 +339,8 @@ namespace {
             }
             if (run >= shortest)
                 return i;
-            if (!s.inside || !s.wide || LikeBackground(line, s.colour) || std::abs(i - edge) > reach)
+            if (!s.inside || !s.wide || LikeBackground(line, s.colour)
+                || std::abs(i - edge) > reach)
                 break;
             run = 0;
         }

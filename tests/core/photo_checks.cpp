@@ -608,7 +608,8 @@ bool readingChoices()
     // A four-band part of ±0.05 %, of ±10 % or ±1 % beside one of ±5 %, of 470 MΩ, of a value
     // in no series.
     group.add("gold, not grey, for a tolerance", rarityOutweighsALook(3, C::Grey, C::Gold, 4.0));
-    group.add("gold, not silver, for a tolerance", rarityOutweighsALook(3, C::Silver, C::Gold, 1.0));
+    group.add(
+        "gold, not silver, for a tolerance", rarityOutweighsALook(3, C::Silver, C::Gold, 1.0));
     group.add("gold, not brown, for a tolerance", rarityOutweighsALook(3, C::Brown, C::Gold, 2.5));
     group.add("47 MΩ, not 470 MΩ", rarityOutweighsALook(2, C::Violet, C::Blue, 4.0));
     group.add("47, not 46 (in no series)", rarityOutweighsALook(1, C::Blue, C::Violet, 8.0));
