@@ -222,6 +222,7 @@ namespace {
     // band wide (PastEndBand; a band is about 0.085 of the body).
     constexpr double PastEndReach = 0.05;
     constexpr double PastEndBand = 0.07;
+    constexpr double PastEndLongest = 0.2; // a band and its blur into the cap's shade
     // And it is kept only as wide as this share of the bands on the body.
     constexpr double PastEndWidth = 0.75;
 
@@ -319,11 +320,12 @@ namespace {
 
     // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
     // outline's stretch [from, to): the far end of a run of samples neither of the body's colour
-    // nor of the background's, at least `shortest` long and begun within `reach` of the edge,
-    // where the first solid run of body colour stopped short of a band against the end cap;
-    // `edge` where there is none.
+    // nor of the background's, `shortest` to `longest` long and begun within `reach` of the
+    // edge, where the first solid run of body colour stopped short of a band against the end
+    // cap; `edge` where there is none. A longer run is no band: more of the part than was taken
+    // for the body.
     int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge, int step,
-        int reach, int shortest)
+        int reach, int shortest, int longest)
     {
         const std::vector<ProfileSample> &profile = line.samples;
         int run = 0;
@@ -334,7 +336,8 @@ namespace {
             if (other) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;
-                ++run;
+                if (++run > longest)
+                    return edge;
                 continue;
             }
             if (run >= shortest)
@@ -423,9 +426,10 @@ BodySpan FindBody(const Profile &line)
         const int length = body.end - body.begin;
         const int reach = std::max(1, static_cast<int>(PastEndReach * length));
         const int shortest = std::max(MinSolidRun, static_cast<int>(PastEndBand * length));
-        body.bandsEnd = bandPastEnd(line, body, from, to, body.end, 1, reach, shortest);
+        const int longest = std::max(shortest, static_cast<int>(PastEndLongest * length));
+        body.bandsEnd = bandPastEnd(line, body, from, to, body.end, 1, reach, shortest, longest);
         body.bandsBegin
-            = bandPastEnd(line, body, from, to, body.begin - 1, -1, reach, shortest) + 1;
+            = bandPastEnd(line, body, from, to, body.begin - 1, -1, reach, shortest, longest) + 1;
     }
     body.found = true;
     return body;
