@@ -407,6 +407,9 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
             result.bands.back().seen = false;
             result.bands.back().confidence = 0;
         }
+        // The body shown takes in a band read past its solid end, against the cap.
+        result.bodyFrom = std::min(result.bodyFrom, result.bands.back().from);
+        result.bodyTo = std::max(result.bodyTo, result.bands.back().to);
     }
 
     static_cast<ReadingChoice &>(result) = choice.best;

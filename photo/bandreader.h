@@ -17,7 +17,7 @@ struct PhotoResult : ReadingChoice
     // found false: no resistor body or fewer than three bands along the line.
     bool lineRefused = false; // the line's ends are no numbers, or the line misses the photo
     BodyPaint body = BodyPaint::Beige;
-    double bodyFrom = 0; // the body's ends along the line, as fractions
+    double bodyFrom = 0; // the body's ends along the line, as fractions, and any band past them
     double bodyTo = 0;
     std::vector<PhotoBand> bands; // in the line's order
 };
