@@ -105,7 +105,6 @@ namespace {
     {
         std::vector<FoundBand> bands;
         std::vector<double> dropCosts;
-        std::vector<char> faint;
         std::vector<char> optional;
     };
 
@@ -178,7 +177,6 @@ namespace {
                         + DropPerContrast * run.contrast);
             if (run.pastEnd)
                 candidates.dropCosts.back() = -KeepPastEnd;
-            candidates.faint.push_back(run.faint);
             candidates.optional.push_back(run.faint || narrow || run.pastEnd);
         }
         return candidates;
@@ -199,7 +197,13 @@ namespace {
         }
     }
 
-    // The likeliest choice of runs read as bands, with each choice's reading and its cost.
+    bool readsAlike(const PhotoReading &a, const PhotoReading &b)
+    {
+        return a.colors == b.colors && a.fromFirstPoint == b.fromFirstPoint;
+    }
+
+    // The likeliest choice of runs read as bands, and what the cheapest that reads otherwise
+    // costs: another choice of runs nearly as likely is a doubt as another reading is.
     struct SubsetChoice
     {
         ReadingChoice best;
@@ -208,7 +212,7 @@ namespace {
         int unseen = -1; // which of bands went unseen, if one did
         ReadingChoice seenOnly; // then, the choice of reading the others alone
         double total = INFINITY; // its reading's cost with what the runs left out cost
-        std::vector<std::pair<double, PhotoReading>> readings;
+        double runnerUp = INFINITY; // that total for the cheapest choice that reads otherwise
     };
 
     ReadingChoice weighBands(const std::vector<FoundBand> &bands, const std::vector<int> &kept,
@@ -218,13 +222,18 @@ namespace {
         if (!reading.found)
             return reading;
         const double total = reading.reading.cost + dropped;
-        choice.readings.emplace_back(total, reading.reading);
+        const bool otherwise = !readsAlike(reading.reading, choice.best.reading);
         if (total < choice.total) {
+            // The best so far was the cheapest of all: it is the runner-up to one that differs.
+            if (otherwise)
+                choice.runnerUp = choice.total;
             choice.total = total;
             choice.best = reading;
             choice.bands = bands;
             choice.kept = kept;
             choice.unseen = unseen;
+        } else if (otherwise) {
+            choice.runnerUp = std::min(choice.runnerUp, total);
         }
         return reading;
     }
@@ -313,30 +322,12 @@ namespace {
         return choice;
     }
 
-    // How much more the likeliest choice of runs that reads otherwise costs: another choice of runs
-    // nearly as likely is a doubt as another reading is.
-    double runnerUpMargin(const SubsetChoice &choice)
-    {
-        double runnerUp = INFINITY;
-        for (const auto &[total, reading] : choice.readings)
-            if (reading.colors != choice.best.reading.colors
-                || reading.fromFirstPoint != choice.best.reading.fromFirstPoint)
-                runnerUp = std::min(runnerUp, total);
-        return runnerUp - choice.total;
-    }
-
-    bool readsAlike(const PhotoReading &a, const PhotoReading &b)
-    {
-        return a.colors == b.colors && a.fromFirstPoint == b.fromFirstPoint;
-    }
-
     // The likeliest choice of runs over the guesses at the body's paint and the photo's tone,
     // and whether the found paint at the model's own tone reads the same: the guesses fit the
     // bands better by being chosen for it.
     struct GuessedChoice
     {
-        Candidates candidates;
-        SubsetChoice choice; // its total includes what the guess costs
+        SubsetChoice choice; // its totals include what the guess costs
         double guessCost = 0;
         bool plainAgrees = false; // the model's tone and the paint found read the same
     };
@@ -345,22 +336,23 @@ namespace {
         const std::vector<BandRun> &runs, double bodyFrom, double bodyTo)
     {
         GuessedChoice out;
-        SubsetChoice plain;
-        const Candidates uncoloured = candidatesOf(profile, body, runs);
+        bool plainFound = false;
+        PhotoReading plain;
+        // Each guess recolours every run: the places and drop costs stay.
+        Candidates c = candidatesOf(profile, body, runs);
         const auto weigh = [&](const BodyGuess &guess, const Tone &tone) {
             const double cost = guess.cost + tone.cost;
-            Candidates c = uncoloured;
             readColours(c, body, runs, tone, guess.daylight);
             SubsetChoice tried = chooseRuns(c, bodyFrom, bodyTo);
             if (!tried.best.found)
                 return;
-            if (tone.cost == 0.0 && guess.cost == 0.0)
-                plain = tried;
+            if (tone.cost == 0.0 && guess.cost == 0.0) {
+                plainFound = true;
+                plain = tried.best.reading;
+            }
             tried.total += cost;
-            for (auto &weighed : tried.readings)
-                weighed.first += cost;
+            tried.runnerUp += cost;
             if (tried.total < out.choice.total) {
-                out.candidates = std::move(c);
                 out.choice = std::move(tried);
                 out.guessCost = cost;
             }
@@ -368,8 +360,7 @@ namespace {
         for (const BodyGuess &guess : bodyGuesses(body))
             for (const Tone &tone : Tones)
                 weigh(guess, tone);
-        out.plainAgrees
-            = plain.best.found && readsAlike(plain.best.reading, out.choice.best.reading);
+        out.plainAgrees = plainFound && readsAlike(plain, out.choice.best.reading);
         return out;
     }
 
@@ -397,7 +388,6 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     if (int(runs.size()) < FewestBands)
         return result;
     const GuessedChoice guessed = chooseGuess(profile, body, runs, result.bodyFrom, result.bodyTo);
-    const Candidates &candidates = guessed.candidates;
     const SubsetChoice &choice = guessed.choice;
     if (!choice.best.found)
         return result;
@@ -414,14 +404,14 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
 
     static_cast<ReadingChoice &>(result) = choice.best;
     ReadingEvidence &e = result.evidence;
-    e.runsMargin = runnerUpMargin(choice);
+    e.runsMargin = choice.runnerUp - choice.total;
     e.runs = int(runs.size());
     e.bodySamples = body.end - body.begin;
     e.dropped = choice.total - guessed.guessCost - choice.best.reading.cost;
     e.faintOffered
         = std::any_of(runs.begin(), runs.end(), [](const BandRun &r) { return r.faint; });
-    e.faintKept = std::any_of(choice.kept.begin(), choice.kept.end(),
-        [&](int k) { return bool(candidates.faint[std::size_t(k)]); });
+    e.faintKept = std::any_of(
+        choice.kept.begin(), choice.kept.end(), [&](int k) { return runs[std::size_t(k)].faint; });
     e.bodyLight = DistanceFromLampLight(BodyReference(body.paint), body.measured);
     e.unseenBand = choice.unseen >= 0;
     JudgeSureness(result);

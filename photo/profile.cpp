@@ -331,9 +331,8 @@ namespace {
         int run = 0;
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            const bool other = s.inside && s.wide && !bodyLike(s.colour, body)
-                && !LikeBackground(line, s.colour);
-            if (other) {
+            const bool part = s.inside && s.wide && !LikeBackground(line, s.colour);
+            if (part && !bodyLike(s.colour, body)) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;
                 if (++run > longest)
@@ -342,8 +341,7 @@ namespace {
             }
             if (run >= shortest)
                 return i;
-            if (!s.inside || !s.wide || LikeBackground(line, s.colour)
-                || std::abs(i - edge) > reach)
+            if (!part || std::abs(i - edge) > reach)
                 break;
             run = 0;
         }

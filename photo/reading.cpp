@@ -453,9 +453,15 @@ namespace {
     constexpr double MostBodyLight = 0.1;
     constexpr int MostExtraRuns = 5;
 
-    double capped(double margin, double most)
+    double capped(double value, double most)
     {
-        return std::isfinite(margin) ? std::min(margin, most) : most;
+        return std::isfinite(value) ? std::min(value, most) : most;
+    }
+
+    // The nearest any other reading comes, either way round or of other runs.
+    double leastMargin(const ReadingEvidence &e)
+    {
+        return std::min({ e.nextMargin, e.directionMargin, e.runsMargin });
     }
 
 #include "photo/surenessmodel.inc"
@@ -469,8 +475,7 @@ const std::array<const char *, SurenessInputCount> SurenessInputNames { "margin"
 
 std::array<double, SurenessInputCount> SurenessInputs(const ReadingEvidence &e)
 {
-    const double margin = std::min({ e.nextMargin, e.directionMargin, e.runsMargin });
-    return { capped(margin, MostMargin), capped(e.nextMargin, MostMargin),
+    return { capped(leastMargin(e), MostMargin), capped(e.nextMargin, MostMargin),
         capped(e.directionMargin, MostMargin), capped(e.runsMargin, MostMargin),
         capped(e.worstFit, MostWorstFit), capped(e.meanFit, MostMeanFit), e.bands == 3 ? 1.0 : 0.0,
         e.bands == 5 ? 1.0 : 0.0, capped(e.widthRatio, MostWidthRatio),
@@ -491,8 +496,7 @@ double ProbabilityRight(const ReadingEvidence &evidence)
 bool MayBeSure(const ReadingEvidence &evidence)
 {
     return evidence.bands > 3 && evidence.widthRatio < UnlikeWidths && !evidence.unseenBand
-        && std::min({ evidence.nextMargin, evidence.directionMargin, evidence.runsMargin })
-        >= LeastSureMargin;
+        && leastMargin(evidence) >= LeastSureMargin;
 }
 
 void JudgeSureness(ReadingChoice &choice)
