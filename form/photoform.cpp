@@ -125,26 +125,31 @@ void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSep
     offer("Предложение", result.reading, decimalSeparator);
     if (!result.sure)
         offer("С другого конца", result.otherDirection, decimalSeparator);
-    // Named by its place in its own reading, which runs the proposal's way; a band that went
-    // unseen by its place in the proposal, the other reading being the one without it.
-    if (result.hasNextBest && result.doubtfulBand >= 0) {
-        const int place = placeOf(result.doubtfulBand, result.nextBest);
-        const int unseenPlace = placeOf(result.doubtfulBand, result.reading);
-        if (!isSeen(result.doubtfulBand) && unseenPlace >= 0 && place < 0)
-            offer(
-                "Без полосы " + std::to_string(unseenPlace + 1), result.nextBest, decimalSeparator);
-        else if (place >= 0 && place < int(result.nextBest.colors.size()))
-            offer("Полоса " + std::to_string(place + 1) + " — "
-                    + std::string(tableColor(result.nextBest.colors[std::size_t(place)]).name),
-                result.nextBest, decimalSeparator);
-    }
+    for (const BandDoubt &doubt : result.doubts)
+        offerDoubt(doubt, decimalSeparator);
     m_chosen = 0;
 }
 
-void PhotoForm::offer(
-    const std::string &title, const PhotoReading &reading, std::string_view separator)
+// Named by the band's place in its own reading, which runs the proposal's way; a band that
+// went unseen by its place in the proposal, the other reading being the one without it.
+void PhotoForm::offerDoubt(const BandDoubt &doubt, std::string_view decimalSeparator)
+{
+    const int place = placeOf(doubt.band, doubt.reading);
+    const int unseenPlace = placeOf(doubt.band, m_result.reading);
+    if (!isSeen(doubt.band) && unseenPlace >= 0 && place < 0)
+        offer("Без полосы " + std::to_string(unseenPlace + 1), doubt.reading, decimalSeparator,
+            doubt.band);
+    else if (place >= 0 && place < int(doubt.reading.colors.size()))
+        offer("Полоса " + std::to_string(place + 1) + " — "
+                + std::string(tableColor(doubt.reading.colors[std::size_t(place)]).name),
+            doubt.reading, decimalSeparator, doubt.band);
+}
+
+void PhotoForm::offer(const std::string &title, const PhotoReading &reading,
+    std::string_view separator, int doubtfulBand)
 {
     PhotoChoice choice;
+    choice.doubtfulBand = doubtfulBand;
     const std::string value = valueOf(reading.selection, separator);
     choice.title = value.empty() ? title : title + ": " + value;
     choice.details = bandCount(reading.selection.count)
@@ -153,6 +158,15 @@ void PhotoForm::offer(
         choice.details += (k ? ", " : "") + std::string(tableColor(reading.colors[k]).name);
     choice.reading = reading;
     m_choices.push_back(std::move(choice));
+}
+
+// The band in doubt the status names and the list marks: the one the chosen reading reads
+// otherwise than the proposal, else the most doubtful.
+int PhotoForm::doubtfulBand() const
+{
+    if (m_chosen >= 0 && m_choices[std::size_t(m_chosen)].doubtfulBand >= 0)
+        return m_choices[std::size_t(m_chosen)].doubtfulBand;
+    return m_result.doubts.empty() ? -1 : m_result.doubts.front().band;
 }
 
 bool PhotoForm::isSeen(int index) const
@@ -211,12 +225,13 @@ std::string PhotoForm::status() const
     // high figure (a reading far ahead of the next, but with a band far from its paint) misleads.
     if (m_result.sure)
         status += " Уверенность: " + percent(m_result.confidence) + '.';
-    const int number = m_result.doubtfulBand < 0 || m_chosen < 0
+    const int doubtful = doubtfulBand();
+    const int number = doubtful < 0 || m_chosen < 0
         ? 0
-        : placeOf(m_result.doubtfulBand, m_choices[std::size_t(m_chosen)].reading) + 1;
+        : placeOf(doubtful, m_choices[std::size_t(m_chosen)].reading) + 1;
     if (!m_result.sure && number == 0)
         status += " Не уверен: сверьте с фото направление чтения.";
-    else if (!m_result.sure && !isSeen(m_result.doubtfulBand))
+    else if (!m_result.sure && !isSeen(doubtful))
         status += " Не уверен: полоса " + std::to_string(number)
             + " не видна, сверьте с фото допуск и направление чтения.";
     else if (!m_result.sure)
@@ -241,7 +256,7 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
         const BandColor color = place < reading.colors.size() ? reading.colors[place] : band.color;
         PhotoBandShown item;
         item.number = int(place) + 1;
-        item.doubtful = !m_result.sure && index == m_result.doubtfulBand;
+        item.doubtful = !m_result.sure && index == doubtfulBand();
         item.seen = band.seen;
         item.line = bandLine(
             item.number, tableColor(color).name, band.confidence, item.doubtful, band.seen);

@@ -38,6 +38,7 @@ struct PhotoChoice
     std::string title; // "Предложение: 5,1 кОм ±5%"
     std::string details; // "4 полосы, с начала линии: Зеленый, Коричневый, Красный, Золотой"
     PhotoReading reading;
+    int doubtfulBand = -1; // the band it reads otherwise than the proposal, if it is one
     std::string text() const { return title + '\n' + details; } // one control's two lines
 };
 
@@ -94,7 +95,10 @@ public:
 
 private:
     void clearReading();
-    void offer(const std::string &title, const PhotoReading &reading, std::string_view separator);
+    void offer(const std::string &title, const PhotoReading &reading, std::string_view separator,
+        int doubtfulBand = -1);
+    void offerDoubt(const BandDoubt &doubt, std::string_view decimalSeparator);
+    int doubtfulBand() const;
     bool isSeen(int index) const;
     // The line's indexes of the bands a reading reads, in its order.
     std::vector<int> readingOrder(const PhotoReading &reading) const;

@@ -418,19 +418,20 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     // Read through another tone or against another paint, a reading is a guess: sure only where
     // the photo as it is reads the same.
     result.sure = result.sure && guessed.plainAgrees;
-    // The band that went unseen is the one in doubt: the other readings are those without it.
+    // The band that went unseen is the likeliest in doubt: the other direction is read without
+    // it, and so is the first reading otherwise; the next is another band's.
     if (choice.unseen >= 0) {
         result.otherDirection = choice.seenOnly.otherDirection;
-        result.hasNextBest = true;
-        result.nextBest = choice.seenOnly.reading;
-        result.doubtfulBand = choice.unseen;
+        std::vector<BandDoubt> doubts { { choice.unseen, choice.seenOnly.reading } };
+        for (const BandDoubt &d : result.doubts)
+            if (doubts.size() < MostDoubts && d.band != choice.unseen)
+                doubts.push_back(d);
+        result.doubts = std::move(doubts);
     }
     // A sure reading is offered alone.
     if (result.sure) {
         result.otherDirection = {};
-        result.doubtfulBand = -1;
-        result.hasNextBest = false;
-        result.nextBest = {};
+        result.doubts.clear();
     }
     return result;
 }

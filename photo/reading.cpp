@@ -520,17 +520,24 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
     choice.reading = readingOf(w.colors, winner == 0, w.cost);
     choice.otherDirection = readingOf(other.colors, winner != 0, other.cost);
 
-    std::size_t doubtful = 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if (w.altCost[k] < w.altCost[doubtful])
-            doubtful = k;
-    if (std::isfinite(w.altCost[doubtful])) {
-        choice.hasNextBest = true;
-        choice.nextBest = readingOf(w.altColors[doubtful], winner == 0, w.altCost[doubtful]);
-        choice.doubtfulBand = int(winner == 0 ? doubtful : n - 1 - doubtful);
+    // The places by how cheaply they read otherwise; a place whose cheapest other reading is
+    // one already offered adds nothing.
+    std::vector<std::size_t> places(n);
+    for (std::size_t k = 0; k < n; ++k)
+        places[k] = k;
+    std::stable_sort(places.begin(), places.end(),
+        [&](std::size_t a, std::size_t b) { return w.altCost[a] < w.altCost[b]; });
+    for (const std::size_t k : places) {
+        if (choice.doubts.size() == MostDoubts || !std::isfinite(w.altCost[k]))
+            break;
+        const bool offered = std::any_of(choice.doubts.begin(), choice.doubts.end(),
+            [&](const BandDoubt &d) { return d.reading.colors == w.altColors[k]; });
+        if (!offered)
+            choice.doubts.push_back({ int(winner == 0 ? k : n - 1 - k),
+                readingOf(w.altColors[k], winner == 0, w.altCost[k]) });
     }
     ReadingEvidence &e = choice.evidence;
-    e.nextMargin = w.altCost[doubtful] - w.cost;
+    e.nextMargin = w.altCost[places[0]] - w.cost;
     e.directionMargin = other.cost - w.cost;
     // No other choice of runs, nor a profile, is known here: ReadBandsFromPhoto tells them.
     e.runsMargin = INFINITY;

@@ -73,9 +73,17 @@ struct PhotoReading
     double cost = 0; // lower is likelier; comparable between readings of one photo only
 };
 
+// The proposal with one band in doubt read otherwise: as the next-best paint its place allows,
+// or, where it went unseen, left out.
+struct BandDoubt
+{
+    int band = -1; // an index into the bands, in the line's order
+    PhotoReading reading;
+};
+
 // The likeliest reading of the bands found, how sure it is, and the readings to offer beside
-// it: the best one the other way round, and the proposal with its most doubtful band read as
-// the next-best paint that band's place allows.
+// it: the best one the other way round, and the proposal with each of its most doubtful bands
+// read otherwise.
 struct ReadingChoice
 {
     bool found = false;
@@ -84,7 +92,9 @@ struct ReadingChoice
     bool sure = false;
     ReadingEvidence evidence;
     PhotoReading otherDirection;
-    int doubtfulBand = -1; // an index into the bands, in the line's order
-    bool hasNextBest = false;
-    PhotoReading nextBest;
+    std::vector<BandDoubt> doubts; // the most doubtful first, each reading otherwise
 };
+
+// Bands in doubt offered read otherwise: one more is worth a choice, and a longer list only
+// hides the likelier ones.
+inline constexpr std::size_t MostDoubts = 2;

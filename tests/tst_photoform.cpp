@@ -41,9 +41,9 @@ PhotoReading reading(
     return read;
 }
 
-// Yellow, violet, red and gold, 4,7 kOhm ±5 %, unsure of the red band, which may be orange.
-// The gold band's nearest paint is yellow: its place makes it gold. Drawn from the yellow end,
-// or from the gold one.
+// Yellow, violet, red and gold, 4,7 kOhm ±5 %, unsure of the red band, which may be orange, and
+// less so of the violet one, which may be blue. The gold band's nearest paint is yellow: its
+// place makes it gold. Drawn from the yellow end, or from the gold one.
 PhotoResult unsureReading(bool drawnFromGold)
 {
     using C = BandColor;
@@ -55,7 +55,7 @@ PhotoResult unsureReading(bool drawnFromGold)
     result.sure = false;
     std::vector<PhotoBand> bands { band(0.25, C::Yellow, 0.9), band(0.35, C::Violet, 0.8),
         band(0.45, C::Red, 0.4), band(0.65, C::Yellow, 0.7) };
-    int doubtful = 2;
+    int doubtful = 2, lessDoubtful = 1;
     if (drawnFromGold) {
         std::reverse(bands.begin(), bands.end());
         for (PhotoBand &b : bands) {
@@ -64,6 +64,7 @@ PhotoResult unsureReading(bool drawnFromGold)
             b.from = from;
         }
         doubtful = 1;
+        lessDoubtful = 2;
     }
     result.bands = bands;
     const bool forward = !drawnFromGold;
@@ -71,10 +72,12 @@ PhotoResult unsureReading(bool drawnFromGold)
         forward, { C::Yellow, C::Violet, C::Red, C::Gold }, fourBands(Yellow, Violet, MRed, TGold));
     result.otherDirection = reading(!forward, { C::Yellow, C::Red, C::Violet, C::Brown },
         fourBands(Yellow, Red, MViolet, TBrown));
-    result.doubtfulBand = doubtful;
-    result.hasNextBest = true;
-    result.nextBest = reading(forward, { C::Yellow, C::Violet, C::Orange, C::Gold },
-        fourBands(Yellow, Violet, MOrange, TGold));
+    result.doubts = { { doubtful,
+                          reading(forward, { C::Yellow, C::Violet, C::Orange, C::Gold },
+                              fourBands(Yellow, Violet, MOrange, TGold)) },
+        { lessDoubtful,
+            reading(forward, { C::Yellow, C::Blue, C::Red, C::Gold },
+                fourBands(Yellow, Blue, MRed, TGold)) } };
     return result;
 }
 
@@ -183,7 +186,7 @@ void TestPhotoForm::readingsAreNumberedInReadingOrder_data()
 
 // The doubtful band is the third in the proposal's order and the second read the other way:
 // the status, the list, the marks and the next-best choice's title say so, whichever end the
-// line started from.
+// line started from. The less doubtful second band is offered after it.
 void TestPhotoForm::readingsAreNumberedInReadingOrder()
 {
     QFETCH(bool, drawnFromGold);
@@ -202,7 +205,7 @@ void TestPhotoForm::readingsAreNumberedInReadingOrder()
     }
     QCOMPARE(titles,
         QStringList({ "Предложение: 4,7 кОм ±5%", "С другого конца: 420 МОм ±1%",
-            "Полоса 3 — Оранжевый: 47 кОм ±5%" }));
+            "Полоса 3 — Оранжевый: 47 кОм ±5%", "Полоса 2 — Синий: 4,6 кОм ±5%" }));
     const QString start = drawnFromGold ? "с конца линии" : "с начала линии";
     const QString otherStart = drawnFromGold ? "с начала линии" : "с конца линии";
     QCOMPARE(texts.first(),
@@ -240,8 +243,15 @@ void TestPhotoForm::readingsAreNumberedInReadingOrder()
     QCOMPARE(linesOf(form)[2], QString("3. Оранжевый — 40%, под сомнением"));
     QCOMPARE(text(form.chosenSelection()), text(fourBands(Yellow, Violet, MOrange, TGold)));
 
-    form.choose(3); // no such choice: the chosen one stays
-    QCOMPARE(form.chosen(), 2);
+    // The other band in doubt: the status and the marks name the band it reads otherwise.
+    form.choose(3);
+    QCOMPARE(linesOf(form)[1], QString("2. Синий — 80%, под сомнением"));
+    QVERIFY(!form.bands()[2].doubtful);
+    QVERIFY(qs(form.status()).endsWith("сверьте с фото полосу 2 и направление чтения."));
+    QCOMPARE(text(form.chosenSelection()), text(fourBands(Yellow, Blue, MRed, TGold)));
+
+    form.choose(4); // no such choice: the chosen one stays
+    QCOMPARE(form.chosen(), 3);
 }
 
 void TestPhotoForm::sureReadingOffersItAlone()
@@ -250,8 +260,7 @@ void TestPhotoForm::sureReadingOffersItAlone()
     result.sure = true;
     result.confidence = 0.954;
     result.body = BodyPaint::Blue;
-    result.hasNextBest = false;
-    result.doubtfulBand = -1;
+    result.doubts.clear();
     PhotoForm form;
     form.setResult(result, ".");
     QCOMPARE(qs(form.status()), QString("Корпус: голубой. Полос: 4. Уверенность: 95%."));
@@ -275,9 +284,9 @@ void TestPhotoForm::unseenBandIsOfferedLeftOut()
     const int unseen = drawnFromGold ? 0 : 3;
     result.bands[std::size_t(unseen)].seen = false;
     result.bands[std::size_t(unseen)].confidence = 0;
-    result.doubtfulBand = unseen;
-    result.nextBest = reading(
-        !drawnFromGold, { C::Yellow, C::Violet, C::Red }, threeBands(Yellow, Violet, MRed));
+    result.doubts = { { unseen,
+        reading(
+            !drawnFromGold, { C::Yellow, C::Violet, C::Red }, threeBands(Yellow, Violet, MRed)) } };
     result.otherDirection = reading(
         drawnFromGold, { C::Red, C::Violet, C::Yellow }, threeBands(Red, Violet, MYellow));
     PhotoForm form;
@@ -320,7 +329,7 @@ void TestPhotoForm::openingProposesALine_data()
         << "render-beige-gold-tolerance.ppm" << true << 1
         << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\." + told;
     QTest::newRow("one resistor, read unsure")
-        << "render-beige-3-bands.ppm" << true << 3
+        << "render-beige-3-bands.ppm" << true << 4
         << "^Корпус: бежевый\\. Полос: 3\\. Не уверен: сверьте с фото "
            "полосу \\d и направление чтения\\."
             + told;

@@ -376,7 +376,9 @@ void TestPhotoWindow::doubtOffersAlternatives()
         QStringList({ "Предложение: 68 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, Черный",
             "С другого конца: 18 МОм ±20%\n3 полосы, с начала линии: Коричневый, Серый, Синий",
             "Полоса 3 — Коричневый: 680 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, "
-            "Коричневый" }));
+            "Коричневый",
+            "Полоса 1 — Фиолетовый: 78 Ом ±20%\n3 полосы, с конца линии: Фиолетовый, Серый, "
+            "Черный" }));
     QCOMPARE(choices().at(2)->accessibleName(),
         QString("Полоса 3 — Коричневый: 680 Ом ±20% 3 полосы, с конца линии: Синий, Серый, "
                 "Коричневый"));
@@ -408,6 +410,15 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QTest::keyClick(choices().at(1), Qt::Key_Down);
     QVERIFY(choices().at(2)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Синий"));
+    // Further down, the other band in doubt, which the list then marks.
+    QTest::keyClick(choices().at(2), Qt::Key_Down);
+    QVERIFY(choices().at(3)->isChecked());
+    QVERIFY2(bandsListed()[0].startsWith("1. Фиолетовый")
+            && bandsListed()[0].endsWith(", под сомнением")
+            && !bandsListed()[2].contains("сомнением"),
+        qPrintable(bandsListed().join('|')));
+    QTest::keyClick(choices().at(3), Qt::Key_Up);
+    QVERIFY(choices().at(2)->isChecked());
     QTest::keyClick(choices().at(2), Qt::Key_Return);
     QCOMPARE(shownBands(), text(threeBands(Blue, Grey, MBrown)));
     QCOMPARE(line(), QString("680 Ом ±20%"));
@@ -725,7 +736,7 @@ void TestPhotoWindow::keysMoveTheProposedLine()
 
 // Each text of the photo window in its font, the main window's, within its control: the
 // captions and the status wrapped to their width, the readings' titles and the list's lines
-// whole, the panel within the window; with the longest texts a photo gives, three readings.
+// whole, the panel within the window; with the longest texts a photo gives, four readings.
 void TestPhotoWindow::textsFitTheWindow()
 {
     // Unsure along the line proposed: the longest status, with the doubt and the proposal.
@@ -733,8 +744,8 @@ void TestPhotoWindow::textsFitTheWindow()
     QVERIFY(photoWindow());
     QVERIFY2(status().contains("Не уверен") && status().endsWith(ProposedLineTold),
         qPrintable(status()));
-    QCOMPARE(choices().size(), 3);
-    QTRY_VERIFY(choices().at(2)->isVisible());
+    QCOMPARE(choices().size(), 4);
+    QTRY_VERIFY(choices().at(3)->isVisible());
     QCoreApplication::sendPostedEvents();
     QCOMPARE(photoWindow()->font(), form->font());
 

@@ -10,6 +10,7 @@ enum PhotoControlId {
     PhotoProposalId, // the proposed reading, and the alternatives after it
     PhotoOtherDirectionId,
     PhotoNextBestId,
+    PhotoOtherDoubtId, // the proposal with another band in doubt read otherwise
     PhotoAppliedId, // says that the bands were set in the main window
     PhotoApplyId, // IDOK and IDCANCEL would do for a dialog; this is a window of its own
     PhotoCloseId,

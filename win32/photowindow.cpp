@@ -42,7 +42,10 @@ HMENU controlId(int id)
     return reinterpret_cast<HMENU>(INT_PTR(id));
 }
 
-const int ChoiceIds[] = { PhotoProposalId, PhotoOtherDirectionId, PhotoNextBestId };
+// The proposal, the other direction and the bands in doubt, each read otherwise.
+const int ChoiceIds[]
+    = { PhotoProposalId, PhotoOtherDirectionId, PhotoNextBestId, PhotoOtherDoubtId };
+static_assert(std::size(ChoiceIds) == 2 + MostDoubts, "a button for each reading offered");
 
 std::wstring fileName(const std::wstring &path)
 {
@@ -298,6 +301,7 @@ bool PhotoWindow::onCreate()
         && make(PhotoProposalId, WC_BUTTONW, L"", WS_GROUP | WS_TABSTOP | choice)
         && make(PhotoOtherDirectionId, WC_BUTTONW, L"", choice)
         && make(PhotoNextBestId, WC_BUTTONW, L"", choice)
+        && make(PhotoOtherDoubtId, WC_BUTTONW, L"", choice)
         && make(PhotoAppliedId, WC_STATICW, L"", WS_VISIBLE | WS_GROUP | SS_NOPREFIX)
         && make(PhotoApplyId, WC_BUTTONW, widen(PhotoApplyText),
             WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED)
@@ -498,6 +502,7 @@ void PhotoWindow::onCommand(int id, int code)
     case PhotoProposalId:
     case PhotoOtherDirectionId:
     case PhotoNextBestId:
+    case PhotoOtherDoubtId:
         if (code == BN_CLICKED) {
             m_form.choose(int(
                 std::find(std::begin(ChoiceIds), std::end(ChoiceIds), id) - std::begin(ChoiceIds)));

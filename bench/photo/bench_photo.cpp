@@ -175,7 +175,8 @@ int realSet(const std::string &folder, bool verbose)
         ++photos;
         const bool isRight = result.found && result.reading.colors == truth;
         const bool amongOffered = isRight || (!result.sure && result.otherDirection.colors == truth)
-            || (result.hasNextBest && result.nextBest.colors == truth);
+            || std::any_of(result.doubts.begin(), result.doubts.end(),
+                [&](const BandDoubt &d) { return d.reading.colors == truth; });
         right += isRight;
         offered += amongOffered;
         if (isRight) {

@@ -494,16 +494,24 @@ std::string doubtOffersTheAlternatives()
     if (choice.reading.fromFirstPoint)
         return "read from the first point";
     // The second band read is the third along the line.
-    if (choice.doubtfulBand != 2)
-        return "band " + std::to_string(choice.doubtfulBand) + " in doubt";
-    if (!choice.hasNextBest)
+    if (choice.doubts.empty())
         return "no next-best reading";
-    const std::vector<BandColor> digits { choice.reading.colors[1], choice.nextBest.colors[1] };
+    const BandDoubt &next = choice.doubts.front();
+    if (next.band != 2)
+        return "band " + std::to_string(next.band) + " in doubt";
+    const std::vector<BandColor> digits { choice.reading.colors[1], next.reading.colors[1] };
     if (!std::is_permutation(
             digits.begin(), digits.end(), std::vector<BandColor> { C::Red, C::Violet }.begin()))
         return "the doubtful band not read red and violet";
-    if (choice.nextBest.colors[0] != C::Red || choice.nextBest.colors[3] != C::Gold)
+    if (next.reading.colors[0] != C::Red || next.reading.colors[3] != C::Gold)
         return "the next-best reading changes another band";
+    // Any other band in doubt comes after, as a reading of its own.
+    for (std::size_t k = 1; k < choice.doubts.size(); ++k) {
+        const BandDoubt &d = choice.doubts[k];
+        if (d.band == next.band || d.reading.colors == next.reading.colors
+            || d.reading.cost < next.reading.cost)
+            return "band " + std::to_string(d.band) + " offered as a doubt out of turn";
+    }
     if (!choice.otherDirection.fromFirstPoint)
         return "the other direction's reading is this one's";
     if (choice.otherDirection.cost <= choice.reading.cost)
@@ -655,9 +663,13 @@ std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, dou
     // Never sure of a band not seen, and the reading without it offered beside.
     if (result.sure)
         return "sure";
-    if (!result.hasNextBest || result.doubtfulBand != unseenAt
-        || result.nextBest.colors != std::vector<BandColor> { C::Red, C::Red, C::Orange })
+    if (result.doubts.empty() || result.doubts.front().band != unseenAt
+        || result.doubts.front().reading.colors
+            != std::vector<BandColor> { C::Red, C::Red, C::Orange })
         return "the three bands not offered";
+    for (std::size_t k = 1; k < result.doubts.size(); ++k)
+        if (result.doubts[k].band == unseenAt || result.doubts[k].reading.colors.size() != 4)
+            return "the unseen band offered twice";
     if (!(result.bands[3].from > result.bands[2].to && result.bands[3].to < result.bodyTo))
         return "the unseen band off its place";
     return {};

@@ -909,7 +909,7 @@ photo_fits() { # PERCENT
         || fail "at $1 %, the photo window (${state[photo.frame]}) is not inside the work area (${state[photo.workarea]})"
     local name x y w h last=0
     # Top to bottom on the right: each below the one before, all inside the window.
-    for name in Summary BandsLabel Bands Proposal OtherDirection NextBest Applied Apply; do
+    for name in Summary BandsLabel Bands Proposal OtherDirection NextBest OtherDoubt Applied Apply; do
         [ "${state[photo.$name.visible]}" = 1 ] || continue
         read -r x y w h <<<"${state[photo.$name.place]}"
         inside $x $y $((x + w)) $((y + h)) $fl $ft $fr $fb \

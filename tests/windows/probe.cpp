@@ -177,7 +177,7 @@ HWND findValueField(HWND line)
 
 // The photo window's controls by ID, from PhotoHintId on.
 constexpr const char *PhotoNames[] = { "Hint", "View", "BandsLabel", "Bands", "Summary", "Proposal",
-    "OtherDirection", "NextBest", "Applied", "Apply", "Close" };
+    "OtherDirection", "NextBest", "OtherDoubt", "Applied", "Apply", "Close" };
 static_assert(std::size(PhotoNames) == PhotoCloseId - PhotoHintId + 1);
 
 std::string photoName(HWND window)
@@ -515,7 +515,7 @@ void printPhotoWindow()
             std::to_string(place.left) + " " + std::to_string(place.top) + " "
                 + std::to_string(place.right - place.left) + " "
                 + std::to_string(place.bottom - place.top));
-        if (id >= PhotoProposalId && id <= PhotoNextBestId) {
+        if (id >= PhotoProposalId && id <= PhotoOtherDoubtId) {
             DWORD_PTR checked = 0;
             if (SendMessageTimeoutW(
                     control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, Timeout, &checked))
