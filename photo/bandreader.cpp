@@ -44,9 +44,9 @@ namespace {
     constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 1.0 }, { 1.5, 0.0, 2.0 },
         { 1.25, 0.04, 2.0 }, { 1.0, 0.06, 2.0 } };
     // The bands are also read against the body paints within OtherPaintHue of the body's found
-    // one in rg chromaticity (a blue's neighbours, or beige's cream), at OtherPaintCost: its
-    // makers' paints differ, and where the light is not told the found one is a guess.
-    // Nearer than SamePaint is the found one.
+    // one in rg chromaticity (a blue's neighbours, or beige's cream), and against the body as
+    // seen, at OtherPaintCost: its makers' paints differ, and where the light is not told the
+    // found one is a guess. Nearer than SamePaint is the found one.
     constexpr double SamePaint = 0.01;
     constexpr double OtherPaintHue = 0.15;
     constexpr double OtherPaintCost = 3.0;
@@ -135,6 +135,14 @@ namespace {
     std::vector<BodyGuess> bodyGuesses(const BodySpan &body)
     {
         std::vector<BodyGuess> guesses { { body.daylight, 0.0 } };
+        // The body's paint may be just what the camera shows, its white balance right: a glossy
+        // or worn body looks paler than any paint it is taken for, and balancing it to one
+        // turns every band.
+        const double exposure = Luminance(body.daylight) / std::max(Luminance(body.measured), 1e-6);
+        const LinearRgb seen { body.measured.r * exposure, body.measured.g * exposure,
+            body.measured.b * exposure };
+        if (ChromaDistance(seen, body.daylight) >= SamePaint)
+            guesses.push_back({ seen, OtherPaintCost });
         for (const LinearRgb &paint : BodyPaintColours()) {
             const double apart = ChromaDistance(paint, body.daylight);
             if (apart < SamePaint || apart > OtherPaintHue)
