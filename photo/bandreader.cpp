@@ -135,20 +135,22 @@ namespace {
     std::vector<BodyGuess> bodyGuesses(const BodySpan &body)
     {
         std::vector<BodyGuess> guesses { { body.daylight, 0.0 } };
+        // A paint as near as SamePaint to one guessed already reads the bands as that one does.
+        const auto guess = [&](const LinearRgb &paint) {
+            for (const BodyGuess &g : guesses)
+                if (ChromaDistance(paint, g.daylight) < SamePaint)
+                    return;
+            guesses.push_back({ paint, OtherPaintCost });
+        };
         // The body's paint may be just what the camera shows, its white balance right: a glossy
         // or worn body looks paler than any paint it is taken for, and balancing it to one
         // turns every band.
         const double exposure = Luminance(body.daylight) / std::max(Luminance(body.measured), 1e-6);
-        const LinearRgb seen { body.measured.r * exposure, body.measured.g * exposure,
-            body.measured.b * exposure };
-        if (ChromaDistance(seen, body.daylight) >= SamePaint)
-            guesses.push_back({ seen, OtherPaintCost });
-        for (const LinearRgb &paint : BodyPaintColours()) {
-            const double apart = ChromaDistance(paint, body.daylight);
-            if (apart < SamePaint || apart > OtherPaintHue)
-                continue;
-            guesses.push_back({ paint, OtherPaintCost });
-        }
+        guess(
+            { body.measured.r * exposure, body.measured.g * exposure, body.measured.b * exposure });
+        for (const LinearRgb &paint : BodyPaintColours())
+            if (ChromaDistance(paint, body.daylight) <= OtherPaintHue)
+                guess(paint);
         return guesses;
     }
 
