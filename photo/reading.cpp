@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 namespace Photo {
 
@@ -523,8 +524,7 @@ ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom
     // The places by how cheaply they read otherwise; a place whose cheapest other reading is
     // one already offered adds nothing.
     std::vector<std::size_t> places(n);
-    for (std::size_t k = 0; k < n; ++k)
-        places[k] = k;
+    std::iota(places.begin(), places.end(), std::size_t(0));
     std::stable_sort(places.begin(), places.end(),
         [&](std::size_t a, std::size_t b) { return w.altCost[a] < w.altCost[b]; });
     for (const std::size_t k : places) {
