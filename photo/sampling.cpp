@@ -29,8 +29,10 @@ namespace {
     constexpr double WideFraction = 0.55;
     // Across the body, the fraction of its width sampled: the edges turn from the camera.
     constexpr double SampledWidth = 0.8;
-    // A line whose nearer side reaches this fraction of the body's half-width is well inside it.
-    constexpr double InsideLine = 0.5;
+    // A line whose nearer side reaches this fraction of the body's half-width is well inside it:
+    // a shadow along one side may widen the outline by the body's width, and a line down the
+    // body's middle then reaches half of it.
+    constexpr double InsideLine = 0.35;
     // Pixels this bright in any channel are clipped, and tell nothing of the paint.
     constexpr float ClippedLevel = 0.93f;
     // A glint only adds light: a pixel brighter than this times the median of its column is one.
