@@ -217,6 +217,10 @@ namespace {
     // A body shorter than this share of the line is no body: the line crosses some other thing.
     constexpr int ShortestBodyShare = 8;
 
+    // A body found less than this many times as long as wide is sought on past bands crowded
+    // against its ends (a body is two to four times as long), across gaps up to its own length.
+    constexpr double CrowdedElongation = 2.0;
+
     // A band against an end cap may leave no solid run of body colour past it: it is sought
     // beyond the body's end, begun within PastEndReach of the body's length and nearly a
     // band wide (PastEndBand; a band is about 0.085 of the body).
@@ -348,6 +352,25 @@ namespace {
         return run >= shortest ? (step > 0 ? to : from - 1) : edge;
     }
 
+    // From the body's end `edge` outward by `step` within the outline's stretch [from, to): the
+    // furthest sample of body colour reached through runs of other colours no longer than `gap`,
+    // the part going on all the way. Bands crowded against an end cap leave no solid run of body
+    // colour between them, only a sample or two.
+    int bodyPastBands(
+        const Profile &line, const BodySpan &body, int from, int to, int edge, int step, int gap)
+    {
+        const std::vector<ProfileSample> &profile = line.samples;
+        int end = edge;
+        for (int i = edge + step; i >= from && i < to && std::abs(i - end) <= gap; i += step) {
+            const ProfileSample &s = profile[std::size_t(i)];
+            if (!s.inside || !s.wide || LikeBackground(line, s.colour))
+                break;
+            if (bodyLike(s.colour, body))
+                end = i;
+        }
+        return end;
+    }
+
 } // namespace
 
 const std::vector<LinearRgb> &BodyPaintColours()
@@ -418,6 +441,11 @@ BodySpan FindBody(const Profile &line)
         return body;
     body.begin = begin;
     body.end = last + 1;
+    const int solidLength = body.end - body.begin;
+    if (outlined && solidLength * line.pixelsPerSample < CrowdedElongation * line.bodyWidth) {
+        body.begin = bodyPastBands(line, body, from, to, body.begin, -1, solidLength);
+        body.end = bodyPastBands(line, body, from, to, body.end - 1, 1, solidLength) + 1;
+    }
     body.bandsBegin = body.begin;
     body.bandsEnd = body.end;
     if (outlined) {
