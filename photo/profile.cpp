@@ -200,7 +200,8 @@ namespace {
     constexpr double DarkestBody = 0.1;
     constexpr std::size_t BrightTenths = 9;
 
-    // The body's colour covers at least this share of its stretch: bands cover much of it.
+    // The body's colour covers at least this share of what stands out from the ground along its
+    // stretch: bands cover much of it.
     constexpr int CommonestShare = 8; // an eighth
 
     // The body's chromaticity strays this many times its samples' upper quartile of scatter, held
@@ -258,19 +259,25 @@ namespace {
 
     // The sample of [from, to) whose colour the most samples there share, leaving out the darkest:
     // bands may cover much of the stretch, the end caps' shade some, and shade and shadow only
-    // darken. -1 where no colour covers enough of it.
+    // darken. -1 where no colour covers enough of what stands out from the ground there.
     int commonestSample(const Profile &line, const std::vector<Tone> &tones, int from, int to)
     {
         const std::vector<ProfileSample> &profile = line.samples;
         std::vector<int> counts(profile.size(), 0);
         std::vector<double> light;
+        // Only samples that stand out from the ground count: a lead's stretch on wood, taken
+        // for part of the body where the grain is as wide, is no vote for its colour.
+        std::vector<char> counted(profile.size(), 0);
+        for (int j = from; j < to; ++j)
+            counted[std::size_t(j)] = profile[std::size_t(j)].inside
+                && !LikeBackground(line, profile[std::size_t(j)].colour);
         for (int i = from; i < to; ++i) {
             if (!profile[static_cast<std::size_t>(i)].inside)
                 continue;
             light.push_back(Luminance(profile[static_cast<std::size_t>(i)].colour));
             int neighbours = 0;
             for (int j = from; j < to; ++j)
-                neighbours += profile[static_cast<std::size_t>(j)].inside
+                neighbours += counted[std::size_t(j)]
                     && alike(tones[std::size_t(i)], tones[std::size_t(j)]);
             counts[std::size_t(i)] = neighbours;
         }
@@ -285,7 +292,8 @@ namespace {
             if (count > bestCount)
                 bestIndex = i, bestCount = count;
         }
-        if (bestIndex < 0 || bestCount < (to - from) / CommonestShare)
+        const auto standing = std::count(counted.begin(), counted.end(), 1);
+        if (bestIndex < 0 || bestCount < standing / CommonestShare)
             return -1;
         return bestIndex;
     }
