@@ -200,7 +200,8 @@ namespace {
     constexpr double DarkestBody = 0.1;
     constexpr std::size_t BrightTenths = 9;
 
-    // The body's colour covers at least this share of its stretch: bands cover much of it.
+    // The body's colour covers at least this share of what stands out from the ground along its
+    // stretch: bands cover much of it.
     constexpr int CommonestShare = 8; // an eighth
 
     // The body's chromaticity strays this many times its samples' upper quartile of scatter, held
@@ -216,6 +217,10 @@ namespace {
 
     // A body shorter than this share of the line is no body: the line crosses some other thing.
     constexpr int ShortestBodyShare = 8;
+
+    // A body found less than this many times as long as wide is sought on past bands crowded
+    // against its ends (a body is two to four times as long), across gaps up to its own length.
+    constexpr double CrowdedElongation = 2.0;
 
     // A band against an end cap may leave no solid run of body colour past it: it is sought
     // beyond the body's end, begun within PastEndReach of the body's length and nearly a
@@ -254,19 +259,25 @@ namespace {
 
     // The sample of [from, to) whose colour the most samples there share, leaving out the darkest:
     // bands may cover much of the stretch, the end caps' shade some, and shade and shadow only
-    // darken. -1 where no colour covers enough of it.
+    // darken. -1 where no colour covers enough of what stands out from the ground there.
     int commonestSample(const Profile &line, const std::vector<Tone> &tones, int from, int to)
     {
         const std::vector<ProfileSample> &profile = line.samples;
         std::vector<int> counts(profile.size(), 0);
         std::vector<double> light;
+        // Only samples that stand out from the ground count: a lead's stretch on wood, taken
+        // for part of the body where the grain is as wide, is no vote for its colour.
+        std::vector<char> counted(profile.size(), 0);
+        for (int j = from; j < to; ++j)
+            counted[std::size_t(j)] = profile[std::size_t(j)].inside
+                && !LikeBackground(line, profile[std::size_t(j)].colour);
         for (int i = from; i < to; ++i) {
             if (!profile[static_cast<std::size_t>(i)].inside)
                 continue;
             light.push_back(Luminance(profile[static_cast<std::size_t>(i)].colour));
             int neighbours = 0;
             for (int j = from; j < to; ++j)
-                neighbours += profile[static_cast<std::size_t>(j)].inside
+                neighbours += counted[std::size_t(j)]
                     && alike(tones[std::size_t(i)], tones[std::size_t(j)]);
             counts[std::size_t(i)] = neighbours;
         }
@@ -281,7 +292,8 @@ namespace {
             if (count > bestCount)
                 bestIndex = i, bestCount = count;
         }
-        if (bestIndex < 0 || bestCount < (to - from) / CommonestShare)
+        const auto standing = std::count(counted.begin(), counted.end(), 1);
+        if (bestIndex < 0 || bestCount < standing / CommonestShare)
             return -1;
         return bestIndex;
     }
@@ -346,6 +358,25 @@ namespace {
             run = 0;
         }
         return run >= shortest ? (step > 0 ? to : from - 1) : edge;
+    }
+
+    // From the body's end `edge` outward by `step` within the outline's stretch [from, to): the
+    // furthest sample of body colour reached through runs of other colours no longer than `gap`,
+    // the part going on all the way. Bands crowded against an end cap leave no solid run of body
+    // colour between them, only a sample or two.
+    int bodyPastBands(
+        const Profile &line, const BodySpan &body, int from, int to, int edge, int step, int gap)
+    {
+        const std::vector<ProfileSample> &profile = line.samples;
+        int end = edge;
+        for (int i = edge + step; i >= from && i < to && std::abs(i - end) <= gap; i += step) {
+            const ProfileSample &s = profile[std::size_t(i)];
+            if (!s.inside || !s.wide || LikeBackground(line, s.colour))
+                break;
+            if (bodyLike(s.colour, body))
+                end = i;
+        }
+        return end;
     }
 
 } // namespace
@@ -418,6 +449,11 @@ BodySpan FindBody(const Profile &line)
         return body;
     body.begin = begin;
     body.end = last + 1;
+    const int solidLength = body.end - body.begin;
+    if (outlined && solidLength * line.pixelsPerSample < CrowdedElongation * line.bodyWidth) {
+        body.begin = bodyPastBands(line, body, from, to, body.begin, -1, solidLength);
+        body.end = bodyPastBands(line, body, from, to, body.end - 1, 1, solidLength) + 1;
+    }
     body.bandsBegin = body.begin;
     body.bandsEnd = body.end;
     if (outlined) {

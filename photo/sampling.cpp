@@ -29,8 +29,10 @@ namespace {
     constexpr double WideFraction = 0.55;
     // Across the body, the fraction of its width sampled: the edges turn from the camera.
     constexpr double SampledWidth = 0.8;
-    // A line whose nearer side reaches this fraction of the body's half-width is well inside it.
-    constexpr double InsideLine = 0.5;
+    // A line whose nearer side reaches this fraction of the body's half-width is well inside it:
+    // a shadow along one side may widen the outline by the body's width, and a line down the
+    // body's middle then reaches half of it.
+    constexpr double InsideLine = 0.35;
     // Pixels this bright in any channel are clipped, and tell nothing of the paint.
     constexpr float ClippedLevel = 0.93f;
     // A glint only adds light: a pixel brighter than this times the median of its column is one.
@@ -135,9 +137,13 @@ namespace {
     constexpr std::size_t FewestBackgroundCells = OutlineColumns * BackgroundRows / 2;
     constexpr int CroppedSideShare = 4;
     // What stands out: ContrastOverTexture times the background's own upper quartile of contrast
-    // (texture, or another part at the grid's edge), at least 1, at most MostPartThreshold.
+    // (texture, or another part at the grid's edge), at least 1, at most MostPartThreshold, which
+    // a body on a grained ground still passes once the grain is smoothed.
     constexpr double ContrastOverTexture = 2.0;
-    constexpr double MostPartThreshold = 3.0;
+    constexpr double MostPartThreshold = 4.0;
+    // Each cell's contrast is the median of the cells this many each side, along and across:
+    // noise and a wood's or a mat's grain stand out cell by cell, a body over many.
+    constexpr int GrainReach = 1;
     // Within a column, holes of this share of the rows are glare on the part.
     constexpr int GlareHoleShare = 10;
     // The part lies within this share of the grid's height from the line.
@@ -226,6 +232,32 @@ namespace {
             && sides[1] < OutlineColumns / CroppedSideShare;
     }
 
+    // Each cell's contrast from the background, the median of the cells around it; -1 outside
+    // the photo.
+    std::vector<double> contrastMap(const Grid &grid, const LinearRgb &background)
+    {
+        std::vector<double> raw(grid.cells.size(), -1.0);
+        for (std::size_t k = 0; k < raw.size(); ++k)
+            if (grid.valid[k])
+                raw[k] = contrast(grid.cells[k], background);
+        std::vector<double> map(raw.size(), -1.0);
+        std::vector<double> near;
+        for (int i = 0; i < OutlineColumns; ++i)
+            for (int j = 0; j < OutlineRows; ++j) {
+                if (raw[grid.at(i, j)] < 0)
+                    continue;
+                near.clear();
+                for (int a = std::max(0, i - GrainReach);
+                     a <= std::min(OutlineColumns - 1, i + GrainReach); ++a)
+                    for (int b = std::max(0, j - GrainReach);
+                         b <= std::min(OutlineRows - 1, j + GrainReach); ++b)
+                        if (raw[grid.at(a, b)] >= 0)
+                            near.push_back(raw[grid.at(a, b)]);
+                map[grid.at(i, j)] = percentile(near, 0.5);
+            }
+        return map;
+    }
+
     // One column's part: the run of rows that stand out, holes of glare bridged, nearest the
     // line. In rows, inclusive; lo -1 where none lies near enough.
     struct ColumnPart
@@ -234,7 +266,7 @@ namespace {
         int hi = -1;
     };
 
-    ColumnPart partInColumn(const Grid &grid, int i, const LinearRgb &background, double threshold)
+    ColumnPart partInColumn(const std::vector<double> &map, int i, double threshold)
     {
         const int hole = OutlineRows / GlareHoleShare;
         int bestLo = -1, bestHi = -1;
@@ -254,8 +286,7 @@ namespace {
             }
         };
         for (int j = 0; j < OutlineRows; ++j) {
-            const std::size_t k = grid.at(i, j);
-            if (!grid.valid[k] || contrast(grid.cells[k], background) < threshold)
+            if (map[std::size_t(i * OutlineRows + j)] < threshold)
                 continue;
             if (lo >= 0 && j - last > hole + 1) {
                 close();
@@ -352,9 +383,13 @@ namespace {
         }
         outline.hasBackground = true;
         outline.background = MedianColour(outer);
+        const std::vector<double> map = contrastMap(grid, outline.background);
         std::vector<double> outerContrast;
-        for (const LinearRgb &c : outer)
-            outerContrast.push_back(contrast(c, outline.background));
+        for (int i = 0; i < OutlineColumns; ++i)
+            for (int j = 0; j < OutlineRows; ++j)
+                if (map[grid.at(i, j)] >= 0
+                    && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
+                    outerContrast.push_back(map[grid.at(i, j)]);
         const double threshold = std::clamp(
             ContrastOverTexture * percentile(outerContrast, 0.75), 1.0, MostPartThreshold);
         outline.threshold = threshold;
@@ -365,7 +400,7 @@ namespace {
         outline.widths.assign(OutlineColumns, 0.0);
         const int lineRow = (OutlineRows - 1) / 2;
         for (int i = 0; i < OutlineColumns; ++i) {
-            const ColumnPart part = partInColumn(grid, i, outline.background, threshold);
+            const ColumnPart part = partInColumn(map, i, threshold);
             if (part.lo < 0)
                 continue;
             outline.widths[std::size_t(i)] = (part.hi - part.lo + 1) * grid.dv;

@@ -700,6 +700,39 @@ bool whichRunsAreBands()
     return group.report();
 }
 
+// A body 200 px long and 72 across drawn from x 100 to 300, read along a line from x 10: the
+// body found runs from sample 90 to 290, give or take its rounded ends.
+constexpr int BodyEndSlack = 6;
+
+bool bodyEnds()
+{
+    const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
+    const struct
+    {
+        const char *name;
+        std::vector<DrawnBand> bands;
+    } rows[] = {
+        { "bands apart", { { -0.3, red }, { -0.18, red }, { -0.06, orange }, { 0.2, gold } } },
+        // A sliver of body colour between them, too short for a solid run of it.
+        { "bands crowded against an end",
+            { { -0.47, red }, { -0.385, red }, { -0.30, orange }, { 0.2, gold } } },
+    };
+    Group group("the body's ends");
+    for (const auto &row : rows) {
+        Canvas canvas = paper(400, 240);
+        DrawResistor(canvas, 200, 120, 0, 200, 72, 80, row.bands);
+        const BodySpan body = FindBody(SampleProfile(canvas.image(), { 10, 120 }, { 390, 120 }));
+        std::string failure;
+        if (!body.found)
+            failure = "no body";
+        else if (std::abs(body.begin - 90) > BodyEndSlack
+            || std::abs(body.end - 290) > BodyEndSlack)
+            failure = "body from " + std::to_string(body.begin) + " to " + std::to_string(body.end);
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
 std::string readPhoto(
     const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
 {
@@ -910,7 +943,7 @@ int main(int argc, char **argv)
         bool passed = true;
         for (bool groupPassed :
             { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(), bandsBalancedAgainstTheBody(),
-                bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(),
+                bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(), bodyEnds(),
                 renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
