@@ -27,6 +27,10 @@ constexpr double MinBackgroundShare = 0.25;
 constexpr double HueContrast = 0.025;
 constexpr double LighterContrast = 0.35; // in natural log of luminance
 constexpr double DarkerContrast = 1.0;
+// A shadow is darker than its ground by at least as much as a lighter part is lighter, and
+// the light that fills it shifts its hue less than twice as far as a body's paint must.
+constexpr double ShadowDarker = 0.35; // in natural log of luminance
+constexpr double ShadowHueFactor = 2;
 // Sensor noise and a textured ground (wood, cloth) raise those: a cell stands out only where
 // it differs from the background by this many times the median difference of all cells.
 constexpr double NoiseFactor = 3.0;
@@ -54,8 +58,8 @@ constexpr double LeadReach = 0.5;
 // Beyond each end of the body, this share of its length must still be photo: a body cut
 // short by the photo, or a band across a photo cropped to the body, is no body alone.
 constexpr double EndRoom = 0.3;
-// A shadow's cells stand out only by being darker, but so do a body's dark bands: the cells
-// left once those go are joined again across gaps up to twice this many cells wide.
+// Shadowy cells are not all shadow, a body's dark bands are such too: the cells left once
+// they go are joined again across gaps up to twice this many cells wide.
 constexpr int BandGap = 2;
 // What is left must still be this share of the blob to be taken for the body itself: else
 // the body is a dark one, and the blob is all there is.
@@ -132,17 +136,20 @@ struct Contrast
     double darker = DarkerContrast;
 };
 
-// How a cell stands out from its background, if it does: only by being darker (a shadow, as
-// often as a dark part), or otherwise.
-enum Standing : char { AsBackground = 0, Distinct = 1, DarkerOnly = 2 };
+// How a cell stands out from its background, if it does: as a cast shadow may (darker, its
+// hue a little shifted), or otherwise.
+enum Standing : char { AsBackground = 0, Distinct = 1, Shadowy = 2 };
 
 Standing standing(const Cell &c, const Cell &background, const Contrast &contrast)
 {
     const double hue = std::hypot(c.r - background.r, c.g - background.g);
     const double light = c.light - background.light;
-    if (hue > contrast.hue || light > contrast.lighter)
+    if (light > contrast.lighter)
         return Distinct;
-    return light < -contrast.darker ? DarkerOnly : AsBackground;
+    if (hue <= contrast.hue && light >= -contrast.darker)
+        return AsBackground;
+    const bool cast = light < -ShadowDarker && hue < ShadowHueFactor * contrast.hue;
+    return cast || hue <= contrast.hue ? Shadowy : Distinct;
 }
 
 float median(std::vector<float> &values)
@@ -472,7 +479,7 @@ Body bodyOf(const Blob &blob, int width, int height)
     return body;
 }
 
-// The body without the cells that stand out only by being darker, where that leaves a body
+// The body without the shadowy cells, where that leaves a body
 // of its own: a shadow cast beside the body would draw its axis aside and stretch it.
 Body withoutShadow(
     const Blob &blob, const std::vector<char> &standings, const Body &body, int width, int height)

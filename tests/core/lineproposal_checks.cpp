@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,20 +72,22 @@ bool renderedPhotos(const std::string &data)
     return group.report();
 }
 
-// A shadow the size of the body, cast aside and a little along it, dark enough to stand out.
-void drawShadow(Canvas &canvas, double cx, double cy, double angle, double length, double width)
+// A shadow the size of the body, cast aside and a little along it.
+void drawShadow(
+    Canvas &canvas, Rgb colour, double cx, double cy, double angle, double length, double width)
 {
     const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
     const double sx = cx + 0.2 * length * c - 0.7 * width * s,
                  sy = cy + 0.2 * length * s + 0.7 * width * c;
-    fill(canvas, { 60, 60, 58 }, sx, sy, length, [&](double x, double y) {
+    fill(canvas, colour, sx, sy, length, [&](double x, double y) {
         const double u = (x - sx) * c + (y - sy) * s, v = (y - sy) * c - (x - sx) * s;
         return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;
     });
 }
 
 // The line runs along the body's axis and covers the body from end to end.
-std::string alongTheBody(double angle, double length, double leads, bool matLines, bool shadow)
+std::string alongTheBody(
+    double angle, double length, double leads, bool matLines, std::optional<Rgb> shadow)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -94,7 +97,7 @@ std::string alongTheBody(double angle, double length, double leads, bool matLine
         });
     const double cx = 330, cy = 250;
     if (shadow)
-        drawShadow(canvas, cx, cy, angle, length, length / 3);
+        drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
     drawResistor(canvas, cx, cy, angle, length, length / 3, leads);
 
     const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
@@ -121,16 +124,19 @@ bool drawnResistors()
     {
         const char *name;
         double angle, length, leads;
-        bool matLines, shadow;
+        bool matLines;
+        std::optional<Rgb> shadow;
     } rows[] = {
-        { "level, with leads", 0, 120, 60, false, false },
-        { "steep", 70, 120, 60, false, false },
-        { "diagonal, no leads", -35, 150, 0, false, false },
-        { "small", 20, 50, 30, false, false },
+        { "level, with leads", 0, 120, 60, false, {} },
+        { "steep", 70, 120, 60, false, {} },
+        { "diagonal, no leads", -35, 150, 0, false, {} },
+        { "small", 20, 50, 30, false, {} },
         // The lines of a cutting mat run into the body and join it to one another.
-        { "on a cutting mat", 25, 120, 60, true, false },
+        { "on a cutting mat", 25, 120, 60, true, {} },
         // A hard light's shadow joins the body: the line must not run between the two.
-        { "a shadow beside it", 15, 120, 60, false, true },
+        { "a dark shadow beside it", 15, 120, 60, false, Rgb { 60, 60, 58 } },
+        // A warmer fill light shifts the shadow's hue as far as a pale paint.
+        { "a tinted shadow beside it", -20, 120, 60, false, Rgb { 150, 145, 130 } },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
