@@ -61,9 +61,10 @@ constexpr double EndRoom = 0.3;
 // Shadowy cells are not all shadow, a body's dark bands are such too: the cells left once
 // they go are joined again across gaps up to twice this many cells wide.
 constexpr int BandGap = 2;
-// What is left must still be this share of the blob to be taken for the body itself: else
-// the body is a dark one, and the blob is all there is.
-constexpr double MinLitShare = 0.4;
+// What is left must still be this share of the blob to be taken for the body itself (a low
+// light casts a shadow thrice the body's size): else the body is a dark one, and the blob is
+// all there is.
+constexpr double MinLitShare = 0.25;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
