@@ -485,17 +485,34 @@ Body bodyOf(const Blob &blob, int width, int height)
 Body withoutShadow(
     const Blob &blob, const std::vector<char> &standings, const Body &body, int width, int height)
 {
-    std::vector<char> lit(standings.size());
+    // Looked at in the blob's box only, with room for the closing and a ring beyond it, so
+    // that the cost stays that of the blob.
+    const int margin = BandGap + 1;
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int i : blob.cells) {
+        x0 = std::min(x0, i % width);
+        x1 = std::max(x1, i % width);
+        y0 = std::min(y0, i / width);
+        y1 = std::max(y1, i / width);
+    }
+    x0 = std::max(0, x0 - margin);
+    y0 = std::max(0, y0 - margin);
+    const int boxWidth = std::min(width - 1, x1 + margin) - x0 + 1;
+    const int boxHeight = std::min(height - 1, y1 + margin) - y0 + 1;
+    std::vector<char> lit(std::size_t(boxWidth) * std::size_t(boxHeight));
     for (int i : blob.cells)
-        lit[std::size_t(i)] = standings[std::size_t(i)] == Distinct;
-    lit = openedThenClosed(lit, width, height, 0, BandGap);
-    std::vector<Blob> parts = blobsOf(lit, width, height);
+        lit[std::size_t((i / width - y0) * boxWidth + i % width - x0)]
+            = standings[std::size_t(i)] == Distinct;
+    lit = openedThenClosed(lit, boxWidth, boxHeight, 0, BandGap);
+    std::vector<Blob> parts = blobsOf(lit, boxWidth, boxHeight);
     if (parts.empty())
         return body;
-    const Blob &largest = *std::max_element(parts.begin(), parts.end(),
+    Blob &largest = *std::max_element(parts.begin(), parts.end(),
         [](const Blob &x, const Blob &y) { return x.cells.size() < y.cells.size(); });
     if (largest.cells.size() < MinLitShare * blob.cells.size())
         return body;
+    for (int &i : largest.cells)
+        i = (i / boxWidth + y0) * width + i % boxWidth + x0;
     const Body lit_ = bodyOf(largest, width, height);
     return lit_.bodyLike ? lit_ : body;
 }
