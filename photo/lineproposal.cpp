@@ -480,8 +480,8 @@ Body bodyOf(const Blob &blob, int width, int height)
     return body;
 }
 
-// The body without the shadowy cells, where that leaves a body
-// of its own: a shadow cast beside the body would draw its axis aside and stretch it.
+// The body without the shadowy cells, where that leaves a body of its own: a shadow cast
+// beside the body would draw its axis aside and stretch it.
 Body withoutShadow(
     const Blob &blob, const std::vector<char> &standings, const Body &body, int width, int height)
 {
@@ -513,8 +513,8 @@ Body withoutShadow(
         return body;
     for (int &i : largest.cells)
         i = (i / boxWidth + y0) * width + i % boxWidth + x0;
-    const Body lit_ = bodyOf(largest, width, height);
-    return lit_.bodyLike ? lit_ : body;
+    const Body own = bodyOf(largest, width, height);
+    return own.bodyLike ? own : body;
 }
 
 // Cuts the segment a..b to the photo; it always crosses it, running through a body on it.
