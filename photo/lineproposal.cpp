@@ -480,8 +480,9 @@ Body bodyOf(const Blob &blob, int width, int height)
     return body;
 }
 
-// The body without the shadowy cells, where that leaves a body of its own: a shadow cast
-// beside the body would draw its axis aside and stretch it.
+// The body without the shadowy cells, where that leaves a body of its own, else the body as
+// found: a shadow cast beside the body would draw its axis aside and stretch it, and one
+// that joins a lead to the body can make the blob no body at all.
 Body withoutShadow(
     const Blob &blob, const std::vector<char> &standings, const Body &body, int width, int height)
 {
@@ -549,9 +550,11 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<ch
     if (blobs.size() > 1 && blobs[1].cells.size() >= RivalShare * largest.cells.size())
         return proposal;
     const Body found = bodyOf(largest, grid.width, grid.height);
-    if (!found.bodyLike || found.touchesEdge)
+    if (found.touchesEdge)
         return proposal;
     const Body body = withoutShadow(largest, standings, found, grid.width, grid.height);
+    if (!body.bodyLike || body.touchesEdge)
+        return proposal;
 
     const double reach = LeadReach * (body.to - body.from);
     const double from = body.from - reach, to = body.to + reach;
