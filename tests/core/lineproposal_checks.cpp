@@ -72,22 +72,30 @@ bool renderedPhotos(const std::string &data)
     return group.report();
 }
 
-// A shadow the size of the body, cast aside and a little along it.
-void drawShadow(
-    Canvas &canvas, Rgb colour, double cx, double cy, double angle, double length, double width)
+// A shadow beside a body of the given length and width, at an angle, as a capsule: where its
+// centre lies along and across the body and its size, in the body's lengths and widths.
+struct DrawnShadow
+{
+    Rgb colour;
+    double along, across, length, width;
+};
+
+void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy, double angle,
+    double length, double width)
 {
     const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
-    const double sx = cx + 0.2 * length * c - 0.7 * width * s,
-                 sy = cy + 0.2 * length * s + 0.7 * width * c;
-    fill(canvas, colour, sx, sy, length, [&](double x, double y) {
+    const double sx = cx + shadow.along * length * c - shadow.across * width * s,
+                 sy = cy + shadow.along * length * s + shadow.across * width * c;
+    const double l = shadow.length * length, w = shadow.width * width;
+    fill(canvas, shadow.colour, sx, sy, l, [&](double x, double y) {
         const double u = (x - sx) * c + (y - sy) * s, v = (y - sy) * c - (x - sx) * s;
-        return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;
+        return std::hypot(std::max(std::abs(u) - (l - w) / 2, 0.0), v) <= w / 2;
     });
 }
 
 // The line runs along the body's axis and covers the body from end to end.
 std::string alongTheBody(
-    double angle, double length, double leads, bool matLines, std::optional<Rgb> shadow)
+    double angle, double length, double leads, bool matLines, std::optional<DrawnShadow> shadow)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -125,7 +133,7 @@ bool drawnResistors()
         const char *name;
         double angle, length, leads;
         bool matLines;
-        std::optional<Rgb> shadow;
+        std::optional<DrawnShadow> shadow;
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
@@ -134,9 +142,15 @@ bool drawnResistors()
         // The lines of a cutting mat run into the body and join it to one another.
         { "on a cutting mat", 25, 120, 60, true, {} },
         // A hard light's shadow joins the body: the line must not run between the two.
-        { "a dark shadow beside it", 15, 120, 60, false, Rgb { 60, 60, 58 } },
+        { "a dark shadow beside it", 15, 120, 60, false,
+            DrawnShadow { { 60, 60, 58 }, 0.2, 0.7, 1, 1 } },
         // A warmer fill light shifts the shadow's hue as far as a pale paint.
-        { "a tinted shadow beside it", -20, 120, 60, false, Rgb { 150, 145, 130 } },
+        { "a tinted shadow beside it", -20, 120, 60, false,
+            DrawnShadow { { 150, 145, 130 }, 0.2, 0.7, 1, 1 } },
+        // The shadow of a lead, wider than the lead, runs on from the body's end: the blob is
+        // no body until it is left out.
+        { "a lead's shadow beside it", 10, 120, 60, false,
+            DrawnShadow { { 60, 60, 58 }, 1.0, 0.45, 1.2, 0.6 } },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
