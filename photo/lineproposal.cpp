@@ -46,6 +46,9 @@ constexpr double MaxElongation = 8;
 // Share of the body's box along its axis that the body fills: a capsule fills most of it, a
 // bent lead or two crossing parts do not.
 constexpr double MinFill = 0.6;
+// A body without its shadow is ragged where its shaded side went with the shadow: it need
+// fill three quarters as much.
+constexpr double MinShadowlessFill = 0.45;
 // Anything else standing out at this share of the body's size makes it no longer clear which
 // part the user means: another resistor, a capacitor, a hand.
 constexpr double RivalShare = 0.35;
@@ -429,7 +432,7 @@ struct Body
     double from = 0, to = 0; // along the axis from its centre, in cells
 };
 
-Body bodyOf(const Blob &blob, int width, int height)
+Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
 {
     Body body;
     if (int(blob.cells.size()) < MinBodyCells)
@@ -476,7 +479,7 @@ Body bodyOf(const Blob &blob, int width, int height)
     const double boxWidth = maxAcross - minAcross + 1;
     const double meanWidth = kept.size() / length;
     body.bodyLike = length >= MinBodyLength && length >= MinElongation * meanWidth
-        && length <= MaxElongation * meanWidth && kept.size() >= MinFill * length * boxWidth;
+        && length <= MaxElongation * meanWidth && kept.size() >= minFill * length * boxWidth;
     return body;
 }
 
@@ -514,7 +517,7 @@ Body withoutShadow(
         return body;
     for (int &i : largest.cells)
         i = (i / boxWidth + y0) * width + i % boxWidth + x0;
-    const Body own = bodyOf(largest, width, height);
+    const Body own = bodyOf(largest, width, height, MinShadowlessFill);
     return own.bodyLike ? own : body;
 }
 
