@@ -27,6 +27,10 @@ constexpr double MinBackgroundShare = 0.25;
 constexpr double HueContrast = 0.025;
 constexpr double LighterContrast = 0.35; // in natural log of luminance
 constexpr double DarkerContrast = 1.0;
+// A shadow is darker than its ground by at least as much as a lighter part is lighter, and
+// the light that fills it shifts its hue less than twice as far as a body's paint must.
+constexpr double ShadowDarker = 0.35; // in natural log of luminance
+constexpr double ShadowHueFactor = 2;
 // Sensor noise and a textured ground (wood, cloth) raise those: a cell stands out only where
 // it differs from the background by this many times the median difference of all cells.
 constexpr double NoiseFactor = 3.0;
@@ -42,6 +46,9 @@ constexpr double MaxElongation = 8;
 // Share of the body's box along its axis that the body fills: a capsule fills most of it, a
 // bent lead or two crossing parts do not.
 constexpr double MinFill = 0.6;
+// A body without its shadow is ragged where its shaded side went with the shadow: it need
+// fill three quarters as much.
+constexpr double MinShadowlessFill = 0.45;
 // Anything else standing out at this share of the body's size makes it no longer clear which
 // part the user means: another resistor, a capacitor, a hand.
 constexpr double RivalShare = 0.35;
@@ -54,6 +61,13 @@ constexpr double LeadReach = 0.5;
 // Beyond each end of the body, this share of its length must still be photo: a body cut
 // short by the photo, or a band across a photo cropped to the body, is no body alone.
 constexpr double EndRoom = 0.3;
+// Shadowy cells are not all shadow, a body's dark bands are such too: the cells left once
+// they go are joined again across gaps up to twice this many cells wide.
+constexpr int BandGap = 2;
+// What is left must still be this share of the blob to be taken for the body itself (a low
+// light casts a shadow thrice the body's size): else the body is a dark one, and the blob is
+// all there is.
+constexpr double MinLitShare = 0.25;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
@@ -126,11 +140,20 @@ struct Contrast
     double darker = DarkerContrast;
 };
 
-bool standsOut(const Cell &c, const Cell &background, const Contrast &contrast)
+// How a cell stands out from its background, if it does: as a cast shadow may (darker, its
+// hue a little shifted), or otherwise.
+enum Standing : char { AsBackground = 0, Distinct = 1, Shadowy = 2 };
+
+Standing standing(const Cell &c, const Cell &background, const Contrast &contrast)
 {
     const double hue = std::hypot(c.r - background.r, c.g - background.g);
     const double light = c.light - background.light;
-    return hue > contrast.hue || light > contrast.lighter || light < -contrast.darker;
+    if (light > contrast.lighter)
+        return Distinct;
+    if (hue <= contrast.hue && light >= -contrast.darker)
+        return AsBackground;
+    const bool cast = light < -ShadowDarker && hue < ShadowHueFactor * contrast.hue;
+    return cast || hue <= contrast.hue ? Shadowy : Distinct;
 }
 
 float median(std::vector<float> &values)
@@ -163,7 +186,7 @@ std::vector<char> maskAgainst(
 {
     std::vector<char> mask(grid.cells.size());
     for (std::size_t i = 0; i < mask.size(); ++i)
-        mask[i] = standsOut(grid.cells[i], background[i], contrast);
+        mask[i] = standing(grid.cells[i], background[i], contrast);
     return mask;
 }
 
@@ -248,36 +271,49 @@ std::vector<Cell> localBackground(const Grid &grid, const Cell &global, const Co
     return background;
 }
 
-// An opening of the given radius, then a closing of one cell: specks of noise and leads
-// thinner than the opening go, and gaps a cell wide are filled, so that a band that matches
-// the background does not cut the body in two.
-std::vector<char> cleaned(const std::vector<char> &mask, int width, int height, int opening)
+// One step of a 3 by 3 square, growing or shrinking the mask: a pass along the rows and one
+// down the columns.
+std::vector<char> squareStep(const std::vector<char> &in, bool grow, int width, int height)
 {
-    // A 3 by 3 square, as a pass along the rows and one down the columns.
-    auto line = [&](const std::vector<char> &in, bool grow, bool rows) {
-        std::vector<char> out(in.size());
+    auto line = [&](const std::vector<char> &from, bool rows) {
+        std::vector<char> out(from.size());
         const int n = rows ? width : height, lines = rows ? height : width;
         const std::size_t step = rows ? 1 : std::size_t(width);
         for (int l = 0; l < lines; ++l) {
             const std::size_t start = rows ? std::size_t(l) * std::size_t(width) : std::size_t(l);
             for (int i = 0; i < n; ++i) {
                 const std::size_t at = start + std::size_t(i) * step;
-                const bool before = in[i > 0 ? at - step : at],
-                           after = in[i + 1 < n ? at + step : at];
-                out[at] = grow ? (before || in[at] || after) : (before && in[at] && after);
+                const bool before = from[i > 0 ? at - step : at] != 0,
+                           after = from[i + 1 < n ? at + step : at] != 0;
+                out[at] = grow ? (before || from[at] || after) : (before && from[at] && after);
             }
         }
         return out;
     };
-    auto pass = [&](const std::vector<char> &in, bool grow) {
-        return line(line(in, grow, true), grow, false);
-    };
+    return line(line(in, true), false);
+}
+
+// Shrinks the mask by the first radius, then grows it back, then grows and shrinks it by the
+// second: an opening, then a closing.
+std::vector<char> openedThenClosed(
+    const std::vector<char> &mask, int width, int height, int opening, int closing)
+{
     std::vector<char> out = mask;
     for (int i = 0; i < opening; ++i)
-        out = pass(out, false);
-    for (int i = 0; i < opening; ++i)
-        out = pass(out, true);
-    return pass(pass(out, true), false);
+        out = squareStep(out, false, width, height);
+    for (int i = 0; i < opening + closing; ++i)
+        out = squareStep(out, true, width, height);
+    for (int i = 0; i < closing; ++i)
+        out = squareStep(out, false, width, height);
+    return out;
+}
+
+// An opening of the given radius, then a closing of one cell: specks of noise and leads
+// thinner than the opening go, and gaps a cell wide are filled, so that a band that matches
+// the background does not cut the body in two.
+std::vector<char> cleaned(const std::vector<char> &mask, int width, int height, int opening)
+{
+    return openedThenClosed(mask, width, height, opening, 1);
 }
 
 struct Blob
@@ -396,7 +432,7 @@ struct Body
     double from = 0, to = 0; // along the axis from its centre, in cells
 };
 
-Body bodyOf(const Blob &blob, int width, int height)
+Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
 {
     Body body;
     if (int(blob.cells.size()) < MinBodyCells)
@@ -443,8 +479,46 @@ Body bodyOf(const Blob &blob, int width, int height)
     const double boxWidth = maxAcross - minAcross + 1;
     const double meanWidth = kept.size() / length;
     body.bodyLike = length >= MinBodyLength && length >= MinElongation * meanWidth
-        && length <= MaxElongation * meanWidth && kept.size() >= MinFill * length * boxWidth;
+        && length <= MaxElongation * meanWidth && kept.size() >= minFill * length * boxWidth;
     return body;
+}
+
+// The body without the shadowy cells, where that leaves a body of its own, else the body as
+// found: a shadow cast beside the body would draw its axis aside and stretch it, and one
+// that joins a lead to the body can make the blob no body at all.
+Body withoutShadow(
+    const Blob &blob, const std::vector<char> &standings, const Body &body, int width, int height)
+{
+    // Looked at in the blob's box only, with room for the closing and a ring beyond it, so
+    // that the cost stays that of the blob.
+    const int margin = BandGap + 1;
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int i : blob.cells) {
+        x0 = std::min(x0, i % width);
+        x1 = std::max(x1, i % width);
+        y0 = std::min(y0, i / width);
+        y1 = std::max(y1, i / width);
+    }
+    x0 = std::max(0, x0 - margin);
+    y0 = std::max(0, y0 - margin);
+    const int boxWidth = std::min(width - 1, x1 + margin) - x0 + 1;
+    const int boxHeight = std::min(height - 1, y1 + margin) - y0 + 1;
+    std::vector<char> lit(std::size_t(boxWidth) * std::size_t(boxHeight));
+    for (int i : blob.cells)
+        lit[std::size_t((i / width - y0) * boxWidth + i % width - x0)]
+            = standings[std::size_t(i)] == Distinct;
+    lit = openedThenClosed(lit, boxWidth, boxHeight, 0, BandGap);
+    std::vector<Blob> parts = blobsOf(lit, boxWidth, boxHeight);
+    if (parts.empty())
+        return body;
+    Blob &largest = *std::max_element(parts.begin(), parts.end(),
+        [](const Blob &x, const Blob &y) { return x.cells.size() < y.cells.size(); });
+    if (largest.cells.size() < MinLitShare * blob.cells.size())
+        return body;
+    for (int &i : largest.cells)
+        i = (i / boxWidth + y0) * width + i % boxWidth + x0;
+    const Body own = bodyOf(largest, width, height, MinShadowlessFill);
+    return own.bodyLike ? own : body;
 }
 
 // Cuts the segment a..b to the photo; it always crosses it, running through a body on it.
@@ -464,7 +538,8 @@ void clipToPhoto(PixelPoint &a, PixelPoint &b, double width, double height)
 }
 
 // The line along the one body the mask shows standing alone, if it does.
-PhotoLineProposal proposalOn(const std::vector<char> &mask, const Grid &grid, const RgbImage &image)
+PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<char> &standings,
+    const Grid &grid, const RgbImage &image)
 {
     PhotoLineProposal proposal;
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
@@ -477,7 +552,10 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const Grid &grid, co
     const Blob &largest = blobs.front();
     if (blobs.size() > 1 && blobs[1].cells.size() >= RivalShare * largest.cells.size())
         return proposal;
-    const Body body = bodyOf(largest, grid.width, grid.height);
+    const Body found = bodyOf(largest, grid.width, grid.height);
+    if (found.touchesEdge)
+        return proposal;
+    const Body body = withoutShadow(largest, standings, found, grid.width, grid.height);
     if (!body.bodyLike || body.touchesEdge)
         return proposal;
 
@@ -487,11 +565,15 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const Grid &grid, co
     const double s = grid.cellSize;
     PixelPoint first { (a.cx + from * a.ux) * s, (a.cy + from * a.uy) * s };
     PixelPoint second { (a.cx + to * a.ux) * s, (a.cy + to * a.uy) * s };
-    const double room = EndRoom * (body.to - body.from);
-    for (const double end : { body.from - room, body.to + room }) {
-        const double x = a.cx + end * a.ux, y = a.cy + end * a.uy;
-        if (x < 0 || y < 0 || x > grid.width || y > grid.height)
-            return proposal;
+    // The blob as found, shadow and all, must have room: a photo cropped to the body leaves
+    // none beyond it, whatever part of it is taken for the body.
+    for (const Body *b : { &found, &body }) {
+        const double room = EndRoom * (b->to - b->from);
+        for (const double end : { b->from - room, b->to + room }) {
+            const double x = b->axis.cx + end * b->axis.ux, y = b->axis.cy + end * b->axis.uy;
+            if (x < 0 || y < 0 || x > grid.width || y > grid.height)
+                return proposal;
+        }
     }
     clipToPhoto(first, second, image.width, image.height);
     proposal.proposed = true;
@@ -510,13 +592,13 @@ PhotoLineProposal ProposePhotoLine(const RgbImage &image)
     const Grid grid = downscale(image);
     const Cell global = photoMedian(grid);
     const Contrast contrast = contrastOf(grid, global);
-    const std::vector<char> mask
+    const std::vector<char> standings
         = maskAgainst(grid, localBackground(grid, global, contrast), contrast);
     // Leads and specks go at the first opening; lines on a cutting mat or a breadboard's rows
     // that run into the body need the wider one, which the smallest bodies would not survive.
     for (int opening = 1; opening <= MaxOpening; ++opening) {
-        const PhotoLineProposal proposal
-            = proposalOn(cleaned(mask, grid.width, grid.height, opening), grid, image);
+        const PhotoLineProposal proposal = proposalOn(
+            cleaned(standings, grid.width, grid.height, opening), standings, grid, image);
         if (proposal.proposed)
             return proposal;
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,8 +72,30 @@ bool renderedPhotos(const std::string &data)
     return group.report();
 }
 
+// A shadow beside a body of the given length and width, at an angle, as a capsule: where its
+// centre lies along and across the body and its size, in the body's lengths and widths.
+struct DrawnShadow
+{
+    Rgb colour;
+    double along, across, length, width;
+};
+
+void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy, double angle,
+    double length, double width)
+{
+    const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
+    const double sx = cx + shadow.along * length * c - shadow.across * width * s,
+                 sy = cy + shadow.along * length * s + shadow.across * width * c;
+    const double l = shadow.length * length, w = shadow.width * width;
+    fill(canvas, shadow.colour, sx, sy, l, [&](double x, double y) {
+        const double u = (x - sx) * c + (y - sy) * s, v = (y - sy) * c - (x - sx) * s;
+        return std::hypot(std::max(std::abs(u) - (l - w) / 2, 0.0), v) <= w / 2;
+    });
+}
+
 // The line runs along the body's axis and covers the body from end to end.
-std::string alongTheBody(double angle, double length, double leads, bool matLines)
+std::string alongTheBody(
+    double angle, double length, double leads, bool matLines, std::optional<DrawnShadow> shadow)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -81,6 +104,8 @@ std::string alongTheBody(double angle, double length, double leads, bool matLine
                 || std::abs(std::remainder(y - 20, 40)) <= 3.5;
         });
     const double cx = 330, cy = 250;
+    if (shadow)
+        drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
     drawResistor(canvas, cx, cy, angle, length, length / 3, leads);
 
     const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
@@ -108,17 +133,29 @@ bool drawnResistors()
         const char *name;
         double angle, length, leads;
         bool matLines;
+        std::optional<DrawnShadow> shadow;
     } rows[] = {
-        { "level, with leads", 0, 120, 60, false },
-        { "steep", 70, 120, 60, false },
-        { "diagonal, no leads", -35, 150, 0, false },
-        { "small", 20, 50, 30, false },
+        { "level, with leads", 0, 120, 60, false, {} },
+        { "steep", 70, 120, 60, false, {} },
+        { "diagonal, no leads", -35, 150, 0, false, {} },
+        { "small", 20, 50, 30, false, {} },
         // The lines of a cutting mat run into the body and join it to one another.
-        { "on a cutting mat", 25, 120, 60, true },
+        { "on a cutting mat", 25, 120, 60, true, {} },
+        // A hard light's shadow joins the body: the line must not run between the two.
+        { "a dark shadow beside it", 15, 120, 60, false,
+            DrawnShadow { { 60, 60, 58 }, 0.2, 0.7, 1, 1 } },
+        // A warmer fill light shifts the shadow's hue as far as a pale paint.
+        { "a tinted shadow beside it", -20, 120, 60, false,
+            DrawnShadow { { 150, 145, 130 }, 0.2, 0.7, 1, 1 } },
+        // The shadow of a lead, wider than the lead, runs on from the body's end: the blob is
+        // no body until it is left out.
+        { "a lead's shadow beside it", 10, 120, 60, false,
+            DrawnShadow { { 60, 60, 58 }, 1.0, 0.45, 1.2, 0.6 } },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
-        group.add(row.name, alongTheBody(row.angle, row.length, row.leads, row.matLines));
+        group.add(
+            row.name, alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow));
     return group.report();
 }
 
