@@ -47,8 +47,8 @@ namespace {
     // one in rg chromaticity (a blue's neighbours, or beige's cream), and against the body as
     // seen, at OtherPaintCost: its makers' paints differ, and where the light is not told the
     // found one is a guess. Nearer than SamePaint is the found one. The blues lie about 0.14
-    // apart, and a paint balanced to a white ground strays from its own by up to a tenth more:
-    // a dark blue body taken for a light one, all its bands too light, is read again as dark.
+    // apart, and a body balanced to a ground taken for white (wood under a warm lamp) strays
+    // from its paint by up to a tenth more, all its bands with it.
     constexpr double SamePaint = 0.01;
     constexpr double OtherPaintHue = 0.25;
     constexpr double OtherPaintCost = 3.0;
