@@ -46,9 +46,11 @@ namespace {
     // The bands are also read against the body paints within OtherPaintHue of the body's found
     // one in rg chromaticity (a blue's neighbours, or beige's cream), and against the body as
     // seen, at OtherPaintCost: its makers' paints differ, and where the light is not told the
-    // found one is a guess. Nearer than SamePaint is the found one.
+    // found one is a guess. Nearer than SamePaint is the found one. The blues lie about 0.14
+    // apart, and a body balanced to a ground taken for white (wood under a warm lamp) strays
+    // from its paint by up to a tenth more, all its bands with it.
     constexpr double SamePaint = 0.01;
-    constexpr double OtherPaintHue = 0.15;
+    constexpr double OtherPaintHue = 0.25;
     constexpr double OtherPaintCost = 3.0;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;

@@ -761,12 +761,21 @@ std::string readPhoto(
 
 // Pictures of the rendered set (tools/photoset, seed 1), decoded from their JPEGs once: noise,
 // JPEG artefacts, a warm lamp; a dome's highlight down the body, gold bands and a gold
-// tolerance band on pale bodies, window light on a blue one, a glossy body on wood. The line
-// is moved across the body too: anywhere on it, it reads the same.
+// tolerance band on pale bodies, window light on a blue one, a glossy body and a blue one on
+// wood. The line is moved across the body too: anywhere on it, it reads the same.
 bool renderedPhotos(const std::string &data)
 {
+    using namespace bands;
+    std::vector<RenderedPhoto> photos = renderedSet();
+    // Balanced to the wood it lies on as if that were white under a warm lamp, the body looks a
+    // deeper blue than any paint: read against the blue paints near it too, its brown
+    // multiplier is not taken for black. (The line proposal finds no line on it yet, so it is
+    // read here only.)
+    photos.push_back({ "a light blue body on wood: 1,05 kΩ ±0,5%", "render-blue-wood-5-bands.ppm",
+        { 376.0, 81.3 }, { 189.0, 228.9 }, BodyPaint::Blue, true,
+        fiveBands(Brown, Black, Green, MBrown, TGreen) });
     Group group("rendered photos");
-    for (const RenderedPhoto &p : renderedSet()) {
+    for (const RenderedPhoto &p : photos) {
         PpmImage image;
         const std::string path = data + "/" + p.file;
         const bool read = ReadPpm(path, image);
