@@ -248,6 +248,7 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
     if (m_chosen < 0)
         return shown;
     const PhotoReading &reading = m_choices[std::size_t(m_chosen)].reading;
+    const int doubtful = doubtfulBand();
     const std::vector<int> order = readingOrder(reading);
     for (std::size_t place = 0; place < order.size(); ++place) {
         const int index = order[place];
@@ -256,7 +257,7 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
         const BandColor color = place < reading.colors.size() ? reading.colors[place] : band.color;
         PhotoBandShown item;
         item.number = int(place) + 1;
-        item.doubtful = !m_result.sure && index == doubtfulBand();
+        item.doubtful = !m_result.sure && index == doubtful;
         item.seen = band.seen;
         item.line = bandLine(
             item.number, tableColor(color).name, band.confidence, item.doubtful, band.seen);

@@ -99,6 +99,16 @@ namespace {
         }
     }
 
+    // What leaving a run out costs: reading one past the body's end costs, leaving it out not.
+    double dropCost(const BandRun &run, bool edgeLike)
+    {
+        if (run.pastEnd)
+            return -KeepPastEnd;
+        if (run.faint)
+            return DropFaint;
+        return (edgeLike ? DropAtAnEnd : DropInside) + DropPerContrast * run.contrast;
+    }
+
     // The runs as bands to read, each with what leaving it out costs: what it stands out by;
     // less where it touches an end of the body, where end caps turn from the light and shadows
     // begin, or where it is much narrower than the others; little for a faint one. Faint and
@@ -147,9 +157,7 @@ namespace {
         // The body's paint may be just what the camera shows, its white balance right: a glossy
         // or worn body looks paler than any paint it is taken for, and balancing it to one
         // turns every band.
-        const double exposure = Luminance(body.daylight) / std::max(Luminance(body.measured), 1e-6);
-        guess(
-            { body.measured.r * exposure, body.measured.g * exposure, body.measured.b * exposure });
+        guess(WithLuminanceOf(body.measured, body.daylight));
         for (const LinearRgb &paint : BodyPaintColours())
             if (ChromaDistance(paint, body.daylight) <= OtherPaintHue)
                 guess(paint);
@@ -183,12 +191,7 @@ namespace {
             const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
-            candidates.dropCosts.push_back(run.faint
-                    ? DropFaint
-                    : (atAnEnd || narrow ? DropAtAnEnd : DropInside)
-                        + DropPerContrast * run.contrast);
-            if (run.pastEnd)
-                candidates.dropCosts.back() = -KeepPastEnd;
+            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow));
             candidates.optional.push_back(run.faint || narrow || run.pastEnd);
         }
         return candidates;

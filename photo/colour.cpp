@@ -65,6 +65,12 @@ double Luminance(const LinearRgb &c)
     return 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
 }
 
+LinearRgb WithLuminanceOf(const LinearRgb &c, const LinearRgb &like)
+{
+    const double k = Luminance(like) / std::max(Luminance(c), 1e-6);
+    return { c.r * k, c.g * k, c.b * k };
+}
+
 LinearRgb Ratio(const LinearRgb &x, const LinearRgb &y, double floor)
 {
     return { x.r / std::max(y.r, floor), x.g / std::max(y.g, floor), x.b / std::max(y.b, floor) };

@@ -32,6 +32,9 @@ LinearRgb LinearFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // Relative luminance Y, 1 for white.
 double Luminance(const LinearRgb &c);
 
+// c scaled to the luminance of `like`: its chromaticity at another exposure.
+LinearRgb WithLuminanceOf(const LinearRgb &c, const LinearRgb &like);
+
 // x over y, channel by channel, y kept above floor: the light that makes a paint y look x.
 LinearRgb Ratio(const LinearRgb &x, const LinearRgb &y, double floor);
 

@@ -155,8 +155,7 @@ namespace {
         for (const LinearRgb &paint : bodyPaints())
             if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
                 nearest = paint;
-        const double k = Luminance(nearest) / std::max(Luminance(d), 1e-6);
-        return { d.r * k, d.g * k, d.b * k };
+        return WithLuminanceOf(d, nearest);
     }
 
     // The body paint whose light would be the likeliest lamp.
@@ -330,6 +329,12 @@ namespace {
         return -1;
     }
 
+    // Where a sample lies on the part as wide as a body and stands out from the ground.
+    bool onWidePart(const Profile &line, const ProfileSample &s)
+    {
+        return s.inside && s.wide && !LikeBackground(line, s.colour);
+    }
+
     // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
     // outline's stretch [from, to): the far end of a run of samples neither of the body's colour
     // nor of the background's, `shortest` to `longest` long and begun within `reach` of the
@@ -343,7 +348,7 @@ namespace {
         int run = 0;
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            const bool part = s.inside && s.wide && !LikeBackground(line, s.colour);
+            const bool part = onWidePart(line, s);
             if (part && !bodyLike(s.colour, body)) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;
@@ -371,7 +376,7 @@ namespace {
         int end = edge;
         for (int i = edge + step; i >= from && i < to && std::abs(i - end) <= gap; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            if (!s.inside || !s.wide || LikeBackground(line, s.colour))
+            if (!onWidePart(line, s))
                 break;
             if (bodyLike(s.colour, body))
                 end = i;

@@ -266,7 +266,8 @@ namespace {
         int hi = -1;
     };
 
-    ColumnPart partInColumn(const std::vector<double> &map, int i, double threshold)
+    ColumnPart partInColumn(
+        const Grid &grid, const std::vector<double> &map, int i, double threshold)
     {
         const int hole = OutlineRows / GlareHoleShare;
         int bestLo = -1, bestHi = -1;
@@ -286,7 +287,7 @@ namespace {
             }
         };
         for (int j = 0; j < OutlineRows; ++j) {
-            if (map[std::size_t(i * OutlineRows + j)] < threshold)
+            if (map[grid.at(i, j)] < threshold)
                 continue;
             if (lo >= 0 && j - last > hole + 1) {
                 close();
@@ -371,12 +372,15 @@ namespace {
     {
         Outline outline;
         const Grid grid = sampleGrid(sampler, f, reach);
-        std::vector<LinearRgb> outer;
+        std::vector<std::size_t> outerCells;
         for (int i = 0; i < OutlineColumns; ++i)
             for (int j = 0; j < OutlineRows; ++j)
                 if (grid.valid[grid.at(i, j)]
                     && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
-                    outer.push_back(grid.cells[grid.at(i, j)]);
+                    outerCells.push_back(grid.at(i, j));
+        std::vector<LinearRgb> outer;
+        for (const std::size_t k : outerCells)
+            outer.push_back(grid.cells[k]);
         if (outer.size() < FewestBackgroundCells) {
             outline.cropped = croppedToThePart(grid);
             return outline;
@@ -385,11 +389,8 @@ namespace {
         outline.background = MedianColour(outer);
         const std::vector<double> map = contrastMap(grid, outline.background);
         std::vector<double> outerContrast;
-        for (int i = 0; i < OutlineColumns; ++i)
-            for (int j = 0; j < OutlineRows; ++j)
-                if (map[grid.at(i, j)] >= 0
-                    && (j < BackgroundRows || j >= OutlineRows - BackgroundRows))
-                    outerContrast.push_back(map[grid.at(i, j)]);
+        for (const std::size_t k : outerCells)
+            outerContrast.push_back(map[k]);
         const double threshold = std::clamp(
             ContrastOverTexture * percentile(outerContrast, 0.75), 1.0, MostPartThreshold);
         outline.threshold = threshold;
@@ -400,7 +401,7 @@ namespace {
         outline.widths.assign(OutlineColumns, 0.0);
         const int lineRow = (OutlineRows - 1) / 2;
         for (int i = 0; i < OutlineColumns; ++i) {
-            const ColumnPart part = partInColumn(map, i, threshold);
+            const ColumnPart part = partInColumn(grid, map, i, threshold);
             if (part.lo < 0)
                 continue;
             outline.widths[std::size_t(i)] = (part.hi - part.lo + 1) * grid.dv;
