@@ -179,13 +179,18 @@ namespace {
     }
 
     // What the digits make likely: a first digit that is not black, a value in its E series (E24
-    // for two digits, E96 and E192 a little less for three). Made into a table once, as every
-    // reading weighed asks.
+    // for two digits, E96 or E24 and a zero for three, E192 a little less). Made into a table once,
+    // as every reading weighed asks.
     double significandCost(int significand, int digits)
     {
         const auto costOf = [](int value, int digits) {
             double cost = value < (digits == 3 ? 100 : 10) ? BlackFirstDigit : 0;
-            if (digits == 2 ? !inSeries(value, 2, E24) : !inSeries(value, 3, E96))
+            // Five-band parts are mostly sold in E24 values, the third digit a zero, E96 lacking
+            // many of them (330, 510).
+            const bool inItsSeries = digits == 2
+                ? inSeries(value, 2, E24)
+                : inSeries(value, 3, E96) || (value % 10 == 0 && inSeries(value / 10, 2, E24));
+            if (!inItsSeries)
                 cost += digits == 3 && inSeries(value, 3, E192) ? OnlyInE192 : OutsideSeries;
             else if (digits == 2 && !inSeries(value, 2, E12))
                 cost += OnlyInE24;

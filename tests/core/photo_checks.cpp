@@ -478,6 +478,21 @@ std::string rarityOutweighsALook(
     return {};
 }
 
+// Five bands whose third digit looks `nearerBy` more like `rare` than like the zero it is: the
+// E24 value that kits of ±1 % parts hold wins over one in no series.
+std::string fiveBandsHoldE24(const std::vector<BandColor> &colors, BandColor rare, double nearerBy)
+{
+    std::vector<FoundBand> bands = usual(colors);
+    bands[2] = doubtful(rare, colors[2], 0.41);
+    bands[2].distances[std::size_t(rare)] -= nearerBy;
+    const ReadingChoice choice = ChooseReading(bands, 0.0, 1.0);
+    if (!choice.found)
+        return "no reading";
+    if (choice.reading.colors != colors)
+        return "read " + std::to_string(int(choice.reading.colors[2])) + " third";
+    return {};
+}
+
 // 22 or 27 kΩ, both in E12: the reader says it is unsure, which band is in doubt, what it
 // would read with the other colour there, and what the other direction would give.
 std::string doubtOffersTheAlternatives()
@@ -621,6 +636,10 @@ bool readingChoices()
     group.add("gold, not brown, for a tolerance", rarityOutweighsALook(3, C::Brown, C::Gold, 2.5));
     group.add("47 MΩ, not 470 MΩ", rarityOutweighsALook(2, C::Violet, C::Blue, 4.0));
     group.add("47, not 46 (in no series)", rarityOutweighsALook(1, C::Blue, C::Violet, 8.0));
+    group.add("330 (E24, not E96), not 339",
+        fiveBandsHoldE24({ C::Orange, C::Orange, C::Black, C::Black, C::Brown }, C::White, 4.0));
+    group.add("510 (E24, not E96), not 519",
+        fiveBandsHoldE24({ C::Green, C::Brown, C::Black, C::Brown, C::Brown }, C::White, 4.0));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
     group.add(
