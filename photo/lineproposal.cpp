@@ -73,6 +73,8 @@ constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
 // the cost.
 constexpr std::size_t MedianStride = 4;
+// The ends of a body, this share of its length each, are its caps' shading: no band.
+constexpr double BandedEnds = 0.1;
 
 struct Cell
 {
@@ -537,9 +539,40 @@ void clipToPhoto(PixelPoint &a, PixelPoint &b, double width, double height)
     b = inside(start.x + t1 * dx, start.y + t1 * dy);
 }
 
+// Whether the body's colour changes along its axis, as bands make it: a lone band of a body
+// that does not stand out from the ground (tan on wood) is as long as a body is, but one colour.
+bool banded(const Blob &blob, const Body &body, const Grid &grid, const Contrast &contrast)
+{
+    const int length = int(body.to - body.from) + 1;
+    std::vector<std::vector<const Cell *>> bins(static_cast<std::size_t>(length));
+    std::vector<const Cell *> all;
+    for (int i : blob.cells) {
+        const double u = (i % grid.width + 0.5 - body.axis.cx) * body.axis.ux
+            + (i / grid.width + 0.5 - body.axis.cy) * body.axis.uy;
+        const int bin = int(u - body.from);
+        if (bin < 0 || bin >= length)
+            continue;
+        bins[std::size_t(bin)].push_back(&grid.cells[std::size_t(i)]);
+        all.push_back(&grid.cells[std::size_t(i)]);
+    }
+    Cell whole;
+    if (!medianCell(all, whole))
+        return false;
+    const int margin = int(BandedEnds * length);
+    for (int b = margin; b < length - margin; ++b) {
+        Cell c;
+        if (!medianCell(bins[std::size_t(b)], c))
+            continue;
+        if (std::hypot(c.r - whole.r, c.g - whole.g) > contrast.hue
+            || std::abs(c.light - whole.light) > contrast.lighter)
+            return true;
+    }
+    return false;
+}
+
 // The line along the one body the mask shows standing alone, if it does.
 PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<char> &standings,
-    const Grid &grid, const RgbImage &image)
+    const Grid &grid, const Contrast &contrast, const RgbImage &image)
 {
     PhotoLineProposal proposal;
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
@@ -556,7 +589,7 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<ch
     if (found.touchesEdge)
         return proposal;
     const Body body = withoutShadow(largest, standings, found, grid.width, grid.height);
-    if (!body.bodyLike || body.touchesEdge)
+    if (!body.bodyLike || body.touchesEdge || !banded(largest, body, grid, contrast))
         return proposal;
 
     const double reach = LeadReach * (body.to - body.from);
@@ -598,7 +631,7 @@ PhotoLineProposal ProposePhotoLine(const RgbImage &image)
     // that run into the body need the wider one, which the smallest bodies would not survive.
     for (int opening = 1; opening <= MaxOpening; ++opening) {
         const PhotoLineProposal proposal = proposalOn(
-            cleaned(standings, grid.width, grid.height, opening), standings, grid, image);
+            cleaned(standings, grid.width, grid.height, opening), standings, grid, contrast, image);
         if (proposal.proposed)
             return proposal;
     }

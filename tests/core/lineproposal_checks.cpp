@@ -194,6 +194,15 @@ bool nothingProposed(const std::string &data)
     fill(round, { 40, 90, 200 }, 320, 240, 61,
         [](double x, double y) { return std::hypot(x - 320, y - 240) <= 60; });
     check("a round blob", round);
+    // A body as long and wide as a body, but one colour from end to end: a lone band of a part
+    // whose body matches the ground, not a body with bands.
+    Canvas band = paper(640, 480);
+    const double c = std::cos(20 * Pi / 180), s = std::sin(20 * Pi / 180);
+    fill(band, { 220, 100, 40 }, 320, 240, 70, [&](double x, double y) {
+        const double u = (x - 320) * c + (y - 240) * s, v = -(x - 320) * s + (y - 240) * c;
+        return std::abs(u) <= 65 && std::abs(v) <= 18;
+    });
+    check("one colour from end to end", band);
     Canvas crossed = paper(640, 480);
     drawResistor(crossed, 320, 240, 30, 140, 44, 40);
     drawResistor(crossed, 320, 240, -40, 140, 44, 40);
