@@ -94,20 +94,23 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
-// A test photo, or drawn: "bare" paper, or a "plain" beige body with leads and no bands.
+// A test photo, or drawn: "bare" paper, or a beige body with leads and "one band", too few to
+// read.
 QImage photo(const QString &name)
 {
     if (!name.endsWith(".ppm")) {
         QImage drawn(480, 320, QImage::Format_RGB888);
         drawn.fill(QColor(244, 242, 238));
-        if (name == "plain") {
+        if (name == "one band") {
             QPainter painter(&drawn);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(QColor(150, 150, 150), 3));
             painter.drawLine(60, 160, 420, 160);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(214, 180, 130));
-            painter.drawRoundedRect(QRectF(160, 135, 160, 50), 20, 20);
+            painter.drawRect(QRectF(160, 135, 160, 50));
+            painter.setBrush(QColor(110, 50, 30));
+            painter.drawRect(QRectF(230, 135, 20, 50));
         }
         return drawn;
     }
@@ -333,8 +336,8 @@ void TestPhotoForm::openingProposesALine_data()
         << "^Корпус: бежевый\\. Полос: 3\\. Не уверен: сверьте с фото "
            "полосу \\d и направление чтения\\."
             + told;
-    QTest::newRow("a body with no bands")
-        << "plain" << true << 0
+    QTest::newRow("a body with one band")
+        << "one band" << true << 0
         << "^Резистор на предложенной линии не найден\\. Проведите линию вдоль корпуса от "
            "одного вывода до другого\\.$";
     QTest::newRow("bare paper") << "bare" << false << 0
