@@ -336,11 +336,12 @@ namespace {
     }
 
     // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
-    // outline's stretch [from, to): the far end of a run of samples neither of the body's colour
-    // nor of the background's, `shortest` to `longest` long and begun within `reach` of the
-    // edge, where the first solid run of body colour stopped short of a band against the end
+    // outline's stretch [from, to): the far end of a run of samples not of the body's colour where
+    // the part is as wide as the body, `shortest` to `longest` long and begun within `reach` of
+    // the edge, where the first solid run of body colour stopped short of a band against the end
     // cap; `edge` where there is none. A longer run is no band: more of the part than was taken
-    // for the body.
+    // for the body. A dark blue or grey band may look no more unlike the ground than a shadow on
+    // it does, but where the part is that wide it is the part.
     int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge, int step,
         int reach, int shortest, int longest)
     {
@@ -348,7 +349,7 @@ namespace {
         int run = 0;
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            const bool part = onWidePart(line, s);
+            const bool part = s.inside && s.wide;
             if (part && !bodyLike(s.colour, body)) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;

@@ -694,6 +694,26 @@ std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, dou
     return {};
 }
 
+// The bands with a gold one against the right end, and a shadow cast below the body as deep as
+// it is wide, from its left end to short of the right end cap: the outline is twice as wide
+// where the shadow lies, and the cap beyond, no narrower a part for that, still the body's.
+std::string beyondAShadow(const std::vector<DrawnBand> &bands)
+{
+    Canvas canvas = paper(400, 240);
+    fill(canvas, { 120, 100, 80 }, 200, 160, 110,
+        [](double x, double y) { return x >= 100 && x <= 260 && y >= 140 && y <= 180; });
+    DrawResistor(canvas, 200, 120, 0, 200, 40, 80, bands);
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 120 }, { 390, 120 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    if (result.bands.size() != expected.size() || !result.bands.back().seen)
+        return "the gold band not seen";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -709,6 +729,7 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> goldAtTheEnd = bunched;
     goldAtTheEnd.push_back({ 0.43, gold });
     group.add("a gold band against the end", toleranceBand(goldAtTheEnd, -1));
+    group.add("a gold band beyond a shadow's end", beyondAShadow(goldAtTheEnd));
     group.add("three bands along the whole body",
         toleranceBand({ { -0.3, red }, { -0.04, red }, { 0.22, orange } }, -1));
     // A shade narrower than the bands before the tolerance band, as an end cap's edge or a
