@@ -125,6 +125,12 @@ namespace {
     // A background this bright in any channel is clipped: it tells neither the light's colour
     // nor its strength.
     constexpr double ClippedBackground = 0.93;
+    // A body less than this share as light as a white ground is a dark paint (a grey-brown one),
+    // not beige in shade, which photos show a sixth as light as the ground or lighter.
+    constexpr double DarkBodyOnWhite = 0.13;
+    // Such a body's paint is its share of the ground's light times this: the body is read from
+    // its shaded pixels, the ground from all of its own.
+    constexpr double DarkBodyLift = 1.5;
 
     // Each body paint under daylight, linear.
     const std::vector<LinearRgb> &bodyPaints()
@@ -147,10 +153,17 @@ namespace {
     }
 
     // The background tells the light's colour, as a camera's grey card; how white it is nobody
-    // knows, so the exposure is that of the body paint nearest in colour.
+    // knows, so the exposure is that of the body paint nearest in colour, but for a body far
+    // darker than the ground, whose paint is as dark as it looks beside it: balanced to a light
+    // paint, its bands would all turn pale.
     LinearRgb daylightFromWhite(const LinearRgb &measured, const LinearRgb &bg)
     {
         const LinearRgb d = Ratio(measured, bg, 1e-3);
+        const double share = Luminance(measured) / std::max(Luminance(bg), DarkestLuminance);
+        if (share < DarkBodyOnWhite) {
+            const double k = DarkBodyLift * share / std::max(Luminance(d), DarkestLuminance);
+            return { d.r * k, d.g * k, d.b * k };
+        }
         LinearRgb nearest = fromPaint(BeigeBodyPaint);
         for (const LinearRgb &paint : bodyPaints())
             if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))

@@ -218,6 +218,21 @@ std::string balancedAgainstTheBody(BodyPaint paint, const LinearRgb &lamp)
     return {};
 }
 
+// Yellow, violet, green and gold on a dark grey-brown body on white paper: balanced to a light
+// paint, the violet, as light as the body, would turn pale lavender.
+std::string onADarkBody()
+{
+    Canvas canvas = paper(400, 240);
+    const std::vector<DrawnBand> bands { { -0.3, { 215, 190, 40 } }, { -0.15, { 95, 70, 130 } },
+        { 0.0, { 40, 120, 70 } }, { 0.25, { 150, 120, 60 } } };
+    DrawResistor(canvas, 200, 120, 0, 200, 60, 80, bands, { 90, 75, 60 });
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 120 }, { 390, 120 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Yellow, C::Violet, C::Green, C::Gold };
+    return result.reading.colors == expected ? "" : "read otherwise";
+}
+
 bool bandsBalancedAgainstTheBody()
 {
     const BodyUnderLamp rows[] = {
@@ -229,6 +244,7 @@ bool bandsBalancedAgainstTheBody()
     Group group("bands balanced against the body");
     for (const auto &row : rows)
         group.add(row.name, balancedAgainstTheBody(row.paint, row.lamp));
+    group.add("violet on a dark body on white paper", onADarkBody());
     return group.report();
 }
 
