@@ -125,6 +125,12 @@ namespace {
     // A background this bright in any channel is clipped: it tells neither the light's colour
     // nor its strength.
     constexpr double ClippedBackground = 0.93;
+    // A body less than this share as light as a white ground is a dark paint (a grey-brown one),
+    // not beige in shade, which photos show a sixth as light as the ground or lighter.
+    constexpr double DarkBodyOnWhite = 0.13;
+    // Such a body's paint is its share of the ground's light times this: the body is read from
+    // its shaded pixels, the ground from all of its own.
+    constexpr double DarkBodyLift = 1.5;
 
     // Each body paint under daylight, linear.
     const std::vector<LinearRgb> &bodyPaints()
@@ -147,10 +153,17 @@ namespace {
     }
 
     // The background tells the light's colour, as a camera's grey card; how white it is nobody
-    // knows, so the exposure is that of the body paint nearest in colour.
+    // knows, so the exposure is that of the body paint nearest in colour, but for a body far
+    // darker than the ground, whose paint is as dark as it looks beside it: balanced to a light
+    // paint, its bands would all turn pale.
     LinearRgb daylightFromWhite(const LinearRgb &measured, const LinearRgb &bg)
     {
         const LinearRgb d = Ratio(measured, bg, 1e-3);
+        const double share = Luminance(measured) / std::max(Luminance(bg), DarkestLuminance);
+        if (share < DarkBodyOnWhite) {
+            const double k = DarkBodyLift * share / std::max(Luminance(d), DarkestLuminance);
+            return { d.r * k, d.g * k, d.b * k };
+        }
         LinearRgb nearest = fromPaint(BeigeBodyPaint);
         for (const LinearRgb &paint : bodyPaints())
             if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
@@ -336,11 +349,12 @@ namespace {
     }
 
     // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
-    // outline's stretch [from, to): the far end of a run of samples neither of the body's colour
-    // nor of the background's, `shortest` to `longest` long and begun within `reach` of the
-    // edge, where the first solid run of body colour stopped short of a band against the end
+    // outline's stretch [from, to): the far end of a run of samples not of the body's colour where
+    // the part is as wide as the body, `shortest` to `longest` long and begun within `reach` of
+    // the edge, where the first solid run of body colour stopped short of a band against the end
     // cap; `edge` where there is none. A longer run is no band: more of the part than was taken
-    // for the body.
+    // for the body. A dark blue or grey band may look no more unlike the ground than a shadow on
+    // it does, but where the part is that wide it is the part.
     int bandPastEnd(const Profile &line, const BodySpan &body, int from, int to, int edge, int step,
         int reach, int shortest, int longest)
     {
@@ -348,7 +362,7 @@ namespace {
         int run = 0;
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
-            const bool part = onWidePart(line, s);
+            const bool part = s.inside && s.wide;
             if (part && !bodyLike(s.colour, body)) {
                 if (run == 0 && std::abs(i - edge) > reach)
                     break;

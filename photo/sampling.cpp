@@ -184,6 +184,7 @@ namespace {
         double lineHalfWidth = 0; // the part's reach from the line on its nearer side, pixels
         double offset = 0, slope = 0; // the body's axis: across = offset + slope * along
         std::vector<double> widths; // each outline column's width of the part, pixels
+        std::vector<double> nearSides; // each column's reach from the line on its nearer side
     };
 
     // The coarse grid around the line, column by column along it; each cell's mean colour where
@@ -397,7 +398,8 @@ namespace {
 
         std::vector<double> centres(OutlineColumns, 0.0);
         // How far the part reaches from the line on its nearer side.
-        std::vector<double> nearSides(OutlineColumns, 0.0);
+        std::vector<double> &nearSides = outline.nearSides;
+        nearSides.assign(OutlineColumns, 0.0);
         outline.widths.assign(OutlineColumns, 0.0);
         const int lineRow = (OutlineRows - 1) / 2;
         for (int i = 0; i < OutlineColumns; ++i) {
@@ -411,6 +413,8 @@ namespace {
                     = (std::min(lineRow - part.lo, part.hi - lineRow) + 0.5) * grid.dv;
         }
         medianOfNeighbours(outline.widths, centres);
+        std::vector<double> unused(OutlineColumns, 0.0);
+        medianOfNeighbours(nearSides, unused);
 
         bool enoughColumns = false;
         outline.width = bodyWidthOf(outline.widths, enoughColumns);
@@ -590,14 +594,20 @@ namespace {
         return strip;
     }
 
-    // Whether the part is as wide as the body at u along the line, between outline columns.
+    // Whether the part is as wide as the body at u along the line, between outline columns. A
+    // line well inside the body measures it by its nearer side: a shadow along the other side
+    // widens the outline by as much as the body, and the end caps, whose shadow falls short,
+    // would no longer look as wide.
     bool wideAt(const Outline &outline, double u, double outlineStep)
     {
+        const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
+        const std::vector<double> &widths = inside ? outline.nearSides : outline.widths;
+        const double body = inside ? outline.lineHalfWidth : outline.width;
         const double at = u / outlineStep;
         const int k = std::min(static_cast<int>(at), OutlineColumns - 2);
-        const double w = outline.widths[std::size_t(k)] * (k + 1 - at)
-            + outline.widths[std::size_t(k + 1)] * (at - k);
-        return w >= WideFraction * outline.width;
+        const double w
+            = widths[std::size_t(k)] * (k + 1 - at) + widths[std::size_t(k + 1)] * (at - k);
+        return w >= WideFraction * body;
     }
 
     // Reads the strip sample by sample along the line.

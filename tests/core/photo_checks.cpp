@@ -218,6 +218,21 @@ std::string balancedAgainstTheBody(BodyPaint paint, const LinearRgb &lamp)
     return {};
 }
 
+// Yellow, violet, green and gold on a dark grey-brown body on white paper: balanced to a light
+// paint, the violet, as light as the body, would turn pale lavender.
+std::string onADarkBody()
+{
+    Canvas canvas = paper(400, 240);
+    const std::vector<DrawnBand> bands { { -0.3, { 215, 190, 40 } }, { -0.15, { 95, 70, 130 } },
+        { 0.0, { 40, 120, 70 } }, { 0.25, { 150, 120, 60 } } };
+    DrawResistor(canvas, 200, 120, 0, 200, 60, 80, bands, { 90, 75, 60 });
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 120 }, { 390, 120 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Yellow, C::Violet, C::Green, C::Gold };
+    return result.reading.colors == expected ? "" : "read otherwise";
+}
+
 bool bandsBalancedAgainstTheBody()
 {
     const BodyUnderLamp rows[] = {
@@ -229,6 +244,7 @@ bool bandsBalancedAgainstTheBody()
     Group group("bands balanced against the body");
     for (const auto &row : rows)
         group.add(row.name, balancedAgainstTheBody(row.paint, row.lamp));
+    group.add("violet on a dark body on white paper", onADarkBody());
     return group.report();
 }
 
@@ -694,6 +710,26 @@ std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, dou
     return {};
 }
 
+// The bands with a gold one against the right end, and a shadow cast below the body as deep as
+// it is wide, from its left end to short of the right end cap: the outline is twice as wide
+// where the shadow lies, and the cap beyond, no narrower a part for that, still the body's.
+std::string beyondAShadow(const std::vector<DrawnBand> &bands)
+{
+    Canvas canvas = paper(400, 240);
+    fill(canvas, { 120, 100, 80 }, 200, 160, 110,
+        [](double x, double y) { return x >= 100 && x <= 260 && y >= 140 && y <= 180; });
+    DrawResistor(canvas, 200, 120, 0, 200, 40, 80, bands);
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 120 }, { 390, 120 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    if (result.bands.size() != expected.size() || !result.bands.back().seen)
+        return "the gold band not seen";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -709,6 +745,7 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> goldAtTheEnd = bunched;
     goldAtTheEnd.push_back({ 0.43, gold });
     group.add("a gold band against the end", toleranceBand(goldAtTheEnd, -1));
+    group.add("a gold band beyond a shadow's end", beyondAShadow(goldAtTheEnd));
     group.add("three bands along the whole body",
         toleranceBand({ { -0.3, red }, { -0.04, red }, { 0.22, orange } }, -1));
     // A shade narrower than the bands before the tolerance band, as an end cap's edge or a
