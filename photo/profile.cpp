@@ -644,6 +644,25 @@ namespace {
         }
     }
 
+    // A glossy body mirrors the lamp along a stripe: there the body looks lighter and paler, its
+    // own colour with the lamp's nearly white light added in every channel, and the light
+    // spreads across it as over metal. Such a sample is the body, not a band, where what it adds
+    // lies within GlossHue of neutral in rg chromaticity and lightens it less than a glint does
+    // (GlossLightest, the samples' own glint limit). A white or silver band on a coloured body
+    // adds the body's complement, far from neutral, or takes light from one channel.
+    constexpr double GlossHue = 0.06;
+    constexpr double GlossLightest = 1.6;
+
+    bool glossLike(const LinearRgb &c, const BodySpan &body)
+    {
+        const LinearRgb &m = body.measured;
+        const LinearRgb added { c.r - m.r, c.g - m.g, c.b - m.b };
+        if (added.r <= 0 || added.g <= 0 || added.b <= 0
+            || Luminance(c) > GlossLightest * Luminance(m))
+            return false;
+        return ChromaDistance(added, { 1, 1, 1 }) < GlossHue;
+    }
+
     // The body beside each sample: the colours beside it on either side, interpolated between
     // them; the sample balanced so that this local body looks as the body's daylight paint.
     Balanced balanceAlongBody(const std::vector<ProfileSample> &profile, const BodySpan &body)
@@ -656,7 +675,7 @@ namespace {
         std::vector<double> sheen;
         for (int i = 0; i < length; ++i) {
             const ProfileSample &s = profile[std::size_t(begin + i)];
-            out.isBody[std::size_t(i)] = bodyLike(s.colour, body);
+            out.isBody[std::size_t(i)] = bodyLike(s.colour, body) || glossLike(s.colour, body);
             if (out.isBody[std::size_t(i)])
                 sheen.push_back(s.sheen);
         }
@@ -666,7 +685,7 @@ namespace {
         for (int i = 0; i < length; ++i) {
             const double over = (profile[std::size_t(begin + i)].sheen + SheenFloor) / bodySheen;
             out.shine[std::size_t(i)] = std::log(over);
-            if (over > MetalOverBody)
+            if (over > MetalOverBody && !glossLike(profile[std::size_t(begin + i)].colour, body))
                 out.isBody[std::size_t(i)] = 0;
         }
         takeLightDips(profile, body, out.isBody);
