@@ -71,10 +71,12 @@ struct DrawnBand
     double width = 1.0 / 14;
 };
 
-// A beige body with rounded ends and the bands, centred at (cx, cy), at angle degrees, with grey
-// leads of the given length out of both ends.
+inline constexpr Rgb DrawnBeige { 214, 180, 130 };
+
+// A body with rounded ends, beige unless said, and the bands, centred at (cx, cy), at angle
+// degrees, with grey leads of the given length out of both ends.
 inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, double length,
-    double width, double leads, const std::vector<DrawnBand> &bands)
+    double width, double leads, const std::vector<DrawnBand> &bands, Rgb body = DrawnBeige)
 {
     const double pi = 3.14159265358979323846;
     const double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);
@@ -86,7 +88,7 @@ inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, dou
     };
     along({ 150, 150, 150 },
         [&](double u, double v) { return std::abs(u) <= length / 2 + leads && std::abs(v) <= 1; });
-    along({ 214, 180, 130 }, [&](double u, double v) {
+    along(body, [&](double u, double v) {
         return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;
     });
     for (const DrawnBand &band : bands) {

@@ -752,6 +752,47 @@ bool bodyEnds()
     return group.report();
 }
 
+// A light blue body 200 px long and 60 across, its lacquer mirroring the lamp along a broad
+// stripe down its middle over two bands and the body between them: there the body is lighter
+// and paler, and the light spreads across it as over metal. The stripe is the body, not a band.
+bool glossyBody()
+{
+    const Rgb blue { 100, 150, 200 }, lit { 136, 174, 218 }; // lit: 0.12 of white added, linear
+    const Rgb brown { 110, 60, 40 }, black { 30, 30, 30 }, red { 190, 40, 35 },
+        gold { 175, 140, 70 };
+    const std::vector<DrawnBand> bands { { -0.40, brown }, { -0.22, black }, { -0.04, red },
+        { 0.14, red }, { 0.36, gold } };
+    const struct
+    {
+        const char *name;
+        double from, to; // the stripe along the body, in body lengths from its centre
+    } rows[] = {
+        { "no stripe", 1, 1 },
+        { "a stripe over the body and two bands", -0.32, 0.1 },
+    };
+    Group group("a glossy body");
+    for (const auto &row : rows) {
+        Canvas canvas = paper(400, 200);
+        DrawResistor(canvas, 200, 100, 0, 200, 60, 80, bands, blue);
+        // Over the body between the bands, across most of its width.
+        fill(canvas, lit, 200, 100, 200, [&](double x, double y) {
+            const double u = (x - 200) / 200;
+            const bool onBand = std::any_of(bands.begin(), bands.end(),
+                [&](const DrawnBand &b) { return u >= b.from && u <= b.from + b.width; });
+            return u >= row.from && u <= row.to && !onBand && std::abs(y - 100) <= 22;
+        });
+        const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 100 }, { 390, 100 });
+        std::string failure;
+        if (!result.found)
+            failure = "nothing found";
+        else if (result.reading.colors
+            != std::vector<BandColor> { C::Brown, C::Black, C::Red, C::Red, C::Gold })
+            failure = "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
 std::string readPhoto(
     const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
 {
@@ -972,7 +1013,7 @@ int main(int argc, char **argv)
         for (bool groupPassed :
             { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(), bandsBalancedAgainstTheBody(),
                 bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(), bodyEnds(),
-                renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
+                glossyBody(), renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
     } catch (const std::exception &error) {
