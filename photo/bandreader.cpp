@@ -52,6 +52,9 @@ namespace {
     constexpr double SamePaint = 0.01;
     constexpr double OtherPaintHue = 0.25;
     constexpr double OtherPaintCost = 3.0;
+    // Makers' light blues run from sky blue to a cyan nearer green: a blue body is also read as
+    // the found paint with its red and blue this much weaker against its green, at OtherPaintCost.
+    constexpr double GreenerBlue = 0.7;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
     // Three bands with room after them for a tolerance band: a gold or silver one that faded into
@@ -158,6 +161,9 @@ namespace {
         // or worn body looks paler than any paint it is taken for, and balancing it to one
         // turns every band.
         guess(WithLuminanceOf(body.measured, body.daylight));
+        const LinearRgb &d = body.daylight;
+        if (d.b > d.r)
+            guess({ d.r * GreenerBlue, d.g, d.b * GreenerBlue });
         for (const LinearRgb &paint : BodyPaintColours())
             if (ChromaDistance(paint, body.daylight) <= OtherPaintHue)
                 guess(paint);
