@@ -336,6 +336,47 @@ bool bandsAlongTheBody()
     return group.report();
 }
 
+// A photo cropped close round the body: no outline, the line's first 28 samples an end cap
+// turned to the lamp, paler and lighter than any of the body, a sliver of body colour too short
+// for a solid run, a brown band on the cap from 30 and the body from 38. The band is sought
+// past the body's solid run; the cap and the lead are no bands.
+std::string bandOnALitCap()
+{
+    const std::vector<std::pair<int, BandColor>> truth { { 30, C::Brown }, { 70, C::Yellow },
+        { 90, C::Violet }, { 110, C::Red }, { 160, C::Green } };
+    SyntheticLine line({ truth.begin() + 1, truth.end() });
+    const LinearRgb lamp { 0.9, 0.6, 0.3 }, beige = BodyReference(BodyPaint::Beige);
+    const LinearRgb lit { 0.3 * beige.r + 0.7, 0.3 * beige.g + 0.7, 0.3 * beige.b + 0.7 };
+    for (int i = 0; i < 54; ++i) {
+        LinearRgb c = beige;
+        if (i < 28)
+            c = lit;
+        else if (i >= 30 && i < 38)
+            c = TypicalColour(C::Brown);
+        line.set(i, times(c, lamp));
+    }
+    const BodySpan body = FindBody(line.profile);
+    if (!body.found)
+        return "no body";
+    const std::vector<BandRun> runs = FindBands(line.profile, body);
+    if (runs.size() != truth.size())
+        return std::to_string(runs.size()) + " bands";
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        if (std::abs(runs[i].begin - truth[i].first) > 1
+            || std::abs(runs[i].end - (truth[i].first + 8)) > 1
+            || nearestPaint(runs[i]) != truth[i].second)
+            return "band " + std::to_string(i) + " at " + std::to_string(runs[i].begin) + " to "
+                + std::to_string(runs[i].end) + " or of another colour";
+    return {};
+}
+
+bool closeCrops()
+{
+    Group group("close crops");
+    group.add("a band on a lit end cap", bandOnALitCap());
+    return group.report();
+}
+
 // A band found where it is and looking like its paint, with a metallic sheen for gold and
 // silver; placed by its centre along the body (0 to 1), a tenth of it wide.
 FoundBand band(BandColor c, double centre)
@@ -1010,10 +1051,10 @@ int main(int argc, char **argv)
     }
     try {
         bool passed = true;
-        for (bool groupPassed :
-            { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(), bandsBalancedAgainstTheBody(),
-                bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(), bodyEnds(),
-                glossyBody(), renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
+        for (bool groupPassed : { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(),
+                 bandsBalancedAgainstTheBody(), bandsAlongTheBody(), direction(), readingChoices(),
+                 whichRunsAreBands(), bodyEnds(), closeCrops(), glossyBody(),
+                 renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
     } catch (const std::exception &error) {
