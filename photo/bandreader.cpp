@@ -34,14 +34,15 @@ namespace {
     // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
     // the body raised to an exponent) and one with a veil of light taken off (a glossy band
     // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
-    // otherwise only where that fits it clearly better.
+    // otherwise only where that fits it clearly better. A harder tone alone costs the more: it
+    // also deepens bands a camera shows strong already, turning a blue body's brown and orange red.
     struct Tone
     {
         double exponent;
         double veil; // of the body's luminance
         double cost;
     };
-    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 1.0 }, { 1.5, 0.0, 2.0 },
+    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 2.5 }, { 1.5, 0.0, 5.0 },
         { 1.25, 0.04, 2.0 }, { 1.0, 0.06, 2.0 } };
     // The bands are also read against the body paints within OtherPaintHue of the body's found
     // one in rg chromaticity (a blue's neighbours, or beige's cream), and against the body as
