@@ -34,14 +34,15 @@ namespace {
     // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
     // the body raised to an exponent) and one with a veil of light taken off (a glossy band
     // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
-    // otherwise only where that fits it clearly better.
+    // otherwise only where that fits it clearly better. A harder tone alone costs the more: it
+    // also deepens bands a camera shows strong already, turning a blue body's brown and orange red.
     struct Tone
     {
         double exponent;
         double veil; // of the body's luminance
         double cost;
     };
-    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 1.0 }, { 1.5, 0.0, 2.0 },
+    constexpr Tone Tones[] = { { 1.0, 0.0, 0.0 }, { 1.25, 0.0, 2.5 }, { 1.5, 0.0, 5.0 },
         { 1.25, 0.04, 2.0 }, { 1.0, 0.06, 2.0 } };
     // The bands are also read against the body paints within OtherPaintHue of the body's found
     // one in rg chromaticity (a blue's neighbours, or beige's cream), and against the body as
@@ -52,6 +53,9 @@ namespace {
     constexpr double SamePaint = 0.01;
     constexpr double OtherPaintHue = 0.25;
     constexpr double OtherPaintCost = 3.0;
+    // Makers' light blues run from sky blue to a cyan nearer green: a blue body is also read as
+    // the found paint with its red and blue this much weaker against its green, at OtherPaintCost.
+    constexpr double GreenerBlue = 0.7;
     // A band's confidence in its paint reaches 63 % where the next paint costs this much more.
     constexpr double PaintMarginScale = 4.0;
     // Three bands with room after them for a tolerance band: a gold or silver one that faded into
@@ -158,6 +162,9 @@ namespace {
         // or worn body looks paler than any paint it is taken for, and balancing it to one
         // turns every band.
         guess(WithLuminanceOf(body.measured, body.daylight));
+        const LinearRgb &d = body.daylight;
+        if (d.b > d.r)
+            guess({ d.r * GreenerBlue, d.g, d.b * GreenerBlue });
         for (const LinearRgb &paint : BodyPaintColours())
             if (ChromaDistance(paint, body.daylight) <= OtherPaintHue)
                 guess(paint);

@@ -240,8 +240,16 @@ namespace {
     constexpr double PastEndReach = 0.05;
     constexpr double PastEndBand = 0.07;
     constexpr double PastEndLongest = 0.2; // a band and its blur into the cap's shade
-    // And it is kept only as wide as this share of the bands on the body.
+    // And it is kept only as wide as this share of the bands on the body, and no wider than
+    // PastEndWidest of them: wider, it is a lead or the ground past a body found without outline.
     constexpr double PastEndWidth = 0.75;
+    constexpr double PastEndWidest = 2.0;
+    // Where no outline was found (a photo cropped close round the body), a band is sought past
+    // the body's solid run too, up to CroppedReach of the body's length, where the line holds
+    // more than CroppedRoom of it there: an end cap with a band on it, lit unlike the middle of
+    // the body, may wear no colour of the body's.
+    constexpr double CroppedReach = 0.2;
+    constexpr double CroppedRoom = 0.1;
 
     // The longest run of samples where the part is as wide as a body, holes of a white or silver
     // band bridged: its first and last sample, first -1 where there is none.
@@ -483,6 +491,14 @@ BodySpan FindBody(const Profile &line)
         body.bandsEnd = bandPastEnd(line, body, from, to, body.end, 1, reach, shortest, longest);
         body.bandsBegin
             = bandPastEnd(line, body, from, to, body.begin - 1, -1, reach, shortest, longest) + 1;
+    } else {
+        const int length = body.end - body.begin;
+        const int reach = static_cast<int>(CroppedReach * length);
+        const int room = static_cast<int>(CroppedRoom * length);
+        if (body.begin > room)
+            body.bandsBegin = std::max(0, body.begin - reach);
+        if (n - body.end > room)
+            body.bandsEnd = std::min(n, body.end + reach);
     }
     body.found = true;
     return body;
@@ -658,6 +674,25 @@ namespace {
         }
     }
 
+    // A glossy body mirrors the lamp along a stripe: there the body looks lighter and paler, its
+    // own colour with the lamp's nearly white light added in every channel, and the light
+    // spreads across it as over metal. Such a sample is the body, not a band, where what it adds
+    // lies within GlossHue of neutral in rg chromaticity and lightens it less than a glint does
+    // (GlossLightest, the samples' own glint limit). A white or silver band on a coloured body
+    // adds the body's complement, far from neutral, or takes light from one channel.
+    constexpr double GlossHue = 0.06;
+    constexpr double GlossLightest = 1.6;
+
+    bool glossLike(const LinearRgb &c, const BodySpan &body)
+    {
+        const LinearRgb &m = body.measured;
+        const LinearRgb added { c.r - m.r, c.g - m.g, c.b - m.b };
+        if (added.r <= 0 || added.g <= 0 || added.b <= 0
+            || Luminance(c) > GlossLightest * Luminance(m))
+            return false;
+        return ChromaDistance(added, { 1, 1, 1 }) < GlossHue;
+    }
+
     // The body beside each sample: the colours beside it on either side, interpolated between
     // them; the sample balanced so that this local body looks as the body's daylight paint.
     Balanced balanceAlongBody(const std::vector<ProfileSample> &profile, const BodySpan &body)
@@ -670,7 +705,7 @@ namespace {
         std::vector<double> sheen;
         for (int i = 0; i < length; ++i) {
             const ProfileSample &s = profile[std::size_t(begin + i)];
-            out.isBody[std::size_t(i)] = bodyLike(s.colour, body);
+            out.isBody[std::size_t(i)] = bodyLike(s.colour, body) || glossLike(s.colour, body);
             if (out.isBody[std::size_t(i)])
                 sheen.push_back(s.sheen);
         }
@@ -680,7 +715,7 @@ namespace {
         for (int i = 0; i < length; ++i) {
             const double over = (profile[std::size_t(begin + i)].sheen + SheenFloor) / bodySheen;
             out.shine[std::size_t(i)] = std::log(over);
-            if (over > MetalOverBody)
+            if (over > MetalOverBody && !glossLike(profile[std::size_t(begin + i)].colour, body))
                 out.isBody[std::size_t(i)] = 0;
         }
         takeLightDips(profile, body, out.isBody);
@@ -953,7 +988,7 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &found)
         runs.push_back(run);
     }
     // A run past an end as wide as a band is one printed against the cap; a narrower one is the
-    // cap's own rim or glint.
+    // cap's own rim or glint, a much wider one a lead or the ground.
     std::vector<int> widths;
     for (const BandRun &run : runs)
         if (!run.pastEnd && !run.faint)
@@ -961,7 +996,10 @@ std::vector<BandRun> FindBands(const Profile &line, const BodySpan &found)
     const double bandWidth = widths.empty() ? 0.0 : medianOf(widths);
     runs.erase(std::remove_if(runs.begin(), runs.end(),
                    [&](const BandRun &run) {
-                       return run.pastEnd && run.end - run.begin < PastEndWidth * bandWidth;
+                       const int width = run.end - run.begin;
+                       return run.pastEnd
+                           && (width < PastEndWidth * bandWidth
+                               || (bandWidth > 0 && width > PastEndWidest * bandWidth));
                    }),
         runs.end());
     std::sort(runs.begin(), runs.end(),

@@ -71,12 +71,12 @@ struct DrawnBand
     double width = 1.0 / 14;
 };
 
-inline constexpr Rgb BeigeBody { 214, 180, 130 };
+inline constexpr Rgb DrawnBeige { 214, 180, 130 };
 
-// A body, beige unless said, with rounded ends and the bands, centred at (cx, cy), at angle
+// A body with rounded ends, beige unless said, and the bands, centred at (cx, cy), at angle
 // degrees, with grey leads of the given length out of both ends.
 inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, double length,
-    double width, double leads, const std::vector<DrawnBand> &bands, Rgb body = BeigeBody)
+    double width, double leads, const std::vector<DrawnBand> &bands, Rgb body = DrawnBeige)
 {
     const double pi = 3.14159265358979323846;
     const double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);

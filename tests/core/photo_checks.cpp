@@ -352,6 +352,47 @@ bool bandsAlongTheBody()
     return group.report();
 }
 
+// A photo cropped close round the body: no outline, the line's first 28 samples an end cap
+// turned to the lamp, paler and lighter than any of the body, a sliver of body colour too short
+// for a solid run, a brown band on the cap from 30 and the body from 38. The band is sought
+// past the body's solid run; the cap and the lead are no bands.
+std::string bandOnALitCap()
+{
+    const std::vector<std::pair<int, BandColor>> truth { { 30, C::Brown }, { 70, C::Yellow },
+        { 90, C::Violet }, { 110, C::Red }, { 160, C::Green } };
+    SyntheticLine line({ truth.begin() + 1, truth.end() });
+    const LinearRgb lamp { 0.9, 0.6, 0.3 }, beige = BodyReference(BodyPaint::Beige);
+    const LinearRgb lit { 0.3 * beige.r + 0.7, 0.3 * beige.g + 0.7, 0.3 * beige.b + 0.7 };
+    for (int i = 0; i < 54; ++i) {
+        LinearRgb c = beige;
+        if (i < 28)
+            c = lit;
+        else if (i >= 30 && i < 38)
+            c = TypicalColour(C::Brown);
+        line.set(i, times(c, lamp));
+    }
+    const BodySpan body = FindBody(line.profile);
+    if (!body.found)
+        return "no body";
+    const std::vector<BandRun> runs = FindBands(line.profile, body);
+    if (runs.size() != truth.size())
+        return std::to_string(runs.size()) + " bands";
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        if (std::abs(runs[i].begin - truth[i].first) > 1
+            || std::abs(runs[i].end - (truth[i].first + 8)) > 1
+            || nearestPaint(runs[i]) != truth[i].second)
+            return "band " + std::to_string(i) + " at " + std::to_string(runs[i].begin) + " to "
+                + std::to_string(runs[i].end) + " or of another colour";
+    return {};
+}
+
+bool closeCrops()
+{
+    Group group("close crops");
+    group.add("a band on a lit end cap", bandOnALitCap());
+    return group.report();
+}
+
 // A band found where it is and looking like its paint, with a metallic sheen for gold and
 // silver; placed by its centre along the body (0 to 1), a tenth of it wide.
 FoundBand band(BandColor c, double centre)
@@ -789,6 +830,47 @@ bool bodyEnds()
     return group.report();
 }
 
+// A light blue body 200 px long and 60 across, its lacquer mirroring the lamp along a broad
+// stripe down its middle over two bands and the body between them: there the body is lighter
+// and paler, and the light spreads across it as over metal. The stripe is the body, not a band.
+bool glossyBody()
+{
+    const Rgb blue { 100, 150, 200 }, lit { 136, 174, 218 }; // lit: 0.12 of white added, linear
+    const Rgb brown { 110, 60, 40 }, black { 30, 30, 30 }, red { 190, 40, 35 },
+        gold { 175, 140, 70 };
+    const std::vector<DrawnBand> bands { { -0.40, brown }, { -0.22, black }, { -0.04, red },
+        { 0.14, red }, { 0.36, gold } };
+    const struct
+    {
+        const char *name;
+        double from, to; // the stripe along the body, in body lengths from its centre
+    } rows[] = {
+        { "no stripe", 1, 1 },
+        { "a stripe over the body and two bands", -0.32, 0.1 },
+    };
+    Group group("a glossy body");
+    for (const auto &row : rows) {
+        Canvas canvas = paper(400, 200);
+        DrawResistor(canvas, 200, 100, 0, 200, 60, 80, bands, blue);
+        // Over the body between the bands, across most of its width.
+        fill(canvas, lit, 200, 100, 200, [&](double x, double y) {
+            const double u = (x - 200) / 200;
+            const bool onBand = std::any_of(bands.begin(), bands.end(),
+                [&](const DrawnBand &b) { return u >= b.from && u <= b.from + b.width; });
+            return u >= row.from && u <= row.to && !onBand && std::abs(y - 100) <= 22;
+        });
+        const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 100 }, { 390, 100 });
+        std::string failure;
+        if (!result.found)
+            failure = "nothing found";
+        else if (result.reading.colors
+            != std::vector<BandColor> { C::Brown, C::Black, C::Red, C::Red, C::Gold })
+            failure = "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+        group.add(row.name, failure);
+    }
+    return group.report();
+}
+
 std::string readPhoto(
     const RenderedPhoto &photo, const PpmImage &image, PixelPoint first, PixelPoint second)
 {
@@ -1006,10 +1088,10 @@ int main(int argc, char **argv)
     }
     try {
         bool passed = true;
-        for (bool groupPassed :
-            { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(), bandsBalancedAgainstTheBody(),
-                bandsAlongTheBody(), direction(), readingChoices(), whichRunsAreBands(), bodyEnds(),
-                renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
+        for (bool groupPassed : { ciede2000(), labOfPrimaries(), bodyPaintFromItsLight(),
+                 bandsBalancedAgainstTheBody(), bandsAlongTheBody(), direction(), readingChoices(),
+                 whichRunsAreBands(), bodyEnds(), closeCrops(), glossyBody(),
+                 renderedPhotos(argv[1]), flatPhotos(), nothingToRead(), longLines() })
             passed = passed && groupPassed;
         return passed ? 0 : 1;
     } catch (const std::exception &error) {
