@@ -68,6 +68,9 @@ constexpr int BandGap = 2;
 // light casts a shadow thrice the body's size): else the body is a dark one, and the blob is
 // all there is.
 constexpr double MinLitShare = 0.25;
+// Pieces of a body up to twice this many cells apart are one blob: wide enough for a band
+// that matches the ground (brown on wood), too narrow to join parts laid apart.
+constexpr int JoinGap = 2;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
@@ -570,6 +573,22 @@ bool banded(const Blob &blob, const Body &body, const Grid &grid, const Contrast
     return false;
 }
 
+// The mask's blobs, those that come within twice JoinGap cells of each other taken as one:
+// a band that matches the ground cuts a body in pieces that the closing does not join, and
+// each piece would be the other's rival.
+std::vector<Blob> joinedBlobs(const std::vector<char> &mask, int width, int height)
+{
+    std::vector<char> grown = mask;
+    for (int i = 0; i < JoinGap; ++i)
+        grown = squareStep(grown, true, width, height);
+    std::vector<Blob> groups = blobsOf(grown, width, height);
+    for (Blob &group : groups)
+        group.cells.erase(std::remove_if(group.cells.begin(), group.cells.end(),
+                              [&](int i) { return !mask[std::size_t(i)]; }),
+            group.cells.end());
+    return groups;
+}
+
 // The line along the one body the mask shows standing alone, if it does.
 PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<char> &standings,
     const Grid &grid, const Contrast &contrast, const RgbImage &image)
@@ -577,7 +596,7 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<ch
     PhotoLineProposal proposal;
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
         return proposal;
-    std::vector<Blob> blobs = blobsOf(mask, grid.width, grid.height);
+    std::vector<Blob> blobs = joinedBlobs(mask, grid.width, grid.height);
     if (blobs.empty())
         return proposal;
     std::sort(blobs.begin(), blobs.end(),

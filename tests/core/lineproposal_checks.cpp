@@ -94,8 +94,8 @@ void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy,
 }
 
 // The line runs along the body's axis and covers the body from end to end.
-std::string alongTheBody(
-    double angle, double length, double leads, bool matLines, std::optional<DrawnShadow> shadow)
+std::string alongTheBody(double angle, double length, double leads, bool matLines,
+    std::optional<DrawnShadow> shadow, bool groundBand)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -106,7 +106,10 @@ std::string alongTheBody(
     const double cx = 330, cy = 250;
     if (shadow)
         drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
-    drawResistor(canvas, cx, cy, angle, length, length / 3, leads);
+    std::vector<DrawnBand> bands = ThreeBands;
+    if (groundBand)
+        bands.push_back({ 0.12, Paper, 1.0 / 11 });
+    DrawResistor(canvas, cx, cy, angle, length, length / 3, leads, bands);
 
     const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
     if (!proposal.proposed)
@@ -134,6 +137,7 @@ bool drawnResistors()
         double angle, length, leads;
         bool matLines;
         std::optional<DrawnShadow> shadow;
+        bool groundBand = false;
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
@@ -151,11 +155,14 @@ bool drawnResistors()
         // no body until it is left out.
         { "a lead's shadow beside it", 10, 120, 60, false,
             DrawnShadow { { 60, 60, 58 }, 1.0, 0.45, 1.2, 0.6 } },
+        // A band the colour of the ground cuts the body in two pieces of much the same size.
+        { "a band that matches the ground", 15, 120, 60, false, {}, true },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
-        group.add(
-            row.name, alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow));
+        group.add(row.name,
+            alongTheBody(
+                row.angle, row.length, row.leads, row.matLines, row.shadow, row.groundBand));
     return group.report();
 }
 
