@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double Pi = 3.14159265358979323846;
+
 // The photo is looked at on a grid of at most this many cells along its longer side: a body
 // a tenth of the photo long is still some thirty cells, and leads, thinner than a cell, fade
 // into the background.
@@ -71,6 +73,14 @@ constexpr double MinLitShare = 0.25;
 // Pieces of a body up to twice this many cells apart are one blob: wide enough for a band
 // that matches the ground (brown on wood), too narrow to join parts laid apart.
 constexpr int JoinGap = 2;
+// The lane of a lit piece is as wide as its cells across its axis but this share at either
+// side: a lead or a speck of glare joined to the piece would widen it onto the shadow.
+constexpr double LaneTrim = 0.1;
+// The lane is taken for the body where it is longer than the lit piece by this factor (less
+// is a cap's shading or a shadow at an end), and turns from its axis by no more than this
+// many degrees (more is a shadow the lane took in after all).
+constexpr double MinLaneGain = 1.15;
+constexpr double MaxLaneTurn = 10;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
@@ -488,6 +498,30 @@ Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
     return body;
 }
 
+// The blob's cells as far across the axis of its largest lit piece as most of that piece
+// reaches: dark bands, shadowy too, cut the lit body in pieces along its axis, and a body taken
+// from one piece alone ends at a band; a shadow cast beside the body stays out of the lane.
+Blob laneOf(const Blob &blob, const Blob &lit, int width)
+{
+    const Axis axis = principalAxis(lit.cells, width);
+    auto across = [&](int i) {
+        return -(i % width + 0.5 - axis.cx) * axis.uy + (i / width + 0.5 - axis.cy) * axis.ux;
+    };
+    std::vector<double> offsets;
+    offsets.reserve(lit.cells.size());
+    for (int i : lit.cells)
+        offsets.push_back(across(i));
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t last = offsets.size() - 1;
+    const double lo = offsets[std::size_t(LaneTrim * last)];
+    const double hi = offsets[last - std::size_t(LaneTrim * last)];
+    Blob lane;
+    for (int i : blob.cells)
+        if (across(i) >= lo && across(i) <= hi)
+            lane.cells.push_back(i);
+    return lane;
+}
+
 // The body without the shadowy cells, where that leaves a body of its own, else the body as
 // found: a shadow cast beside the body would draw its axis aside and stretch it, and one
 // that joins a lead to the body can make the blob no body at all.
@@ -522,8 +556,15 @@ Body withoutShadow(
         return body;
     for (int &i : largest.cells)
         i = (i / boxWidth + y0) * width + i % boxWidth + x0;
-    const Body own = bodyOf(largest, width, height, MinShadowlessFill);
-    return own.bodyLike ? own : body;
+    const Body piece = bodyOf(largest, width, height, MinShadowlessFill);
+    if (!piece.bodyLike)
+        return body;
+    // Where the lane makes the body clearly longer along much the same axis, the piece
+    // ended at a band.
+    const Body lane = bodyOf(laneOf(blob, largest, width), width, height, MinShadowlessFill);
+    const double cosine = std::abs(piece.axis.ux * lane.axis.ux + piece.axis.uy * lane.axis.uy);
+    const bool longer = lane.to - lane.from > MinLaneGain * (piece.to - piece.from);
+    return lane.bodyLike && longer && cosine > std::cos(MaxLaneTurn * Pi / 180) ? lane : piece;
 }
 
 // Cuts the segment a..b to the photo; it always crosses it, running through a body on it.

@@ -95,7 +95,7 @@ void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy,
 
 // The line runs along the body's axis and covers the body from end to end.
 std::string alongTheBody(double angle, double length, double leads, bool matLines,
-    std::optional<DrawnShadow> shadow, bool groundBand)
+    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -107,8 +107,8 @@ std::string alongTheBody(double angle, double length, double leads, bool matLine
     if (shadow)
         drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
     std::vector<DrawnBand> bands = ThreeBands;
-    if (groundBand)
-        bands.push_back({ 0.12, Paper, 1.0 / 11 });
+    if (extraBand)
+        bands.push_back(*extraBand);
     DrawResistor(canvas, cx, cy, angle, length, length / 3, leads, bands);
 
     const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
@@ -137,7 +137,7 @@ bool drawnResistors()
         double angle, length, leads;
         bool matLines;
         std::optional<DrawnShadow> shadow;
-        bool groundBand = false;
+        std::optional<DrawnBand> extraBand = {};
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
@@ -156,13 +156,17 @@ bool drawnResistors()
         { "a lead's shadow beside it", 10, 120, 60, false,
             DrawnShadow { { 60, 60, 58 }, 1.0, 0.45, 1.2, 0.6 } },
         // A band the colour of the ground cuts the body in two pieces of much the same size.
-        { "a band that matches the ground", 15, 120, 60, false, {}, true },
+        { "a band that matches the ground", 15, 120, 60, false, {},
+            DrawnBand { 0.12, Paper, 1.0 / 11 } },
+        // A wide dark band, shadowy to the shadow step, cuts the lit body where it is not
+        // a body's end.
+        { "a wide dark band", -10, 150, 60, false, {}, DrawnBand { 0.1, { 20, 20, 20 }, 1.0 / 8 } },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
         group.add(row.name,
             alongTheBody(
-                row.angle, row.length, row.leads, row.matLines, row.shadow, row.groundBand));
+                row.angle, row.length, row.leads, row.matLines, row.shadow, row.extraBand));
     return group.report();
 }
 
