@@ -61,8 +61,9 @@ constexpr double MaxForegroundShare = 0.25;
 // a user would drag it.
 constexpr double LeadReach = 0.5;
 // Beyond each end of the body, this share of its length must still be photo: a body cut
-// short by the photo, or a band across a photo cropped to the body, is no body alone.
-constexpr double EndRoom = 0.3;
+// short by the photo, or a band across a photo cropped to the body, is no body alone, while
+// a close-up of a body most of the photo long still has room for a stretch of its leads.
+constexpr double EndRoom = 0.2;
 // Shadowy cells are not all shadow, a body's dark bands are such too: the cells left once
 // they go are joined again across gaps up to twice this many cells wide.
 constexpr int BandGap = 2;

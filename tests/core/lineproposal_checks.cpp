@@ -143,6 +143,8 @@ bool drawnResistors()
         { "steep", 70, 120, 60, false, {} },
         { "diagonal, no leads", -35, 150, 0, false, {} },
         { "small", 20, 50, 30, false, {} },
+        // A close-up: the body two thirds of the photo's height, its leads run off the edge.
+        { "most of the photo long", 90, 320, 100, false, {} },
         // The lines of a cutting mat run into the body and join it to one another.
         { "on a cutting mat", 25, 120, 60, true, {} },
         // A hard light's shadow joins the body: the line must not run between the two.
