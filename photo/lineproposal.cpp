@@ -54,6 +54,10 @@ constexpr double MinShadowlessFill = 0.45;
 // Anything else standing out at this share of the body's size makes it no longer clear which
 // part the user means: another resistor, a capacitor, a hand.
 constexpr double RivalShare = 0.35;
+// A blob with this share of its cells within EdgeBand cells of the photo's edge lies along
+// it, and is neither body nor rival however large: a part is never that thin along the edge.
+constexpr int EdgeBand = 3;
+constexpr double MinEdgeShare = 0.7;
 // Where more than this share of the photo differs from its background, the background is not
 // known well enough to say what stands on it.
 constexpr double MaxForegroundShare = 0.25;
@@ -631,6 +635,19 @@ std::vector<Blob> joinedBlobs(const std::vector<char> &mask, int width, int heig
     return groups;
 }
 
+// Whether the blob lies mostly along the photo's edge: the dark corner of a lens, the edge
+// of the sheet the part lies on, no part beside it (a part cut by the edge has most of
+// itself inside).
+bool alongTheEdge(const Blob &blob, const Grid &grid)
+{
+    const auto near = std::count_if(blob.cells.begin(), blob.cells.end(), [&](int i) {
+        const int x = i % grid.width, y = i / grid.width;
+        return x < EdgeBand || y < EdgeBand || x >= grid.width - EdgeBand
+            || y >= grid.height - EdgeBand;
+    });
+    return near >= MinEdgeShare * blob.cells.size();
+}
+
 // The line along the one body the mask shows standing alone, if it does.
 PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<char> &standings,
     const Grid &grid, const Contrast &contrast, const RgbImage &image)
@@ -639,6 +656,9 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<ch
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
         return proposal;
     std::vector<Blob> blobs = joinedBlobs(mask, grid.width, grid.height);
+    blobs.erase(std::remove_if(blobs.begin(), blobs.end(),
+                    [&](const Blob &blob) { return alongTheEdge(blob, grid); }),
+        blobs.end());
     if (blobs.empty())
         return proposal;
     std::sort(blobs.begin(), blobs.end(),

@@ -95,7 +95,7 @@ void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy,
 
 // The line runs along the body's axis and covers the body from end to end.
 std::string alongTheBody(double angle, double length, double leads, bool matLines,
-    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand)
+    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand, bool darkEdge)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -103,6 +103,8 @@ std::string alongTheBody(double angle, double length, double leads, bool matLine
             return std::abs(std::remainder(x - 20, 40)) <= 3.5
                 || std::abs(std::remainder(y - 20, 40)) <= 3.5;
         });
+    if (darkEdge)
+        fill(canvas, { 70, 70, 75 }, 320, 0, 400, [](double, double y) { return y < 9; });
     const double cx = 330, cy = 250;
     if (shadow)
         drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
@@ -138,6 +140,7 @@ bool drawnResistors()
         bool matLines;
         std::optional<DrawnShadow> shadow;
         std::optional<DrawnBand> extraBand = {};
+        bool darkEdge = false;
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
@@ -163,12 +166,14 @@ bool drawnResistors()
         // A wide dark band, shadowy to the shadow step, cuts the lit body where it is not
         // a body's end.
         { "a wide dark band", -10, 150, 60, false, {}, DrawnBand { 0.1, { 20, 20, 20 }, 1.0 / 8 } },
+        // The edge of a dark sheet along the photo's top, thin but as large as the part.
+        { "a dark edge along the photo", 5, 120, 60, false, {}, {}, true },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
         group.add(row.name,
-            alongTheBody(
-                row.angle, row.length, row.leads, row.matLines, row.shadow, row.extraBand));
+            alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow, row.extraBand,
+                row.darkEdge));
     return group.report();
 }
 
