@@ -427,8 +427,11 @@ void bodyStretch(const std::vector<int> &widths, int &first, int &last)
             int j = i;
             while (j < bins && widths[std::size_t(j)] >= level)
                 ++j;
-            if (double(level) * (j - i) > bestArea) {
-                bestArea = double(level) * (j - i);
+            // A run longer than a body of its width can be is a lead, or a lead and the body:
+            // only the length a body could have counts.
+            const double area = level * std::min(double(j - i), MaxElongation * level);
+            if (area > bestArea) {
+                bestArea = area;
                 width = level;
                 at = i;
             }

@@ -95,7 +95,8 @@ void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy,
 
 // The line runs along the body's axis and covers the body from end to end.
 std::string alongTheBody(double angle, double length, double leads, bool matLines,
-    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand, bool darkEdge)
+    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand, bool darkEdge,
+    double leadWidth)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -108,6 +109,13 @@ std::string alongTheBody(double angle, double length, double leads, bool matLine
     const double cx = 330, cy = 250;
     if (shadow)
         drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
+    if (leadWidth > 0) {
+        const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
+        fill(canvas, { 90, 90, 90 }, cx, cy, length / 2 + leads, [&](double x, double y) {
+            return std::abs((x - cx) * c + (y - cy) * s) <= length / 2 + leads
+                && std::abs((y - cy) * c - (x - cx) * s) <= leadWidth / 2;
+        });
+    }
     std::vector<DrawnBand> bands = ThreeBands;
     if (extraBand)
         bands.push_back(*extraBand);
@@ -141,6 +149,7 @@ bool drawnResistors()
         std::optional<DrawnShadow> shadow;
         std::optional<DrawnBand> extraBand = {};
         bool darkEdge = false;
+        double leadWidth = 0; // dark leads this wide drawn under the thin ones
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
@@ -168,12 +177,15 @@ bool drawnResistors()
         { "a wide dark band", -10, 150, 60, false, {}, DrawnBand { 0.1, { 20, 20, 20 }, 1.0 / 8 } },
         // The edge of a dark sheet along the photo's top, thin but as large as the part.
         { "a dark edge along the photo", 5, 120, 60, false, {}, {}, true },
+        // Leads thick enough to stay in the blob and long enough to hold more of it than the
+        // body: a lead is no body however long.
+        { "thick long leads", 0, 120, 300, false, {}, {}, false, 18 },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
         group.add(row.name,
             alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow, row.extraBand,
-                row.darkEdge));
+                row.darkEdge, row.leadWidth));
     return group.report();
 }
 
