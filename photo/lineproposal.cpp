@@ -51,9 +51,10 @@ constexpr double MinFill = 0.6;
 // A body without its shadow is ragged where its shaded side went with the shadow: it need
 // fill three quarters as much.
 constexpr double MinShadowlessFill = 0.45;
-// Anything else standing out at this share of the body's size makes it no longer clear which
-// part the user means: another resistor, a capacitor, a hand.
-constexpr double RivalShare = 0.35;
+// Anything else standing out at this share of the body's blob makes it no longer clear which
+// part the user means: another resistor, a capacitor, a hand. The blob has its leads and
+// shadow, a small part far away less of them: a part a third the size is a rival.
+constexpr double RivalShare = 0.3;
 // A blob with this share of its cells within EdgeBand cells of the photo's edge lies along
 // it, and is neither body nor rival however large: a part is never that thin along the edge.
 constexpr int EdgeBand = 3;

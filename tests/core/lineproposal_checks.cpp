@@ -217,6 +217,11 @@ bool nothingProposed(const std::string &data)
     drawResistor(two, 200, 150, 10, 120, 40, 50);
     drawResistor(two, 420, 340, -20, 120, 40, 50);
     check("two resistors", two);
+    // A second part a third the size of the first, leads and all, is still a second part.
+    Canvas smaller = paper(640, 480);
+    drawResistor(smaller, 220, 150, 10, 120, 40, 50);
+    drawResistor(smaller, 420, 360, -20, 70, 24, 30);
+    check("a second, smaller resistor", smaller);
     Canvas cut = paper(640, 480);
     drawResistor(cut, 40, 240, 0, 160, 50, 40);
     check("a body cut by the edge", cut);
