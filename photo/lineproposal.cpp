@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double Pi = 3.14159265358979323846;
+
 // The photo is looked at on a grid of at most this many cells along its longer side: a body
 // a tenth of the photo long is still some thirty cells, and leads, thinner than a cell, fade
 // into the background.
@@ -49,9 +51,14 @@ constexpr double MinFill = 0.6;
 // A body without its shadow is ragged where its shaded side went with the shadow: it need
 // fill three quarters as much.
 constexpr double MinShadowlessFill = 0.45;
-// Anything else standing out at this share of the body's size makes it no longer clear which
-// part the user means: another resistor, a capacitor, a hand.
-constexpr double RivalShare = 0.35;
+// Anything else standing out at this share of the body's blob makes it no longer clear which
+// part the user means: another resistor, a capacitor, a hand. The blob has its leads and
+// shadow, a small part far away less of them: a part a third the size is a rival.
+constexpr double RivalShare = 0.3;
+// A blob with this share of its cells within EdgeBand cells of the photo's edge lies along
+// it, and is neither body nor rival however large: a part is never that thin along the edge.
+constexpr int EdgeBand = 3;
+constexpr double MinEdgeShare = 0.7;
 // Where more than this share of the photo differs from its background, the background is not
 // known well enough to say what stands on it.
 constexpr double MaxForegroundShare = 0.25;
@@ -59,8 +66,9 @@ constexpr double MaxForegroundShare = 0.25;
 // a user would drag it.
 constexpr double LeadReach = 0.5;
 // Beyond each end of the body, this share of its length must still be photo: a body cut
-// short by the photo, or a band across a photo cropped to the body, is no body alone.
-constexpr double EndRoom = 0.3;
+// short by the photo, or a band across a photo cropped to the body, is no body alone, while
+// a close-up of a body most of the photo long still has room for a stretch of its leads.
+constexpr double EndRoom = 0.2;
 // Shadowy cells are not all shadow, a body's dark bands are such too: the cells left once
 // they go are joined again across gaps up to twice this many cells wide.
 constexpr int BandGap = 2;
@@ -68,6 +76,17 @@ constexpr int BandGap = 2;
 // light casts a shadow thrice the body's size): else the body is a dark one, and the blob is
 // all there is.
 constexpr double MinLitShare = 0.25;
+// Pieces of a body up to twice this many cells apart are one blob: wide enough for a band
+// that matches the ground (brown on wood), too narrow to join parts laid apart.
+constexpr int JoinGap = 2;
+// The lane of a lit piece is as wide as its cells across its axis but this share at either
+// side: a lead or a speck of glare joined to the piece would widen it onto the shadow.
+constexpr double LaneTrim = 0.1;
+// The lane is taken for the body where it is longer than the lit piece by this factor (less
+// is a cap's shading or a shadow at an end), and turns from its axis by no more than this
+// many degrees (more is a shadow the lane took in after all).
+constexpr double MinLaneGain = 1.15;
+constexpr double MaxLaneTurn = 10;
 // The widest opening tried, in cells.
 constexpr int MaxOpening = 2;
 // The photo-wide medians take every this many cells: plenty for a median, at a fraction of
@@ -409,8 +428,11 @@ void bodyStretch(const std::vector<int> &widths, int &first, int &last)
             int j = i;
             while (j < bins && widths[std::size_t(j)] >= level)
                 ++j;
-            if (double(level) * (j - i) > bestArea) {
-                bestArea = double(level) * (j - i);
+            // A run longer than a body of its width can be is a lead, or a lead and the body:
+            // only the length a body could have counts.
+            const double area = level * std::min(double(j - i), MaxElongation * level);
+            if (area > bestArea) {
+                bestArea = area;
                 width = level;
                 at = i;
             }
@@ -485,6 +507,30 @@ Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
     return body;
 }
 
+// The blob's cells as far across the axis of its largest lit piece as most of that piece
+// reaches: dark bands, shadowy too, cut the lit body in pieces along its axis, and a body taken
+// from one piece alone ends at a band; a shadow cast beside the body stays out of the lane.
+Blob laneOf(const Blob &blob, const Blob &lit, int width)
+{
+    const Axis axis = principalAxis(lit.cells, width);
+    auto across = [&](int i) {
+        return -(i % width + 0.5 - axis.cx) * axis.uy + (i / width + 0.5 - axis.cy) * axis.ux;
+    };
+    std::vector<double> offsets;
+    offsets.reserve(lit.cells.size());
+    for (int i : lit.cells)
+        offsets.push_back(across(i));
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t last = offsets.size() - 1;
+    const double lo = offsets[std::size_t(LaneTrim * last)];
+    const double hi = offsets[last - std::size_t(LaneTrim * last)];
+    Blob lane;
+    for (int i : blob.cells)
+        if (across(i) >= lo && across(i) <= hi)
+            lane.cells.push_back(i);
+    return lane;
+}
+
 // The body without the shadowy cells, where that leaves a body of its own, else the body as
 // found: a shadow cast beside the body would draw its axis aside and stretch it, and one
 // that joins a lead to the body can make the blob no body at all.
@@ -519,8 +565,15 @@ Body withoutShadow(
         return body;
     for (int &i : largest.cells)
         i = (i / boxWidth + y0) * width + i % boxWidth + x0;
-    const Body own = bodyOf(largest, width, height, MinShadowlessFill);
-    return own.bodyLike ? own : body;
+    const Body piece = bodyOf(largest, width, height, MinShadowlessFill);
+    if (!piece.bodyLike)
+        return body;
+    // Where the lane makes the body clearly longer along much the same axis, the piece
+    // ended at a band.
+    const Body lane = bodyOf(laneOf(blob, largest, width), width, height, MinShadowlessFill);
+    const double cosine = std::abs(piece.axis.ux * lane.axis.ux + piece.axis.uy * lane.axis.uy);
+    const bool longer = lane.to - lane.from > MinLaneGain * (piece.to - piece.from);
+    return lane.bodyLike && longer && cosine > std::cos(MaxLaneTurn * Pi / 180) ? lane : piece;
 }
 
 // Cuts the segment a..b to the photo; it always crosses it, running through a body on it.
@@ -570,6 +623,35 @@ bool banded(const Blob &blob, const Body &body, const Grid &grid, const Contrast
     return false;
 }
 
+// The mask's blobs, those that come within twice JoinGap cells of each other taken as one:
+// a band that matches the ground cuts a body in pieces that the closing does not join, and
+// each piece would be the other's rival.
+std::vector<Blob> joinedBlobs(const std::vector<char> &mask, int width, int height)
+{
+    std::vector<char> grown = mask;
+    for (int i = 0; i < JoinGap; ++i)
+        grown = squareStep(grown, true, width, height);
+    std::vector<Blob> groups = blobsOf(grown, width, height);
+    for (Blob &group : groups)
+        group.cells.erase(std::remove_if(group.cells.begin(), group.cells.end(),
+                              [&](int i) { return !mask[std::size_t(i)]; }),
+            group.cells.end());
+    return groups;
+}
+
+// Whether the blob lies mostly along the photo's edge: the dark corner of a lens, the edge
+// of the sheet the part lies on, no part beside it (a part cut by the edge has most of
+// itself inside).
+bool alongTheEdge(const Blob &blob, const Grid &grid)
+{
+    const auto near = std::count_if(blob.cells.begin(), blob.cells.end(), [&](int i) {
+        const int x = i % grid.width, y = i / grid.width;
+        return x < EdgeBand || y < EdgeBand || x >= grid.width - EdgeBand
+            || y >= grid.height - EdgeBand;
+    });
+    return near >= MinEdgeShare * blob.cells.size();
+}
+
 // The line along the one body the mask shows standing alone, if it does.
 PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<char> &standings,
     const Grid &grid, const Contrast &contrast, const RgbImage &image)
@@ -577,7 +659,10 @@ PhotoLineProposal proposalOn(const std::vector<char> &mask, const std::vector<ch
     PhotoLineProposal proposal;
     if (std::count(mask.begin(), mask.end(), 1) > MaxForegroundShare * mask.size())
         return proposal;
-    std::vector<Blob> blobs = blobsOf(mask, grid.width, grid.height);
+    std::vector<Blob> blobs = joinedBlobs(mask, grid.width, grid.height);
+    blobs.erase(std::remove_if(blobs.begin(), blobs.end(),
+                    [&](const Blob &blob) { return alongTheEdge(blob, grid); }),
+        blobs.end());
     if (blobs.empty())
         return proposal;
     std::sort(blobs.begin(), blobs.end(),

@@ -94,8 +94,9 @@ void drawShadow(Canvas &canvas, const DrawnShadow &shadow, double cx, double cy,
 }
 
 // The line runs along the body's axis and covers the body from end to end.
-std::string alongTheBody(
-    double angle, double length, double leads, bool matLines, std::optional<DrawnShadow> shadow)
+std::string alongTheBody(double angle, double length, double leads, bool matLines,
+    std::optional<DrawnShadow> shadow, std::optional<DrawnBand> extraBand, bool darkEdge,
+    double leadWidth)
 {
     Canvas canvas = paper(640, 480, matLines ? Rgb { 40, 90, 60 } : Paper);
     if (matLines)
@@ -103,10 +104,22 @@ std::string alongTheBody(
             return std::abs(std::remainder(x - 20, 40)) <= 3.5
                 || std::abs(std::remainder(y - 20, 40)) <= 3.5;
         });
+    if (darkEdge)
+        fill(canvas, { 70, 70, 75 }, 320, 0, 400, [](double, double y) { return y < 9; });
     const double cx = 330, cy = 250;
     if (shadow)
         drawShadow(canvas, *shadow, cx, cy, angle, length, length / 3);
-    drawResistor(canvas, cx, cy, angle, length, length / 3, leads);
+    if (leadWidth > 0) {
+        const double c = std::cos(angle * Pi / 180), s = std::sin(angle * Pi / 180);
+        fill(canvas, { 90, 90, 90 }, cx, cy, length / 2 + leads, [&](double x, double y) {
+            return std::abs((x - cx) * c + (y - cy) * s) <= length / 2 + leads
+                && std::abs((y - cy) * c - (x - cx) * s) <= leadWidth / 2;
+        });
+    }
+    std::vector<DrawnBand> bands = ThreeBands;
+    if (extraBand)
+        bands.push_back(*extraBand);
+    DrawResistor(canvas, cx, cy, angle, length, length / 3, leads, bands);
 
     const PhotoLineProposal proposal = ProposePhotoLine(canvas.image());
     if (!proposal.proposed)
@@ -134,11 +147,16 @@ bool drawnResistors()
         double angle, length, leads;
         bool matLines;
         std::optional<DrawnShadow> shadow;
+        std::optional<DrawnBand> extraBand = {};
+        bool darkEdge = false;
+        double leadWidth = 0; // dark leads this wide drawn under the thin ones
     } rows[] = {
         { "level, with leads", 0, 120, 60, false, {} },
         { "steep", 70, 120, 60, false, {} },
         { "diagonal, no leads", -35, 150, 0, false, {} },
         { "small", 20, 50, 30, false, {} },
+        // A close-up: the body two thirds of the photo's height, its leads run off the edge.
+        { "most of the photo long", 90, 320, 100, false, {} },
         // The lines of a cutting mat run into the body and join it to one another.
         { "on a cutting mat", 25, 120, 60, true, {} },
         // A hard light's shadow joins the body: the line must not run between the two.
@@ -151,11 +169,23 @@ bool drawnResistors()
         // no body until it is left out.
         { "a lead's shadow beside it", 10, 120, 60, false,
             DrawnShadow { { 60, 60, 58 }, 1.0, 0.45, 1.2, 0.6 } },
+        // A band the colour of the ground cuts the body in two pieces of much the same size.
+        { "a band that matches the ground", 15, 120, 60, false, {},
+            DrawnBand { 0.12, Paper, 1.0 / 11 } },
+        // A wide dark band, shadowy to the shadow step, cuts the lit body where it is not
+        // a body's end.
+        { "a wide dark band", -10, 150, 60, false, {}, DrawnBand { 0.1, { 20, 20, 20 }, 1.0 / 8 } },
+        // The edge of a dark sheet along the photo's top, thin but as large as the part.
+        { "a dark edge along the photo", 5, 120, 60, false, {}, {}, true },
+        // Leads thick enough to stay in the blob and long enough to hold more of it than the
+        // body: a lead is no body however long.
+        { "thick long leads", 0, 120, 300, false, {}, {}, false, 18 },
     };
     Group group("proposed along drawn resistors");
     for (const auto &row : rows)
-        group.add(
-            row.name, alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow));
+        group.add(row.name,
+            alongTheBody(row.angle, row.length, row.leads, row.matLines, row.shadow, row.extraBand,
+                row.darkEdge, row.leadWidth));
     return group.report();
 }
 
@@ -187,6 +217,11 @@ bool nothingProposed(const std::string &data)
     drawResistor(two, 200, 150, 10, 120, 40, 50);
     drawResistor(two, 420, 340, -20, 120, 40, 50);
     check("two resistors", two);
+    // A second part a third the size of the first, leads and all, is still a second part.
+    Canvas smaller = paper(640, 480);
+    drawResistor(smaller, 220, 150, 10, 120, 40, 50);
+    drawResistor(smaller, 420, 360, -20, 70, 24, 30);
+    check("a second, smaller resistor", smaller);
     Canvas cut = paper(640, 480);
     drawResistor(cut, 40, 240, 0, 160, 50, 40);
     check("a body cut by the edge", cut);
