@@ -381,6 +381,17 @@ struct Axis
     double ux = 1, uy = 0; // unit along
 };
 
+// Cell i's place along the axis and across it, from its centre, in cells.
+double alongAxis(int i, int width, const Axis &a)
+{
+    return (i % width + 0.5 - a.cx) * a.ux + (i / width + 0.5 - a.cy) * a.uy;
+}
+
+double acrossAxis(int i, int width, const Axis &a)
+{
+    return -(i % width + 0.5 - a.cx) * a.uy + (i / width + 0.5 - a.cy) * a.ux;
+}
+
 Axis principalAxis(const std::vector<int> &cells, int width)
 {
     double sx = 0, sy = 0;
@@ -462,30 +473,28 @@ Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
     if (int(blob.cells.size()) < MinBodyCells)
         return body;
     const Axis axis = principalAxis(blob.cells, width);
-    auto along = [&](int i, const Axis &a) {
-        return (i % width + 0.5 - a.cx) * a.ux + (i / width + 0.5 - a.cy) * a.uy;
-    };
-    auto across = [&](int i, const Axis &a) {
-        return -(i % width + 0.5 - a.cx) * a.uy + (i / width + 0.5 - a.cy) * a.ux;
-    };
+    std::vector<double> along;
+    along.reserve(blob.cells.size());
     double lo = 0, hi = 0;
     for (int i : blob.cells) {
-        lo = std::min(lo, along(i, axis));
-        hi = std::max(hi, along(i, axis));
+        along.push_back(alongAxis(i, width, axis));
+        lo = std::min(lo, along.back());
+        hi = std::max(hi, along.back());
     }
     // Cells a unit of length along the axis: the blob's width there.
     const int bins = int(hi - lo) + 1;
+    const auto binOf = [&](std::size_t k) { return std::min(bins - 1, int(along[k] - lo)); };
     std::vector<int> count(static_cast<std::size_t>(bins));
-    for (int i : blob.cells)
-        ++count[std::size_t(std::min(bins - 1, int(along(i, axis) - lo)))];
+    for (std::size_t k = 0; k < along.size(); ++k)
+        ++count[std::size_t(binOf(k))];
     int first = 0, last = 0;
     bodyStretch(count, first, last);
 
     std::vector<int> kept;
-    for (int i : blob.cells) {
-        const int bin = std::min(bins - 1, int(along(i, axis) - lo));
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        const int bin = binOf(k);
         if (bin >= first && bin <= last)
-            kept.push_back(i);
+            kept.push_back(blob.cells[k]);
     }
     body.axis = principalAxis(kept, width);
     double minAcross = 0, maxAcross = 0;
@@ -493,7 +502,7 @@ Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
         const int x = i % width, y = i / width;
         body.touchesEdge
             = body.touchesEdge || x == 0 || y == 0 || x == width - 1 || y == height - 1;
-        const double u = along(i, body.axis), v = across(i, body.axis);
+        const double u = alongAxis(i, width, body.axis), v = acrossAxis(i, width, body.axis);
         body.from = std::min(body.from, u);
         body.to = std::max(body.to, u);
         minAcross = std::min(minAcross, v);
@@ -513,21 +522,20 @@ Body bodyOf(const Blob &blob, int width, int height, double minFill = MinFill)
 Blob laneOf(const Blob &blob, const Blob &lit, int width)
 {
     const Axis axis = principalAxis(lit.cells, width);
-    auto across = [&](int i) {
-        return -(i % width + 0.5 - axis.cx) * axis.uy + (i / width + 0.5 - axis.cy) * axis.ux;
-    };
     std::vector<double> offsets;
     offsets.reserve(lit.cells.size());
     for (int i : lit.cells)
-        offsets.push_back(across(i));
+        offsets.push_back(acrossAxis(i, width, axis));
     std::sort(offsets.begin(), offsets.end());
     const std::size_t last = offsets.size() - 1;
     const double lo = offsets[std::size_t(LaneTrim * last)];
     const double hi = offsets[last - std::size_t(LaneTrim * last)];
     Blob lane;
-    for (int i : blob.cells)
-        if (across(i) >= lo && across(i) <= hi)
+    for (int i : blob.cells) {
+        const double v = acrossAxis(i, width, axis);
+        if (v >= lo && v <= hi)
             lane.cells.push_back(i);
+    }
     return lane;
 }
 
@@ -600,9 +608,7 @@ bool banded(const Blob &blob, const Body &body, const Grid &grid, const Contrast
     std::vector<std::vector<const Cell *>> bins(static_cast<std::size_t>(length));
     std::vector<const Cell *> all;
     for (int i : blob.cells) {
-        const double u = (i % grid.width + 0.5 - body.axis.cx) * body.axis.ux
-            + (i / grid.width + 0.5 - body.axis.cy) * body.axis.uy;
-        const int bin = int(u - body.from);
+        const int bin = int(alongAxis(i, grid.width, body.axis) - body.from);
         if (bin < 0 || bin >= length)
             continue;
         bins[std::size_t(bin)].push_back(&grid.cells[std::size_t(i)]);

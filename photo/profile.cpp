@@ -703,9 +703,11 @@ namespace {
         Balanced out;
         out.isBody.resize(static_cast<std::size_t>(length));
         std::vector<double> sheen;
+        std::vector<char> gloss(std::size_t(length), 0);
         for (int i = 0; i < length; ++i) {
             const ProfileSample &s = profile[std::size_t(begin + i)];
-            out.isBody[std::size_t(i)] = bodyLike(s.colour, body) || glossLike(s.colour, body);
+            gloss[std::size_t(i)] = glossLike(s.colour, body);
+            out.isBody[std::size_t(i)] = bodyLike(s.colour, body) || gloss[std::size_t(i)];
             if (out.isBody[std::size_t(i)])
                 sheen.push_back(s.sheen);
         }
@@ -715,7 +717,7 @@ namespace {
         for (int i = 0; i < length; ++i) {
             const double over = (profile[std::size_t(begin + i)].sheen + SheenFloor) / bodySheen;
             out.shine[std::size_t(i)] = std::log(over);
-            if (over > MetalOverBody && !glossLike(profile[std::size_t(begin + i)].colour, body))
+            if (over > MetalOverBody && !gloss[std::size_t(i)])
                 out.isBody[std::size_t(i)] = 0;
         }
         takeLightDips(profile, body, out.isBody);

@@ -187,6 +187,11 @@ namespace {
         std::vector<double> nearSides; // each column's reach from the line on its nearer side
     };
 
+    bool lineWellInside(const Outline &outline)
+    {
+        return outline.lineHalfWidth >= InsideLine * outline.width / 2;
+    }
+
     // The coarse grid around the line, column by column along it; each cell's mean colour where
     // it lies in the photo.
     struct Grid
@@ -577,7 +582,7 @@ namespace {
             // A line well inside the body is kept, sampled as far as the part reaches on its nearer
             // side: a shadow along one side widens the outline and would draw the axis into it.
             // A line near an edge moves to the outline's axis.
-            const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
+            const bool inside = lineWellInside(outline);
             strip.halfWidth = SampledWidth * (inside ? outline.lineHalfWidth : outline.width / 2);
             strip.offset = inside ? 0 : outline.offset;
             strip.slope = inside ? 0 : outline.slope;
@@ -600,7 +605,7 @@ namespace {
     // would no longer look as wide.
     bool wideAt(const Outline &outline, double u, double outlineStep)
     {
-        const bool inside = outline.lineHalfWidth >= InsideLine * outline.width / 2;
+        const bool inside = lineWellInside(outline);
         const std::vector<double> &widths = inside ? outline.nearSides : outline.widths;
         const double body = inside ? outline.lineHalfWidth : outline.width;
         const double at = u / outlineStep;
