@@ -134,6 +134,18 @@ void PhotoForm::setResult(const PhotoResult &result, std::string_view decimalSep
 // went unseen by its place in the proposal, the other reading being the one without it.
 void PhotoForm::offerDoubt(const BandDoubt &doubt, std::string_view decimalSeparator)
 {
+    // The tolerance band added is the last band read, beyond those found.
+    if (doubt.addsUnseen) {
+        if (doubt.reading.colors.size() != m_result.bands.size() + 1)
+            return;
+        offer("С полосой " + std::to_string(doubt.reading.colors.size()) + " — "
+                + std::string(tableColor(doubt.reading.colors.back()).name),
+            doubt.reading, decimalSeparator);
+        m_choices.back().addsUnseen = true;
+        m_choices.back().unseenFrom = doubt.from;
+        m_choices.back().unseenTo = doubt.to;
+        return;
+    }
     const int place = placeOf(doubt.band, doubt.reading);
     const int unseenPlace = placeOf(doubt.band, m_result.reading);
     if (!isSeen(doubt.band) && unseenPlace >= 0 && place < 0)
@@ -164,9 +176,17 @@ void PhotoForm::offer(const std::string &title, const PhotoReading &reading,
 // otherwise than the proposal, else the most doubtful.
 int PhotoForm::doubtfulBand() const
 {
-    if (m_chosen >= 0 && m_choices[std::size_t(m_chosen)].doubtfulBand >= 0)
-        return m_choices[std::size_t(m_chosen)].doubtfulBand;
-    return m_result.doubts.empty() ? -1 : m_result.doubts.front().band;
+    if (m_chosen >= 0) {
+        const PhotoChoice &choice = m_choices[std::size_t(m_chosen)];
+        if (choice.doubtfulBand >= 0)
+            return choice.doubtfulBand;
+        if (choice.addsUnseen)
+            return -1; // the band in doubt is the one it adds
+    }
+    for (const BandDoubt &doubt : m_result.doubts)
+        if (doubt.band >= 0)
+            return doubt.band;
+    return -1;
 }
 
 bool PhotoForm::isSeen(int index) const
@@ -229,7 +249,17 @@ std::string PhotoForm::status() const
     const int number = doubtful < 0 || m_chosen < 0
         ? 0
         : placeOf(doubtful, m_choices[std::size_t(m_chosen)].reading) + 1;
-    if (!m_result.sure && number == 0)
+    const PhotoChoice *chosen = m_chosen >= 0 ? &m_choices[std::size_t(m_chosen)] : nullptr;
+    // Three bands read as three, the likeliest doubt is a tolerance band that went unseen.
+    const bool toleranceMayBeUnseen = chosen && chosen->doubtfulBand < 0 && !chosen->addsUnseen
+        && !m_result.doubts.empty() && m_result.doubts.front().addsUnseen;
+    if (!m_result.sure && chosen && chosen->addsUnseen)
+        status += " Не уверен: полоса " + std::to_string(chosen->reading.colors.size())
+            + " не видна, сверьте с фото допуск и направление чтения.";
+    else if (!m_result.sure && toleranceMayBeUnseen)
+        status += " Не уверен: полоса допуска может быть не видна, сверьте с фото допуск и "
+                  "направление чтения.";
+    else if (!m_result.sure && number == 0)
         status += " Не уверен: сверьте с фото направление чтения.";
     else if (!m_result.sure && !isSeen(doubtful))
         status += " Не уверен: полоса " + std::to_string(number)
@@ -264,6 +294,18 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
         item.paint = tableColor(color).paint;
         item.from = band.from;
         item.to = band.to;
+        shown.push_back(std::move(item));
+    }
+    const PhotoChoice &choice = m_choices[std::size_t(m_chosen)];
+    if (choice.addsUnseen) {
+        PhotoBandShown item;
+        item.number = int(shown.size()) + 1;
+        item.doubtful = !m_result.sure;
+        item.seen = false;
+        item.line = bandLine(item.number, tableColor(reading.colors.back()).name, 0, false, false);
+        item.paint = tableColor(reading.colors.back()).paint;
+        item.from = choice.unseenFrom;
+        item.to = choice.unseenTo;
         shown.push_back(std::move(item));
     }
     return shown;

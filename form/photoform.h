@@ -39,6 +39,10 @@ struct PhotoChoice
     std::string details; // "4 полосы, с начала линии: Зеленый, Коричневый, Красный, Золотой"
     PhotoReading reading;
     int doubtfulBand = -1; // the band it reads otherwise than the proposal, if it is one
+    // Or the tolerance band it adds where none was seen, and where that would lie on the line.
+    bool addsUnseen = false;
+    double unseenFrom = 0;
+    double unseenTo = 0;
     std::string text() const { return title + '\n' + details; } // one control's two lines
 };
 

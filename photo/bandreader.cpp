@@ -233,6 +233,10 @@ namespace {
         std::vector<int> kept; // the runs read as its bands
         int unseen = -1; // which of bands went unseen, if one did
         ReadingChoice seenOnly; // then, the choice of reading the others alone
+        // Where three seen bands are the best, the cheapest reading of them with a tolerance
+        // band that went unseen, and that band.
+        ReadingChoice withUnseen;
+        FoundBand addedBand;
         double total = INFINITY; // its reading's cost with what the runs left out cost
         double runnerUp = INFINITY; // that total for the cheapest choice that reads otherwise
     };
@@ -254,6 +258,7 @@ namespace {
             choice.bands = bands;
             choice.kept = kept;
             choice.unseen = unseen;
+            choice.withUnseen = {};
         } else if (otherwise) {
             choice.runnerUp = std::min(choice.runnerUp, total);
         }
@@ -261,18 +266,24 @@ namespace {
     }
 
     // The tolerance band three bands would have if it went unseen, beyond the last of them in the
-    // line's order (forward) or before the first; false where the body has no room for it.
+    // line's order (forward) or before the first; false where the body has no room for it. Only
+    // offered, not weighed against what was seen, it may stand closer: as far out as the body
+    // leaves room, past the bands.
     bool unseenTolerance(const std::vector<FoundBand> &three, bool forward, double bodyFrom,
-        double bodyTo, FoundBand &unseen)
+        double bodyTo, FoundBand &unseen, bool closer = false)
     {
         const FoundBand &a = three[0], &b = three[1], &c = three[2];
         const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
         const double gap = std::max(
             UnseenGapInWidths * width, UnseenGapInGaps * ((b.from - a.to) + (c.from - b.to)) / 2);
+        const double lowest = bodyFrom + UnseenInside * width;
+        const double highest = bodyTo - UnseenInside * width - width;
         unseen.from = forward ? c.to + gap : a.from - gap - width;
+        if (closer)
+            unseen.from = forward ? std::min(unseen.from, highest) : std::max(unseen.from, lowest);
         unseen.to = unseen.from + width;
-        if (unseen.from < bodyFrom + UnseenInside * width
-            || unseen.to > bodyTo - UnseenInside * width)
+        if (unseen.from < lowest || unseen.from > highest || (forward && unseen.from < c.to)
+            || (!forward && unseen.to > a.from))
             return false;
         unseen.distances.fill(UnseenOther);
         unseen.distances[std::size_t(BandColor::Gold)] = UnseenTolerance;
@@ -299,9 +310,13 @@ namespace {
         std::vector<FoundBand> bands;
         for (const int k : kept)
             bands.push_back(c.bands[std::size_t(k)]);
+        const double beforeSeen = choice.total;
         const ReadingChoice seen = weighBands(bands, kept, -1, dropped, bodyFrom, bodyTo, choice);
         if (bands.size() != 3 || !seen.found)
             return;
+        const double seenTotal = choice.total < beforeSeen ? choice.total : NAN;
+        ReadingChoice cheapest;
+        FoundBand cheapestBand;
         for (const bool forward : { true, false }) {
             FoundBand unseen;
             if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
@@ -312,6 +327,26 @@ namespace {
             weighBands(four, kept, forward ? 3 : 0, dropped, bodyFrom, bodyTo, choice);
             if (choice.total < before)
                 choice.seenOnly = seen;
+        }
+        if (choice.total != seenTotal)
+            return;
+        // The three seen bands stay the best: their reading with an unseen tolerance band is
+        // a doubt.
+        for (const bool forward : { true, false }) {
+            FoundBand unseen;
+            if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen, true))
+                continue;
+            std::vector<FoundBand> four = bands;
+            four.insert(forward ? four.end() : four.begin(), unseen);
+            const ReadingChoice read = ChooseReading(four, bodyFrom, bodyTo);
+            if (read.found && (!cheapest.found || read.reading.cost < cheapest.reading.cost)) {
+                cheapest = read;
+                cheapestBand = unseen;
+            }
+        }
+        if (cheapest.found) {
+            choice.withUnseen = cheapest;
+            choice.addedBand = cheapestBand;
         }
     }
 
@@ -447,6 +482,14 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
         std::vector<BandDoubt> doubts { { choice.unseen, choice.seenOnly.reading } };
         for (const BandDoubt &d : result.doubts)
             if (doubts.size() < MostDoubts && d.band != choice.unseen)
+                doubts.push_back(d);
+        result.doubts = std::move(doubts);
+    } else if (choice.withUnseen.found) {
+        BandDoubt added { -1, choice.withUnseen.reading, true, choice.addedBand.from,
+            choice.addedBand.to };
+        std::vector<BandDoubt> doubts { added };
+        for (const BandDoubt &d : result.doubts)
+            if (doubts.size() < MostDoubts)
                 doubts.push_back(d);
         result.doubts = std::move(doubts);
     }

@@ -79,6 +79,11 @@ struct BandDoubt
 {
     int band = -1; // an index into the bands, in the line's order
     PhotoReading reading;
+    // Or a three-band proposal read with a tolerance band where none stands out (band is -1):
+    // a gold band on a tan body is often all but invisible. It would lie at [from, to).
+    bool addsUnseen = false;
+    double from = 0;
+    double to = 0;
 };
 
 // The likeliest reading of the bands found, how sure it is, and the readings to offer beside

@@ -131,6 +131,8 @@ private slots:
     void sureReadingOffersItAlone();
     void unseenBandIsOfferedLeftOut_data();
     void unseenBandIsOfferedLeftOut();
+    void unseenToleranceIsOfferedAdded_data();
+    void unseenToleranceIsOfferedAdded();
     void openingProposesALine_data();
     void openingProposesALine();
     void photoNoteStaysWhileThePhotoIsShown();
@@ -320,6 +322,70 @@ void TestPhotoForm::unseenBandIsOfferedLeftOut()
     QCOMPARE(text(form.chosenSelection()), text(threeBands(Yellow, Violet, MRed)));
 }
 
+void TestPhotoForm::unseenToleranceIsOfferedAdded_data()
+{
+    readingsAreNumberedInReadingOrder_data();
+}
+
+// Three bands were seen and read as three; the reading with a gold band where none stood out is
+// offered: chosen, the band is listed and drawn as not seen, after the three, whichever end the
+// line was drawn from.
+void TestPhotoForm::unseenToleranceIsOfferedAdded()
+{
+    using C = BandColor;
+    QFETCH(bool, drawnFromGold);
+    PhotoResult result = unsureReading(drawnFromGold);
+    const int gold = drawnFromGold ? 0 : 3;
+    result.bands.erase(result.bands.begin() + gold);
+    const bool forward = !drawnFromGold;
+    result.reading
+        = reading(forward, { C::Yellow, C::Violet, C::Red }, threeBands(Yellow, Violet, MRed));
+    result.otherDirection
+        = reading(!forward, { C::Red, C::Violet, C::Yellow }, threeBands(Red, Violet, MYellow));
+    BandDoubt added;
+    added.addsUnseen = true;
+    added.reading = reading(
+        forward, { C::Yellow, C::Violet, C::Red, C::Gold }, fourBands(Yellow, Violet, MRed, TGold));
+    added.from = drawnFromGold ? 0.25 : 0.7;
+    added.to = added.from + 0.05;
+    result.doubts = { added,
+        { drawnFromGold ? 0 : 2,
+            reading(forward, { C::Yellow, C::Violet, C::Orange },
+                threeBands(Yellow, Violet, MOrange)) } };
+    PhotoForm form;
+    form.setResult(result, ",");
+
+    QCOMPARE(qs(form.status()),
+        QString("Корпус: бежевый. Полос: 3. Не уверен: полоса допуска может быть не видна, сверьте "
+                "с фото допуск и направление чтения."));
+    QStringList titles;
+    for (const PhotoChoice &choice : form.choices())
+        titles << qs(choice.title);
+    QCOMPARE(titles,
+        QStringList({ "Предложение: 4,7 кОм ±20%", "С другого конца: 270 кОм ±20%",
+            "С полосой 4 — Золотой: 4,7 кОм ±5%", "Полоса 3 — Оранжевый: 47 кОм ±20%" }));
+    // The seen band most in doubt is still marked.
+    QCOMPARE(linesOf(form),
+        QStringList(
+            { "1. Желтый — 90%", "2. Фиолетовый — 80%", "3. Красный — 40%, под сомнением" }));
+
+    form.choose(2);
+    QCOMPARE(linesOf(form),
+        QStringList({ "1. Желтый — 90%", "2. Фиолетовый — 80%", "3. Красный — 40%",
+            "4. Золотой — не видна" }));
+    const PhotoBandShown shownGold = form.bands()[3];
+    QVERIFY(!shownGold.seen && shownGold.doubtful);
+    QCOMPARE(shownGold.from, added.from);
+    QCOMPARE(text(form.chosenSelection()), text(fourBands(Yellow, Violet, MRed, TGold)));
+    QVERIFY(
+        qs(form.status())
+            .endsWith("Не уверен: полоса 4 не видна, сверьте с фото допуск и направление чтения."));
+    // A band doubt chosen names its band again.
+    form.choose(3);
+    QVERIFY2(qs(form.status()).endsWith("Не уверен: сверьте с фото полосу 3 и направление чтения."),
+        qPrintable(qs(form.status())));
+}
+
 void TestPhotoForm::openingProposesALine_data()
 {
     QTest::addColumn<QString>("photo");
@@ -333,8 +399,8 @@ void TestPhotoForm::openingProposesALine_data()
         << "^Корпус: бежевый\\. Полос: 4\\. Уверенность: \\d+%\\." + told;
     QTest::newRow("one resistor, read unsure")
         << "render-beige-3-bands.ppm" << true << 4
-        << "^Корпус: бежевый\\. Полос: 3\\. Не уверен: сверьте с фото "
-           "полосу \\d и направление чтения\\."
+        << "^Корпус: бежевый\\. Полос: 3\\. Не уверен: полоса допуска может быть не видна, "
+           "сверьте с фото допуск и направление чтения\\."
             + told;
     QTest::newRow("a body with one band")
         << "one band" << true << 0

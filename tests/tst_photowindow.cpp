@@ -370,34 +370,33 @@ void TestPhotoWindow::doubtOffersAlternatives()
     photoWindow()->setLine(ThreeFirst, ThreeSecond);
 
     QVERIFY2(status().startsWith("Корпус: бежевый. Полос: 3. Не уверен"), qPrintable(status()));
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 3 и направление чтения."),
+    QVERIFY2(status().endsWith(" Не уверен: полоса допуска может быть не видна, сверьте с фото "
+                               "допуск и направление чтения."),
         qPrintable(status()));
     QCOMPARE(offered(),
         QStringList({ "Предложение: 68 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, Черный",
             "С другого конца: 18 МОм ±20%\n3 полосы, с начала линии: Коричневый, Серый, Синий",
+            "С полосой 4 — Золотой: 68 Ом ±5%\n4 полосы, с конца линии: Синий, Серый, "
+            "Черный, Золотой",
             "Полоса 3 — Коричневый: 680 Ом ±20%\n3 полосы, с конца линии: Синий, Серый, "
-            "Коричневый",
-            "Полоса 1 — Фиолетовый: 78 Ом ±20%\n3 полосы, с конца линии: Фиолетовый, Серый, "
-            "Черный" }));
-    QCOMPARE(choices().at(2)->accessibleName(),
+            "Коричневый" }));
+    QCOMPARE(choices().at(3)->accessibleName(),
         QString("Полоса 3 — Коричневый: 680 Ом ±20% 3 полосы, с конца линии: Синий, Серый, "
                 "Коричневый"));
 
-    // The list is in the chosen reading's order, with the reading's colours.
+    // The list is in the chosen reading's order, with the reading's colours; it marks the seen
+    // band most in doubt.
     QVERIFY(bandsListed().first().startsWith("1. Синий"));
     QVERIFY2(
         bandsListed()[2].startsWith("3. Черный") && bandsListed()[2].endsWith(", под сомнением"),
         qPrintable(bandsListed()[2]));
     // Added to a shown window, they show and are laid out once its events are handled.
-    QTRY_VERIFY(choices().at(2)->isVisible());
+    QTRY_VERIFY(choices().at(3)->isVisible());
     QCoreApplication::sendPostedEvents();
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
     QVERIFY(choices().at(1)->isChecked());
     QVERIFY(bandsListed().first().startsWith("1. Коричневый"));
     QVERIFY(bandsListed().last().startsWith("3. Синий"));
-    // The doubt names the band by its number in this reading.
-    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 1 и направление чтения."),
-        qPrintable(status()));
     QVERIFY(bandsListed()[0].endsWith(", под сомнением"));
     // A click on a reading's colours chooses it too.
     QTest::mouseClick(photoWindow()->findChildren<QLabel *>("ChoiceDetails").at(0), Qt::LeftButton);
@@ -405,21 +404,30 @@ void TestPhotoWindow::doubtOffersAlternatives()
     QVERIFY(bandsListed().first().startsWith("1. Синий"));
     QTest::mouseClick(choices().at(1), Qt::LeftButton);
 
-    // From the keyboard: down to the next-best colour, then Enter for the default button.
+    // From the keyboard: down to the reading with a gold band unseen, listed as such after the
+    // three, then Enter for the default button.
     choices().at(1)->setFocus();
     QTest::keyClick(choices().at(1), Qt::Key_Down);
     QVERIFY(choices().at(2)->isChecked());
-    QVERIFY(bandsListed().first().startsWith("1. Синий"));
-    // Further down, the other band in doubt, which the list then marks.
+    QCOMPARE(bandsListed().size(), 4);
+    QVERIFY2(bandsListed().first().startsWith("1. Синий")
+            && bandsListed().last().startsWith("4. Золотой — не видна"),
+        qPrintable(bandsListed().join('|')));
+    QVERIFY2(status().endsWith(" Не уверен: полоса 4 не видна, сверьте с фото допуск и направление "
+                               "чтения."),
+        qPrintable(status()));
+    // Further down, the band in doubt read otherwise, which the status names and the list marks.
     QTest::keyClick(choices().at(2), Qt::Key_Down);
     QVERIFY(choices().at(3)->isChecked());
-    QVERIFY2(bandsListed()[0].startsWith("1. Фиолетовый")
-            && bandsListed()[0].endsWith(", под сомнением")
-            && !bandsListed()[2].contains("сомнением"),
+    QVERIFY2(bandsListed()[2].startsWith("3. Коричневый")
+            && bandsListed()[2].endsWith(", под сомнением"),
         qPrintable(bandsListed().join('|')));
+    QVERIFY2(status().endsWith(" Не уверен: сверьте с фото полосу 3 и направление чтения."),
+        qPrintable(status()));
     QTest::keyClick(choices().at(3), Qt::Key_Up);
     QVERIFY(choices().at(2)->isChecked());
-    QTest::keyClick(choices().at(2), Qt::Key_Return);
+    QTest::keyClick(choices().at(2), Qt::Key_Down);
+    QTest::keyClick(choices().at(3), Qt::Key_Return);
     QCOMPARE(shownBands(), text(threeBands(Blue, Grey, MBrown)));
     QCOMPARE(line(), QString("680 Ом ±20%"));
 

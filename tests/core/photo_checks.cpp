@@ -734,6 +734,16 @@ std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, dou
     for (std::size_t k = 0; k < result.bands.size(); ++k)
         if (result.bands[k].seen != (int(k) != unseenAt))
             return "band " + std::to_string(k) + (result.bands[k].seen ? " seen" : " unseen");
+    // Read as three, the reading with a gold band unseen past them is the first offered.
+    if (unseenAt < 0 && expected.size() == 3) {
+        if (result.doubts.empty() || !result.doubts.front().addsUnseen
+            || result.doubts.front().reading.colors
+                != std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold })
+            return "no unseen gold band offered";
+        const BandDoubt &added = result.doubts.front();
+        if (!(added.from > result.bands[2].to && added.to < result.bodyTo))
+            return "the unseen band offered off its place";
+    }
     if (unseenAt < 0)
         return {};
     // Never sure of a band not seen, and the reading without it offered beside.
