@@ -25,11 +25,13 @@ srgb=/usr/share/color/icc/ghostscript/srgb.icc
 
 gitdir_of() { # repository commit
     local repo=$1 commit=$2 dir
-    dir=$mirrors/${repo/\//+}/repo
-    if [ -d "$dir" ] && git --git-dir="$dir" cat-file -e "$commit^{commit}" 2>/dev/null; then
-        echo "$dir"
-        return
-    fi
+    # Some local copies are clones with a work tree, their git directory one level down.
+    for dir in "$mirrors/${repo/\//+}/repo" "$mirrors/${repo/\//+}/repo/.git"; do
+        if [ -d "$dir" ] && git --git-dir="$dir" cat-file -e "$commit^{commit}" 2>/dev/null; then
+            echo "$dir"
+            return
+        fi
+    done
     dir=$out/repos/${repo/\//+}.git
     if [ ! -d "$dir" ]; then
         echo "cloning $repo" >&2
