@@ -234,6 +234,18 @@ namespace {
         return likeliestBodyPaint(measured);
     }
 
+    // The lead tells the light's hue, not how light the paint is: beside a white ground, as
+    // light as the body paint nearest that hue; else as light as the paint `without` the body
+    // is taken for without the lead, a metal's glint being no measure of the exposure.
+    LinearRgb daylightFromLead(const LinearRgb &measured, const LinearRgb &lead,
+        const Profile &line, const LinearRgb &without)
+    {
+        const LinearRgb d = Ratio(measured, lead, 1e-3);
+        if (line.hasBackground && whiteBackground(line.background, measured))
+            return atPaintExposure(d);
+        return WithLuminanceOf(d, without);
+    }
+
     // Fewer samples than this hold no body with its bands.
     constexpr int FewestSamples = 8;
 
@@ -507,7 +519,7 @@ BodySpan FindBody(const Profile &line)
     if (outlined && leadLight(line, body.measured, from, to, lead)) {
         body.leadSeen = true;
         body.withoutLeads = body.daylight;
-        body.daylight = atPaintExposure(Ratio(body.measured, lead, 1e-3));
+        body.daylight = daylightFromLead(body.measured, lead, line, body.withoutLeads);
     }
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
     body.chromaTolerance = chromaToleranceOf(profile, tones, from, to, body.measured);
