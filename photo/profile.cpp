@@ -197,8 +197,8 @@ namespace {
     // lead for at least LeadShareOfLine of its samples clear of the body's stretch (by LeadClear
     // of its length), lighter than the body, standing out from the ground, and alike along it
     // within LeadSpread in rg chromaticity: a lead that mirrors the ground or a copper one varies.
-    constexpr int LeadShareOfLine = 40;
-    constexpr int LeadClear = 10;
+    constexpr int LeadShareOfLine = 40; // a fortieth
+    constexpr int LeadClear = 10; // a tenth
     constexpr double LeadSpread = 0.03;
     constexpr int FewestLeadSamples = 4; // on a short line: fewer are a glint or a shadow's rim
 

@@ -252,7 +252,8 @@ std::string paintUnderACast(Rgb paint, Rgb ground, const LinearRgb &cast)
     Canvas canvas = paper(400, 240, ground);
     const std::vector<DrawnBand> bands { { -0.3, { 190, 40, 35 } }, { -0.15, { 30, 30, 30 } },
         { 0.0, { 110, 60, 40 } }, { 0.25, { 175, 140, 70 } } };
-    DrawResistor(canvas, 200, 120, 0, 200, 60, 80, bands, paint, { 225, 225, 225 });
+    const Rgb tinned { 225, 225, 225 }; // lighter than the body: tin mirrors the lamp
+    DrawResistor(canvas, 200, 120, 0, 200, 60, 80, bands, paint, tinned);
     underLight(canvas, cast);
     const BodySpan body = FindBody(SampleProfile(canvas.image(), { 10, 120 }, { 390, 120 }));
     if (!body.found)
