@@ -158,6 +158,9 @@ namespace {
                     return;
             guesses.push_back({ paint, OtherPaintCost });
         };
+        // A lead may mirror something coloured beside it: the paint as guessed without it.
+        if (body.leadSeen)
+            guess(body.withoutLeads);
         // The body's paint may be just what the camera shows, its white balance right: a glossy
         // or worn body looks paler than any paint it is taken for, and balancing it to one
         // turns every band.

@@ -152,6 +152,17 @@ namespace {
         return bright && white && !clipped;
     }
 
+    // A body's paint as a white reference shows it, at the exposure of the body paint nearest in
+    // colour: how white the reference is nobody knows.
+    LinearRgb atPaintExposure(const LinearRgb &d)
+    {
+        LinearRgb nearest = fromPaint(BeigeBodyPaint);
+        for (const LinearRgb &paint : bodyPaints())
+            if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
+                nearest = paint;
+        return WithLuminanceOf(d, nearest);
+    }
+
     // The background tells the light's colour, as a camera's grey card; how white it is nobody
     // knows, so the exposure is that of the body paint nearest in colour, but for a body far
     // darker than the ground, whose paint is as dark as it looks beside it: balanced to a light
@@ -164,11 +175,7 @@ namespace {
             const double k = DarkBodyLift * share / std::max(Luminance(d), DarkestLuminance);
             return { d.r * k, d.g * k, d.b * k };
         }
-        LinearRgb nearest = fromPaint(BeigeBodyPaint);
-        for (const LinearRgb &paint : bodyPaints())
-            if (ChromaDistance(paint, d) < ChromaDistance(nearest, d))
-                nearest = paint;
-        return WithLuminanceOf(d, nearest);
+        return atPaintExposure(d);
     }
 
     // The body paint whose light would be the likeliest lamp.
@@ -185,6 +192,39 @@ namespace {
         return best;
     }
 
+    // A tinned lead is grey metal: along its middle it shows the light's own colour, whatever
+    // the lamp, the camera's balance or the ground. It is taken where the line runs on along a
+    // lead for at least LeadShareOfLine of its samples clear of the body's stretch (by LeadClear
+    // of its length), lighter than the body, standing out from the ground, and alike along it
+    // within LeadSpread in rg chromaticity: a lead that mirrors the ground or a copper one varies.
+    constexpr int LeadShareOfLine = 40; // a fortieth
+    constexpr int LeadClear = 10; // a tenth
+    constexpr double LeadSpread = 0.03;
+    constexpr int FewestLeadSamples = 4; // on a short line: fewer are a glint or a shadow's rim
+
+    bool leadLight(const Profile &line, const LinearRgb &measured, int from, int to, LinearRgb &out)
+    {
+        const std::vector<ProfileSample> &profile = line.samples;
+        const int n = static_cast<int>(profile.size());
+        const int clear = (to - from) / LeadClear;
+        std::vector<LinearRgb> lead;
+        for (int i = 0; i < n; ++i) {
+            const ProfileSample &s = profile[std::size_t(i)];
+            if ((i >= from - clear && i < to + clear) || !s.inside || s.wide)
+                continue;
+            const LinearRgb &c = s.centre;
+            if (Luminance(c) > Luminance(measured) && !LikeBackground(line, c))
+                lead.push_back(c);
+        }
+        if (int(lead.size()) < std::max(FewestLeadSamples, n / LeadShareOfLine))
+            return false;
+        out = MedianColour(lead);
+        std::vector<double> spread;
+        for (const LinearRgb &c : lead)
+            spread.push_back(ChromaDistance(c, out));
+        return medianOf(spread) < LeadSpread;
+    }
+
     // The body's paint under daylight: from a white background where there is one; else the body
     // paint whose light would be the likeliest lamp.
     LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
@@ -192,6 +232,18 @@ namespace {
         if (line.hasBackground && whiteBackground(line.background, measured))
             return daylightFromWhite(measured, line.background);
         return likeliestBodyPaint(measured);
+    }
+
+    // The lead tells the light's hue, not how light the paint is: beside a white ground, as
+    // light as the body paint nearest that hue; else as light as the paint `without` the body
+    // is taken for without the lead, a metal's glint being no measure of the exposure.
+    LinearRgb daylightFromLead(const LinearRgb &measured, const LinearRgb &lead,
+        const Profile &line, const LinearRgb &without)
+    {
+        const LinearRgb d = Ratio(measured, lead, 1e-3);
+        if (line.hasBackground && whiteBackground(line.background, measured))
+            return atPaintExposure(d);
+        return WithLuminanceOf(d, without);
     }
 
     // Fewer samples than this hold no body with its bands.
@@ -463,6 +515,12 @@ BodySpan FindBody(const Profile &line)
             alikeColours.push_back(profile[static_cast<std::size_t>(j)].colour);
     body.measured = MedianColour(alikeColours);
     body.daylight = daylightOf(body.measured, line);
+    LinearRgb lead;
+    if (outlined && leadLight(line, body.measured, from, to, lead)) {
+        body.leadSeen = true;
+        body.withoutLeads = body.daylight;
+        body.daylight = daylightFromLead(body.measured, lead, line, body.withoutLeads);
+    }
     body.paint = body.daylight.b > body.daylight.r ? BodyPaint::Blue : BodyPaint::Beige;
     body.chromaTolerance = chromaToleranceOf(profile, tones, from, to, body.measured);
 

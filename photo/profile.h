@@ -16,6 +16,10 @@ struct BodySpan
     BodyPaint paint = BodyPaint::Beige;
     LinearRgb measured; // the body as the photo shows it
     LinearRgb daylight; // the body's paint as under daylight: what measured is balanced to
+    // Where a lead showed the light, daylight is as it tells; withoutLeads, as the ground or
+    // the likeliest lamp would have it.
+    bool leadSeen = false;
+    LinearRgb withoutLeads;
     double chromaTolerance = 0.055; // how far in rg chromaticity the body's own samples stray
     int begin = 0; // samples [begin, end) lie on the body
     int end = 0;

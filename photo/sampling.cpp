@@ -641,12 +641,16 @@ namespace {
             const double mx = f.x0 + f.ux * u + f.nx * (m_strip.offset + m_strip.slope * u);
             const double my = f.y0 + f.uy * u + f.ny * (m_strip.offset + m_strip.slope * u);
             m_across.clear();
+            const int middle = m_rows / 2;
             for (int j = 0; j < m_rows; ++j) {
                 const double v = -m_strip.halfWidth + j * m_dv;
                 LinearRgb c;
                 if (m_sampler.cell(mx + m_strip.cx * v, my + m_strip.cy * v, f.ux * m_du,
-                        f.uy * m_du, m_strip.cx * m_dv, m_strip.cy * m_dv, m_spread, c))
+                        f.uy * m_du, m_strip.cx * m_dv, m_strip.cy * m_dv, m_spread, c)) {
                     m_across.push_back(c);
+                    if (j == middle)
+                        s.centre = c;
+                }
             }
             if (int(m_across.size()) * 2 < m_rows)
                 return false;

@@ -16,6 +16,7 @@ struct ProfileSample
 {
     LinearRgb colour; // across the body's width, glints and clipped pixels left out
     double sheen = 0; // spread of luminance across the width, over the mean
+    LinearRgb centre; // on the axis alone, where a lead's own metal shows
     bool inside = false; // enough of the width lay in the photo
     bool wide = false; // the part here is as wide as the body: no lead, no background
 };

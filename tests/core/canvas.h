@@ -73,10 +73,13 @@ struct DrawnBand
 
 inline constexpr Rgb DrawnBeige { 214, 180, 130 };
 
+inline constexpr Rgb DrawnLead { 150, 150, 150 };
+
 // A body with rounded ends, beige unless said, and the bands, centred at (cx, cy), at angle
 // degrees, with grey leads of the given length out of both ends.
 inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, double length,
-    double width, double leads, const std::vector<DrawnBand> &bands, Rgb body = DrawnBeige)
+    double width, double leads, const std::vector<DrawnBand> &bands, Rgb body = DrawnBeige,
+    Rgb lead = DrawnLead)
 {
     const double pi = 3.14159265358979323846;
     const double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);
@@ -86,7 +89,7 @@ inline void DrawResistor(Canvas &canvas, double cx, double cy, double angle, dou
             return inside((x - cx) * c + (y - cy) * s, (y - cy) * c - (x - cx) * s);
         });
     };
-    along({ 150, 150, 150 },
+    along(lead,
         [&](double u, double v) { return std::abs(u) <= length / 2 + leads && std::abs(v) <= 1; });
     along(body, [&](double u, double v) {
         return std::hypot(std::max(std::abs(u) - (length - width) / 2, 0.0), v) <= width / 2;

@@ -233,6 +233,38 @@ std::string onADarkBody()
     return result.reading.colors == expected ? "" : "read otherwise";
 }
 
+// The photo as under a light of another colour, channel by channel in linear light.
+void underLight(Canvas &canvas, const LinearRgb &light)
+{
+    const double gains[3] = { light.r, light.g, light.b };
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const double linear = SrgbToLinear(canvas.pixels[i]) * gains[i % 3];
+        const double v
+            = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        canvas.pixels[i] = std::uint8_t(std::lround(255 * std::clamp(v, 0.0, 1.0)));
+    }
+}
+
+// A body on a coloured ground, which tells nothing of the light, under a cast no lamp gives:
+// its tinned leads, grey metal, show the cast, and the body's paint is found as it is.
+std::string paintUnderACast(Rgb paint, Rgb ground, const LinearRgb &cast)
+{
+    Canvas canvas = paper(400, 240, ground);
+    const std::vector<DrawnBand> bands { { -0.3, { 190, 40, 35 } }, { -0.15, { 30, 30, 30 } },
+        { 0.0, { 110, 60, 40 } }, { 0.25, { 175, 140, 70 } } };
+    const Rgb tinned { 225, 225, 225 }; // lighter than the body: tin mirrors the lamp
+    DrawResistor(canvas, 200, 120, 0, 200, 60, 80, bands, paint, tinned);
+    underLight(canvas, cast);
+    const BodySpan body = FindBody(SampleProfile(canvas.image(), { 10, 120 }, { 390, 120 }));
+    if (!body.found)
+        return "no body";
+    const LinearRgb drawn
+        = LinearFromSrgb(std::uint8_t(paint.r), std::uint8_t(paint.g), std::uint8_t(paint.b));
+    // Noise strays a few thousandths; the likeliest lamp's guess at the paint, three hundredths.
+    const double off = ChromaDistance(body.daylight, drawn);
+    return off < 0.01 ? "" : "the body's paint " + number(off) + " off";
+}
+
 bool bandsBalancedAgainstTheBody()
 {
     const BodyUnderLamp rows[] = {
@@ -245,6 +277,11 @@ bool bandsBalancedAgainstTheBody()
     for (const auto &row : rows)
         group.add(row.name, balancedAgainstTheBody(row.paint, row.lamp));
     group.add("violet on a dark body on white paper", onADarkBody());
+    const LinearRgb magenta { 1.0, 0.75, 0.95 }, green { 0.8, 1.0, 0.75 };
+    group.add("beige on blue under a magenta cast",
+        paintUnderACast(DrawnBeige, { 50, 80, 140 }, magenta));
+    group.add("blue on dark green under a green cast",
+        paintUnderACast({ 100, 150, 200 }, { 40, 70, 50 }, green));
     return group.report();
 }
 
