@@ -67,6 +67,13 @@ namespace {
     constexpr double UnseenGapInWidths = 1.0; // the least gap before it, in band widths
     constexpr double UnseenGapInGaps = 1.4; // and in the digits' gaps
     constexpr double UnseenInside = 0.25; // how far inside the body's ends, in band widths
+    // Three bands whose last stands apart by room for one more band: a silver or gold multiplier
+    // faded into the body as a tolerance band does. Silver's grey lies nearest a pale body, gold
+    // keeps some of its yellow: silver goes unseen the more often.
+    constexpr double UnseenMultiplierSilver = 2.0;
+    constexpr double UnseenMultiplierGold = 2.5;
+    // The gap that holds it, in the digits' gaps beside a band's width: one on either side.
+    constexpr double UnseenMultiplierRoom = 2.0;
 
     // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
     PhotoBand shownBand(const FoundBand &band)
@@ -280,6 +287,25 @@ namespace {
         return true;
     }
 
+    // The multiplier three bands would have if it went unseen, between the second digit and the
+    // tolerance band, the last in the reading's order (forward: the line's); false where the
+    // gap before that one has no room for it.
+    bool unseenMultiplier(const std::vector<FoundBand> &three, bool forward, FoundBand &unseen)
+    {
+        const FoundBand &a = three[0], &b = three[1], &c = three[2];
+        const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
+        const double digitsGap = forward ? b.from - a.to : c.from - b.to;
+        const double toleranceGap = forward ? c.from - b.to : b.from - a.to;
+        if (toleranceGap < UnseenMultiplierRoom * digitsGap + width)
+            return false;
+        unseen.from = forward ? b.to + digitsGap : b.from - digitsGap - width;
+        unseen.to = unseen.from + width;
+        unseen.distances.fill(UnseenOther);
+        unseen.distances[std::size_t(BandColor::Silver)] = UnseenMultiplierSilver;
+        unseen.distances[std::size_t(BandColor::Gold)] = UnseenMultiplierGold;
+        return true;
+    }
+
     // Weighs the runs from i to j, the faint ones between kept or left out by mask, and those
     // outside left out at `outside`.
     void weighRuns(const Candidates &c, int i, int j, const std::vector<int> &optional,
@@ -302,16 +328,24 @@ namespace {
         const ReadingChoice seen = weighBands(bands, kept, -1, dropped, bodyFrom, bodyTo, choice);
         if (bands.size() != 3 || !seen.found)
             return;
-        for (const bool forward : { true, false }) {
-            FoundBand unseen;
-            if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
-                continue;
+        // Each way round, the band that went unseen: the tolerance after the three or the
+        // multiplier before their last. A run found in the multiplier's gap and left out is no
+        // band that went unseen.
+        const auto weighUnseen = [&](const FoundBand &unseen, int at) {
             std::vector<FoundBand> four = bands;
-            four.insert(forward ? four.end() : four.begin(), unseen);
+            four.insert(four.begin() + at, unseen);
             const double before = choice.total;
-            weighBands(four, kept, forward ? 3 : 0, dropped, bodyFrom, bodyTo, choice);
+            weighBands(four, kept, at, dropped, bodyFrom, bodyTo, choice);
             if (choice.total < before)
                 choice.seenOnly = seen;
+        };
+        for (const bool forward : { true, false }) {
+            FoundBand unseen;
+            if (unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
+                weighUnseen(unseen, forward ? 3 : 0);
+            const bool gapLeftEmpty = forward ? kept[2] == kept[1] + 1 : kept[1] == kept[0] + 1;
+            if (gapLeftEmpty && unseenMultiplier(bands, forward, unseen))
+                weighUnseen(unseen, forward ? 2 : 1);
         }
     }
 
