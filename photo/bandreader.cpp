@@ -31,6 +31,10 @@ namespace {
     // Bands are printed alike: a run under this share of the middle run's width, the edge of an
     // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
     constexpr double NarrowShare = 0.75;
+    // Printed bands stand apart by the body's paint: a run that touches a stronger one, within
+    // this share of the middle run's width, is its glint, shade or blur more likely, and is left
+    // out as cheaply.
+    constexpr double TouchingGap = 0.1;
     // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
     // the body raised to an exponent) and one with a veil of light taken off (a glossy band
     // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
@@ -197,7 +201,14 @@ namespace {
             widths.push_back(run.end - run.begin);
         std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
         const double middleWidth = widths.empty() ? 0 : widths[widths.size() / 2];
-        for (const BandRun &run : runs) {
+        // Whether run k touches run j, the stronger of the two.
+        const auto touchesStronger = [&](std::size_t k, std::size_t j) {
+            const BandRun &first = runs[std::min(k, j)], &second = runs[std::max(k, j)];
+            return second.begin - first.end <= TouchingGap * middleWidth
+                && runs[j].contrast >= runs[k].contrast;
+        };
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const BandRun &run = runs[k];
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
@@ -205,8 +216,10 @@ namespace {
             const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
-            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow));
-            candidates.optional.push_back(run.faint || narrow || run.pastEnd);
+            const bool touching = (k > 0 && touchesStronger(k, k - 1))
+                || (k + 1 < runs.size() && touchesStronger(k, k + 1));
+            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow || touching));
+            candidates.optional.push_back(run.faint || narrow || run.pastEnd || touching);
         }
         return candidates;
     }

@@ -716,15 +716,17 @@ bool readingChoices()
 
 // Three bands, red, red, orange, bunched towards the body's left end, with what lies beyond: the
 // faded gold band of a 22 kΩ ±5 % leaves room for it; a ±20 % part has none there, its bands
-// spread along the whole body. The photo is a strip little taller than the part's length.
-std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, double width = 40)
+// spread along the whole body. The photo is a strip little taller than the part's length. Of
+// the bands drawn, the last `shades` are no bands.
+std::string toleranceBand(
+    const std::vector<DrawnBand> &bands, int unseenAt, double width = 40, std::size_t shades = 0)
 {
     Canvas canvas = paper(400, 160);
     DrawResistor(canvas, 200, 80, 0, 200, width, 80, bands);
     const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
     if (!result.found)
         return "nothing read";
-    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() < 4
+    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() - shades < 4
         ? std::vector<BandColor> { C::Red, C::Red, C::Orange }
         : std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold };
     if (result.reading.colors != expected || !result.reading.fromFirstPoint)
@@ -825,6 +827,10 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> withLine = withGold;
     withLine.push_back({ 0.08, { 150, 120, 90 }, 1.0 / 20 });
     group.add("a narrow shade between the bands", toleranceBand(withLine, -1));
+    // A shade as wide as a band against the first one, as a glint's rim or a blur leaves.
+    const std::vector<DrawnBand> withShade { { -0.3, red }, { -0.04, red }, { 0.22, orange },
+        { -0.3 + 1.0 / 14, { 120, 90, 60 } } };
+    group.add("a shade against a band", toleranceBand(withShade, -1, 40, 1));
     const std::vector<DrawnBand> apart { { -0.3, red }, { -0.18, red }, { 0.2, gold } };
     group.add("room for a multiplier before the tolerance band", multiplierBand(apart, 2));
     std::vector<DrawnBand> withSilver = apart;
