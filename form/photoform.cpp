@@ -262,8 +262,12 @@ std::string PhotoForm::status() const
     else if (!m_result.sure && number == 0)
         status += " Не уверен: сверьте с фото направление чтения.";
     else if (!m_result.sure && !isSeen(doubtful))
-        status += " Не уверен: полоса " + std::to_string(number)
-            + " не видна, сверьте с фото допуск и направление чтения.";
+        // The band taken to be unseen is the tolerance band after the others or the multiplier
+        // before it.
+        status += " Не уверен: полоса " + std::to_string(number) + " не видна, сверьте с фото "
+            + (number == int(m_choices[std::size_t(m_chosen)].reading.colors.size()) ? "допуск"
+                                                                                     : "множитель")
+            + " и направление чтения.";
     else if (!m_result.sure)
         status += " Не уверен: сверьте с фото полосу " + std::to_string(number)
             + " и направление чтения.";

@@ -31,6 +31,10 @@ namespace {
     // Bands are printed alike: a run under this share of the middle run's width, the edge of an
     // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
     constexpr double NarrowShare = 0.75;
+    // Printed bands stand apart by the body's paint: a run that touches a stronger one, within
+    // this share of the middle run's width, is its glint, shade or blur more likely, and is left
+    // out as cheaply.
+    constexpr double TouchingGap = 0.1;
     // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
     // the body raised to an exponent) and one with a veil of light taken off (a glossy band
     // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
@@ -67,6 +71,13 @@ namespace {
     constexpr double UnseenGapInWidths = 1.0; // the least gap before it, in band widths
     constexpr double UnseenGapInGaps = 1.4; // and in the digits' gaps
     constexpr double UnseenInside = 0.25; // how far inside the body's ends, in band widths
+    // Three bands whose last stands apart by room for one more band: a silver or gold multiplier
+    // faded into the body as a tolerance band does. Silver's grey lies nearest a pale body, gold
+    // keeps some of its yellow: silver goes unseen the more often.
+    constexpr double UnseenMultiplierSilver = 2.0;
+    constexpr double UnseenMultiplierGold = 2.5;
+    // The gap that holds it, in the digits' gaps beside a band's width: one on either side.
+    constexpr double UnseenMultiplierRoom = 2.0;
 
     // A band as the window shows it: its nearest paint and the next, and how far apart they lie.
     PhotoBand shownBand(const FoundBand &band)
@@ -193,7 +204,14 @@ namespace {
             widths.push_back(run.end - run.begin);
         std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
         const double middleWidth = widths.empty() ? 0 : widths[widths.size() / 2];
-        for (const BandRun &run : runs) {
+        // Whether run k touches run j, the stronger of the two.
+        const auto touchesStronger = [&](std::size_t k, std::size_t j) {
+            const BandRun &first = runs[std::min(k, j)], &second = runs[std::max(k, j)];
+            return second.begin - first.end <= TouchingGap * middleWidth
+                && runs[j].contrast >= runs[k].contrast;
+        };
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const BandRun &run = runs[k];
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
@@ -201,8 +219,10 @@ namespace {
             const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
-            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow));
-            candidates.optional.push_back(run.faint || narrow || run.pastEnd);
+            const bool touching = (k > 0 && touchesStronger(k, k - 1))
+                || (k + 1 < runs.size() && touchesStronger(k, k + 1));
+            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow || touching));
+            candidates.optional.push_back(run.faint || narrow || run.pastEnd || touching);
         }
         return candidates;
     }
@@ -294,6 +314,25 @@ namespace {
         return true;
     }
 
+    // The multiplier three bands would have if it went unseen, between the second digit and the
+    // tolerance band, the last in the reading's order (forward: the line's); false where the
+    // gap before that one has no room for it.
+    bool unseenMultiplier(const std::vector<FoundBand> &three, bool forward, FoundBand &unseen)
+    {
+        const FoundBand &a = three[0], &b = three[1], &c = three[2];
+        const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
+        const double digitsGap = forward ? b.from - a.to : c.from - b.to;
+        const double toleranceGap = forward ? c.from - b.to : b.from - a.to;
+        if (toleranceGap < UnseenMultiplierRoom * digitsGap + width)
+            return false;
+        unseen.from = forward ? b.to + digitsGap : b.from - digitsGap - width;
+        unseen.to = unseen.from + width;
+        unseen.distances.fill(UnseenOther);
+        unseen.distances[std::size_t(BandColor::Silver)] = UnseenMultiplierSilver;
+        unseen.distances[std::size_t(BandColor::Gold)] = UnseenMultiplierGold;
+        return true;
+    }
+
     // Weighs the runs from i to j, the faint ones between kept or left out by mask, and those
     // outside left out at `outside`.
     void weighRuns(const Candidates &c, int i, int j, const std::vector<int> &optional,
@@ -320,16 +359,24 @@ namespace {
         const double seenTotal = choice.total < beforeSeen ? choice.total : NAN;
         ReadingChoice cheapest;
         FoundBand cheapestBand;
-        for (const bool forward : { true, false }) {
-            FoundBand unseen;
-            if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
-                continue;
+        // Each way round, the band that went unseen: the tolerance after the three or the
+        // multiplier before their last. A run found in the multiplier's gap and left out is no
+        // band that went unseen.
+        const auto weighUnseen = [&](const FoundBand &unseen, int at) {
             std::vector<FoundBand> four = bands;
-            four.insert(forward ? four.end() : four.begin(), unseen);
+            four.insert(four.begin() + at, unseen);
             const double before = choice.total;
-            weighBands(four, kept, forward ? 3 : 0, dropped, bodyFrom, bodyTo, choice);
+            weighBands(four, kept, at, dropped, bodyFrom, bodyTo, choice);
             if (choice.total < before)
                 choice.seenOnly = seen;
+        };
+        for (const bool forward : { true, false }) {
+            FoundBand unseen;
+            if (unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen))
+                weighUnseen(unseen, forward ? 3 : 0);
+            const bool gapLeftEmpty = forward ? kept[2] == kept[1] + 1 : kept[1] == kept[0] + 1;
+            if (gapLeftEmpty && unseenMultiplier(bands, forward, unseen))
+                weighUnseen(unseen, forward ? 2 : 1);
         }
         if (choice.total != seenTotal)
             return;

@@ -97,6 +97,11 @@ namespace {
     constexpr double MostGapEvidence = 2.0;
     // Keeps the band widths' mean above zero.
     constexpr double NarrowestMeanWidth = 1e-3;
+    // The digits and the multiplier are printed evenly spaced: gaps among them that differ by
+    // more than UnevenSlack band widths (what perspective, the caps' curve and blur leave) cost
+    // UnevenWeight a band width more, as a shade or a glint read as a band between two makes.
+    constexpr double UnevenSlack = 1.0;
+    constexpr double UnevenWeight = 2.0;
     // Three bands (±20 %) are rarer than four or five.
     constexpr double ThreeBands = 10.0;
     // Bands are printed alike: one this many times as wide as the middle one is two, or a
@@ -273,6 +278,25 @@ namespace {
         return std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
     }
 
+    // What uneven gaps among the bands before the tolerance band cost, of four or five bands.
+    double unevenCost(const std::vector<Placed> &p)
+    {
+        const std::size_t n = p.size();
+        if (n < 4)
+            return 0;
+        double width = 0;
+        for (const Placed &b : p)
+            width += (b.to - b.from) / double(n);
+        double narrowest = INFINITY, widest = -INFINITY;
+        for (std::size_t k = 0; k + 2 < n; ++k) {
+            const double gap = p[k + 1].from - p[k].to;
+            narrowest = std::min(narrowest, gap);
+            widest = std::max(widest, gap);
+        }
+        const double spread = (widest - narrowest) / std::max(width, NarrowestMeanWidth);
+        return UnevenWeight * std::max(0.0, spread - UnevenSlack);
+    }
+
     // The likeliest reading in one direction, and the cheapest that differs at each place.
     struct Best
     {
@@ -344,7 +368,7 @@ namespace {
         std::vector<Placed> placed;
         order(bands, bodyFrom, bodyTo, forward, ordered, placed);
         const double evidence = gapEvidence(placed);
-        const double geometry = -GapWeight * evidence;
+        const double geometry = -GapWeight * evidence + unevenCost(placed);
         const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
         std::vector<PairCosts> pairCostOf(n * n);
         for (std::size_t k = 1; k < n; ++k)

@@ -131,6 +131,7 @@ private slots:
     void sureReadingOffersItAlone();
     void unseenBandIsOfferedLeftOut_data();
     void unseenBandIsOfferedLeftOut();
+    void unseenMultiplierIsNamed();
     void unseenToleranceIsOfferedAdded_data();
     void unseenToleranceIsOfferedAdded();
     void openingProposesALine_data();
@@ -320,6 +321,24 @@ void TestPhotoForm::unseenBandIsOfferedLeftOut()
     QCOMPARE(linesOf(form),
         QStringList({ "1. Желтый — 90%", "2. Фиолетовый — 80%", "3. Красный — 40%" }));
     QCOMPARE(text(form.chosenSelection()), text(threeBands(Yellow, Violet, MRed)));
+}
+
+// A multiplier taken to be unseen between the digits and the tolerance band: the status asks to
+// check the multiplier, not the tolerance.
+void TestPhotoForm::unseenMultiplierIsNamed()
+{
+    using C = BandColor;
+    PhotoResult result = unsureReading(false);
+    result.bands[2].seen = false;
+    result.bands[2].confidence = 0;
+    result.doubts = { { 2,
+        reading(true, { C::Yellow, C::Violet, C::Yellow }, threeBands(Yellow, Violet, MYellow)) } };
+    PhotoForm form;
+    form.setResult(result, ",");
+    QVERIFY2(qs(form.status())
+                 .endsWith("Не уверен: полоса 3 не видна, сверьте с фото множитель и "
+                           "направление чтения."),
+        qPrintable(qs(form.status())));
 }
 
 void TestPhotoForm::unseenToleranceIsOfferedAdded_data()

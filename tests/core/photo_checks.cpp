@@ -753,15 +753,17 @@ bool readingChoices()
 
 // Three bands, red, red, orange, bunched towards the body's left end, with what lies beyond: the
 // faded gold band of a 22 kΩ ±5 % leaves room for it; a ±20 % part has none there, its bands
-// spread along the whole body. The photo is a strip little taller than the part's length.
-std::string toleranceBand(const std::vector<DrawnBand> &bands, int unseenAt, double width = 40)
+// spread along the whole body. The photo is a strip little taller than the part's length. Of
+// the bands drawn, the last `shades` are no bands.
+std::string toleranceBand(
+    const std::vector<DrawnBand> &bands, int unseenAt, double width = 40, std::size_t shades = 0)
 {
     Canvas canvas = paper(400, 160);
     DrawResistor(canvas, 200, 80, 0, 200, width, 80, bands);
     const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
     if (!result.found)
         return "nothing read";
-    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() < 4
+    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() - shades < 4
         ? std::vector<BandColor> { C::Red, C::Red, C::Orange }
         : std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold };
     if (result.reading.colors != expected || !result.reading.fromFirstPoint)
@@ -818,6 +820,37 @@ std::string beyondAShadow(const std::vector<DrawnBand> &bands)
     return {};
 }
 
+// Two red digits and a gold tolerance band apart from them by room for one more: the silver
+// multiplier of 0.22 Ω ±5 %, faded into the body, is taken to be there (unseenAt, or -1 where
+// it is drawn), a ±20 % part of 2.2 Ω being rarer.
+std::string multiplierBand(const std::vector<DrawnBand> &bands, int unseenAt)
+{
+    Canvas canvas = paper(400, 160);
+    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, bands);
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    if (!result.found)
+        return "nothing read";
+    if (result.reading.colors != std::vector<BandColor> { C::Red, C::Red, C::Silver, C::Gold }
+        || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    if (result.bands.size() != 4)
+        return std::to_string(result.bands.size()) + " bands shown";
+    for (std::size_t k = 0; k < result.bands.size(); ++k)
+        if (result.bands[k].seen != (int(k) != unseenAt))
+            return "band " + std::to_string(k) + (result.bands[k].seen ? " seen" : " unseen");
+    if (unseenAt < 0)
+        return {};
+    if (result.sure)
+        return "sure";
+    if (result.doubts.empty() || result.doubts.front().band != unseenAt
+        || result.doubts.front().reading.colors
+            != std::vector<BandColor> { C::Red, C::Red, C::Gold })
+        return "the three bands not offered";
+    if (!(result.bands[2].from > result.bands[1].to && result.bands[2].to < result.bands[3].from))
+        return "the unseen band off its place";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -841,6 +874,15 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> withLine = withGold;
     withLine.push_back({ 0.08, { 150, 120, 90 }, 1.0 / 20 });
     group.add("a narrow shade between the bands", toleranceBand(withLine, -1));
+    // A shade as wide as a band against the first one, as a glint's rim or a blur leaves.
+    const std::vector<DrawnBand> withShade { { -0.3, red }, { -0.04, red }, { 0.22, orange },
+        { -0.3 + 1.0 / 14, { 120, 90, 60 } } };
+    group.add("a shade against a band", toleranceBand(withShade, -1, 40, 1));
+    const std::vector<DrawnBand> apart { { -0.3, red }, { -0.18, red }, { 0.2, gold } };
+    group.add("room for a multiplier before the tolerance band", multiplierBand(apart, 2));
+    std::vector<DrawnBand> withSilver = apart;
+    withSilver.insert(withSilver.begin() + 2, { -0.06, { 150, 150, 155 } });
+    group.add("the silver multiplier drawn", multiplierBand(withSilver, -1));
     return group.report();
 }
 
