@@ -95,6 +95,12 @@ namespace {
     // The gap's evidence, in band widths, counts up to this much either way: a long lead or an
     // end cap's shadow makes a gap wide without telling more.
     constexpr double MostGapEvidence = 2.0;
+    // The digits and the multiplier are printed evenly spaced: centre to centre, the widest of
+    // their gaps over the narrowest costs UnevenWeight a unit of its log beyond UnevenSlack (a
+    // band on an end cap's curve is seen nearer its neighbour). A cap's rim or a glint read as a
+    // band between two lies much nearer one of them.
+    constexpr double UnevenSlack = 1.5;
+    constexpr double UnevenWeight = 8;
     // Keeps the band widths' mean above zero.
     constexpr double NarrowestMeanWidth = 1e-3;
     // Three bands (±20 %) are rarer than four or five.
@@ -273,6 +279,21 @@ namespace {
         return std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
     }
 
+    // What uneven spacing of the bands before the tolerance band costs.
+    double unevenCost(const std::vector<Placed> &p)
+    {
+        const std::size_t spaced = p.size() >= 4 ? p.size() - 1 : p.size();
+        double narrowest = INFINITY, widest = 0;
+        for (std::size_t k = 1; k < spaced; ++k) {
+            const double gap = (p[k].from + p[k].to - p[k - 1].from - p[k - 1].to) / 2;
+            narrowest = std::min(narrowest, gap);
+            widest = std::max(widest, gap);
+        }
+        if (spaced < 3 || narrowest <= 0)
+            return 0;
+        return UnevenWeight * std::max(0.0, std::log(widest / narrowest / UnevenSlack));
+    }
+
     // The likeliest reading in one direction, and the cheapest that differs at each place.
     struct Best
     {
@@ -344,7 +365,7 @@ namespace {
         std::vector<Placed> placed;
         order(bands, bodyFrom, bodyTo, forward, ordered, placed);
         const double evidence = gapEvidence(placed);
-        const double geometry = -GapWeight * evidence;
+        const double geometry = -GapWeight * evidence + unevenCost(placed);
         const std::vector<std::vector<BandColor>> candidates = candidatesFor(ordered, rolesFor(n));
         std::vector<PairCosts> pairCostOf(n * n);
         for (std::size_t k = 1; k < n; ++k)

@@ -678,6 +678,21 @@ std::string clearBandsAreRead(const std::vector<BandColor> &colors)
     return choice.sure || colors.size() == 5 ? "" : "unsure";
 }
 
+// The second of five bands crowded against the first, as an end cap's rim beside a band on
+// the cap: the digits are printed evenly spaced, so that reading costs clearly more than the
+// same bands evenly placed, though its first gap, narrower, points the more firmly at its start.
+std::string crowdedBandCostsMore()
+{
+    const std::vector<FoundBand> even
+        = usual({ C::Yellow, C::Grey, C::Violet, C::Silver, C::Gold });
+    std::vector<FoundBand> crowded = even;
+    crowded[1] = band(C::Grey, 0.235);
+    const ReadingChoice a = ChooseReading(even, 0.0, 1.0), b = ChooseReading(crowded, 0.0, 1.0);
+    if (!a.found || !b.found)
+        return "no reading";
+    return b.reading.cost > a.reading.cost + 1.0 ? "" : "crowded costs no more";
+}
+
 bool readingChoices()
 {
     Group group("reading choices");
@@ -698,6 +713,7 @@ bool readingChoices()
     group.add("510 (E24, not E96), not 519",
         fiveBandsHoldE24({ C::Green, C::Brown, C::Black, C::Brown, C::Brown }, C::White, 4.0));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
+    group.add("a band crowded against its neighbour costs more", crowdedBandCostsMore());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
     group.add(
         "black or brown, looking like the brown", besideTheFirstBand(C::Black, C::Brown, C::Brown));
