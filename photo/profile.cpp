@@ -768,6 +768,10 @@ namespace {
         return limits;
     }
 
+    // A run reaches out to where its difference falls below this share of its peak: a blurred
+    // band's edges slope, and a faint or thin band clears the thresholds only in its middle.
+    constexpr double EdgeOfPeak = 0.4;
+
     // Runs above `lowest` that reach `peakAt` somewhere, holes up to `bridge` long bridged.
     std::vector<Span> runsAbove(
         const std::vector<double> &difference, double lowest, double peakAt, int bridge)
@@ -784,10 +788,19 @@ namespace {
             while (j < length && difference[std::size_t(j)] > lowest)
                 peak = std::max(peak, difference[std::size_t(j)]), ++j;
             if (peak > peakAt) {
-                if (!found.empty() && i - found.back().second <= bridge)
-                    found.back().second = j;
+                const double edge = EdgeOfPeak * peak;
+                const int before = found.empty() ? 0 : found.back().second;
+                int from = i, to = j;
+                while (from > before && difference[std::size_t(from - 1)] > edge)
+                    --from;
+                while (to < length && difference[std::size_t(to)] > edge
+                    && difference[std::size_t(to)] <= lowest)
+                    ++to;
+                if (!found.empty() && from - found.back().second <= bridge)
+                    found.back().second = to;
                 else
-                    found.emplace_back(i, j);
+                    found.emplace_back(from, to);
+                j = to;
             }
             i = j;
         }
