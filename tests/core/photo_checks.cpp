@@ -787,6 +787,30 @@ std::string beyondAShadow(const std::vector<DrawnBand> &bands)
     return {};
 }
 
+// The first band on the left end cap's shoulder, which faces other light than the body's
+// middle and looks greyer than its paint, from the body's end to 40 px in: the band is sought
+// there too.
+std::string bandOnAShoulder(const std::vector<DrawnBand> &bands)
+{
+    Canvas canvas = paper(400, 160);
+    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, { bands.begin() + 1, bands.end() });
+    const auto onBody = [](double x, double y) {
+        return std::hypot(std::max(std::abs(x - 200) - 80, 0.0), y - 80) <= 20;
+    };
+    const double from = 200 + bands[0].from * 200, to = from + bands[0].width * 200;
+    fill(canvas, { 200, 180, 150 }, 120, 80, 30,
+        [&](double x, double y) { return x < 150 && onBody(x, y) && (x < from || x > to); });
+    fill(canvas, bands[0].colour, 120, 80, 30,
+        [&](double x, double y) { return x >= from && x <= to && onBody(x, y); });
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -810,6 +834,8 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> withLine = withGold;
     withLine.push_back({ 0.08, { 150, 120, 90 }, 1.0 / 20 });
     group.add("a narrow shade between the bands", toleranceBand(withLine, -1));
+    group.add("a band on an end cap's greyer shoulder",
+        bandOnAShoulder({ { -0.38, red }, { -0.22, red }, { -0.08, orange }, { 0.22, gold } }));
     return group.report();
 }
 
