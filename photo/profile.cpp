@@ -408,6 +408,22 @@ namespace {
         return s.inside && s.wide && !LikeBackground(line, s.colour);
     }
 
+    // An end cap's shoulder turns to other light than the body's middle (the sky, the ground
+    // around) and looks greyer: it strays further from the body's hue, up to this many times its
+    // tolerance, towards neutral, within the body's range of light. A gold or brown band against
+    // the cap is of much the body's hue, but no greyer.
+    constexpr double CapHue = 2.0;
+
+    bool capLike(const LinearRgb &c, const BodySpan &body)
+    {
+        if (bodyLike(c, body))
+            return true;
+        const LinearRgb grey { 1, 1, 1 };
+        return ChromaDistance(c, body.measured) < CapHue * body.chromaTolerance
+            && ChromaDistance(c, grey) < ChromaDistance(body.measured, grey)
+            && std::fabs(logBrightnessRatio(c, body.measured)) < BodyShading;
+    }
+
     // Past the body's end (`edge`, the first sample beyond it, stepping by `step`) within the
     // outline's stretch [from, to): the far end of a run of samples not of the body's colour where
     // the part is as wide as the body, `shortest` to `longest` long and begun within `reach` of
@@ -420,11 +436,12 @@ namespace {
     {
         const std::vector<ProfileSample> &profile = line.samples;
         int run = 0;
+        int near = edge; // the cap reaches on this far: the band is begun within reach of it
         for (int i = edge; i >= from && i < to; i += step) {
             const ProfileSample &s = profile[std::size_t(i)];
             const bool part = s.inside && s.wide;
-            if (part && !bodyLike(s.colour, body)) {
-                if (run == 0 && std::abs(i - edge) > reach)
+            if (part && !capLike(s.colour, body)) {
+                if (run == 0 && std::abs(i - near) > reach)
                     break;
                 if (++run > longest)
                     return edge;
@@ -432,8 +449,10 @@ namespace {
             }
             if (run >= shortest)
                 return i;
-            if (!part || std::abs(i - edge) > reach)
+            if (!part || std::abs(i - near) > reach)
                 break;
+            if (!bodyLike(s.colour, body))
+                near = i;
             run = 0;
         }
         return run >= shortest ? (step > 0 ? to : from - 1) : edge;
@@ -826,6 +845,10 @@ namespace {
         return limits;
     }
 
+    // A run reaches out to where its difference falls below this share of its peak: a blurred
+    // band's edges slope, and a faint or thin band clears the thresholds only in its middle.
+    constexpr double EdgeOfPeak = 0.4;
+
     // Runs above `lowest` that reach `peakAt` somewhere, holes up to `bridge` long bridged.
     std::vector<Span> runsAbove(
         const std::vector<double> &difference, double lowest, double peakAt, int bridge)
@@ -842,10 +865,19 @@ namespace {
             while (j < length && difference[std::size_t(j)] > lowest)
                 peak = std::max(peak, difference[std::size_t(j)]), ++j;
             if (peak > peakAt) {
-                if (!found.empty() && i - found.back().second <= bridge)
-                    found.back().second = j;
+                const double edge = EdgeOfPeak * peak;
+                const int before = found.empty() ? 0 : found.back().second;
+                int from = i, to = j;
+                while (from > before && difference[std::size_t(from - 1)] > edge)
+                    --from;
+                while (to < length && difference[std::size_t(to)] > edge
+                    && difference[std::size_t(to)] <= lowest)
+                    ++to;
+                if (!found.empty() && from - found.back().second <= bridge)
+                    found.back().second = to;
                 else
-                    found.emplace_back(i, j);
+                    found.emplace_back(from, to);
+                j = to;
             }
             i = j;
         }

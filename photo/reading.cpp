@@ -95,13 +95,14 @@ namespace {
     // The gap's evidence, in band widths, counts up to this much either way: a long lead or an
     // end cap's shadow makes a gap wide without telling more.
     constexpr double MostGapEvidence = 2.0;
+    // The digits and the multiplier are printed evenly spaced: centre to centre, the widest of
+    // their gaps over the narrowest costs UnevenWeight a unit of its log beyond UnevenSlack (a
+    // band on an end cap's curve is seen nearer its neighbour). A cap's rim or a glint read as a
+    // band between two lies much nearer one of them.
+    constexpr double UnevenSlack = 1.5;
+    constexpr double UnevenWeight = 8;
     // Keeps the band widths' mean above zero.
     constexpr double NarrowestMeanWidth = 1e-3;
-    // The digits and the multiplier are printed evenly spaced: gaps among them that differ by
-    // more than UnevenSlack band widths (what perspective, the caps' curve and blur leave) cost
-    // UnevenWeight a band width more, as a shade or a glint read as a band between two makes.
-    constexpr double UnevenSlack = 1.0;
-    constexpr double UnevenWeight = 2.0;
     // Three bands (±20 %) are rarer than four or five.
     constexpr double ThreeBands = 10.0;
     // Bands are printed alike: one this many times as wide as the middle one is two, or a
@@ -278,23 +279,19 @@ namespace {
         return std::clamp(evidence, -MostGapEvidence, MostGapEvidence);
     }
 
-    // What uneven gaps among the bands before the tolerance band cost, of four or five bands.
+    // What uneven spacing of the bands before the tolerance band costs.
     double unevenCost(const std::vector<Placed> &p)
     {
-        const std::size_t n = p.size();
-        if (n < 4)
-            return 0;
-        double width = 0;
-        for (const Placed &b : p)
-            width += (b.to - b.from) / double(n);
-        double narrowest = INFINITY, widest = -INFINITY;
-        for (std::size_t k = 0; k + 2 < n; ++k) {
-            const double gap = p[k + 1].from - p[k].to;
+        const std::size_t spaced = p.size() >= 4 ? p.size() - 1 : p.size();
+        double narrowest = INFINITY, widest = 0;
+        for (std::size_t k = 1; k < spaced; ++k) {
+            const double gap = (p[k].from + p[k].to - p[k - 1].from - p[k - 1].to) / 2;
             narrowest = std::min(narrowest, gap);
             widest = std::max(widest, gap);
         }
-        const double spread = (widest - narrowest) / std::max(width, NarrowestMeanWidth);
-        return UnevenWeight * std::max(0.0, spread - UnevenSlack);
+        if (spaced < 3 || narrowest <= 0)
+            return 0;
+        return UnevenWeight * std::max(0.0, std::log(widest / narrowest / UnevenSlack));
     }
 
     // The likeliest reading in one direction, and the cheapest that differs at each place.

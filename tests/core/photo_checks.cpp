@@ -715,6 +715,21 @@ std::string clearBandsAreRead(const std::vector<BandColor> &colors)
     return choice.sure || colors.size() == 5 ? "" : "unsure";
 }
 
+// The second of five bands crowded against the first, as an end cap's rim beside a band on
+// the cap: the digits are printed evenly spaced, so that reading costs clearly more than the
+// same bands evenly placed, though its first gap, narrower, points the more firmly at its start.
+std::string crowdedBandCostsMore()
+{
+    const std::vector<FoundBand> even
+        = usual({ C::Yellow, C::Grey, C::Violet, C::Silver, C::Gold });
+    std::vector<FoundBand> crowded = even;
+    crowded[1] = band(C::Grey, 0.235);
+    const ReadingChoice a = ChooseReading(even, 0.0, 1.0), b = ChooseReading(crowded, 0.0, 1.0);
+    if (!a.found || !b.found)
+        return "no reading";
+    return b.reading.cost > a.reading.cost + 1.0 ? "" : "crowded costs no more";
+}
+
 bool readingChoices()
 {
     Group group("reading choices");
@@ -735,6 +750,7 @@ bool readingChoices()
     group.add("510 (E24, not E96), not 519",
         fiveBandsHoldE24({ C::Green, C::Brown, C::Black, C::Brown, C::Brown }, C::White, 4.0));
     group.add("doubt offers the alternatives", doubtOffersTheAlternatives());
+    group.add("a band crowded against its neighbour costs more", crowdedBandCostsMore());
     group.add("a band wider than the others is doubtful", aBandWiderThanTheOthersIsDoubtful());
     group.add(
         "black or brown, looking like the brown", besideTheFirstBand(C::Black, C::Brown, C::Brown));
@@ -851,6 +867,30 @@ std::string multiplierBand(const std::vector<DrawnBand> &bands, int unseenAt)
     return {};
 }
 
+// The first band on the left end cap's shoulder, which faces other light than the body's
+// middle and looks greyer than its paint, from the body's end to 40 px in: the band is sought
+// there too.
+std::string bandOnAShoulder(const std::vector<DrawnBand> &bands)
+{
+    Canvas canvas = paper(400, 160);
+    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, { bands.begin() + 1, bands.end() });
+    const auto onBody = [](double x, double y) {
+        return std::hypot(std::max(std::abs(x - 200) - 80, 0.0), y - 80) <= 20;
+    };
+    const double from = 200 + bands[0].from * 200, to = from + bands[0].width * 200;
+    fill(canvas, { 200, 180, 150 }, 120, 80, 30,
+        [&](double x, double y) { return x < 150 && onBody(x, y) && (x < from || x > to); });
+    fill(canvas, bands[0].colour, 120, 80, 30,
+        [&](double x, double y) { return x >= from && x <= to && onBody(x, y); });
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    if (!result.found)
+        return "nothing read";
+    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -883,6 +923,8 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> withSilver = apart;
     withSilver.insert(withSilver.begin() + 2, { -0.06, { 150, 150, 155 } });
     group.add("the silver multiplier drawn", multiplierBand(withSilver, -1));
+    group.add("a band on an end cap's greyer shoulder",
+        bandOnAShoulder({ { -0.38, red }, { -0.22, red }, { -0.08, orange }, { 0.22, gold } }));
     return group.report();
 }
 
