@@ -352,6 +352,11 @@ namespace {
         std::vector<FoundBand> bands;
         for (const int k : kept)
             bands.push_back(c.bands[std::size_t(k)]);
+        // What the runs left out cost may alone rule out this choice, as the best and as the
+        // runner-up, whatever its reading (with an unseen band too, which costs more): the
+        // readings weighed are then far fewer where many runs may be left out.
+        if (dropped + LeastReadingCost(bands) >= choice.runnerUp)
+            return;
         const double beforeSeen = choice.total;
         const ReadingChoice seen = weighBands(bands, kept, -1, dropped, bodyFrom, bodyTo, choice);
         if (bands.size() != 3 || !seen.found)

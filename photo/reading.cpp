@@ -101,6 +101,9 @@ namespace {
     // band between two lies much nearer one of them.
     constexpr double UnevenSlack = 1.5;
     constexpr double UnevenWeight = 8;
+    // A bound on what a partial reading can still cost is left this much room for rounding: a
+    // sum taken in another order may differ in its last bits.
+    constexpr double BoundSlack = 1e-9;
     // Keeps the band widths' mean above zero.
     constexpr double NarrowestMeanWidth = 1e-3;
     // Three bands (±20 %) are rarer than four or five.
@@ -372,60 +375,85 @@ namespace {
             for (std::size_t j = 0; j < k; ++j)
                 pairCostOf[j * n + k] = pairCosts(*ordered[j], *ordered[k]);
 
-        // Every reading, its colours one after another n at a time: one allocation, not one a
-        // reading, as the readings weighed run to thousands a photo.
-        std::vector<BandColor> all;
-        std::vector<double> costs;
-        std::vector<BandColor> colors(n);
-        // The priors are priorCost's, each added at the place that settles it.
+        // What each reading adds place by place; the priors are priorCost's, each added at the
+        // place that settles it.
         const int digits = n == 5 ? 3 : 2;
-        const auto walk = [&](const auto &self, std::size_t k, double cost) -> void {
-            if (k == n) {
-                all.insert(all.end(), colors.begin(), colors.end());
-                costs.push_back(cost);
-                return;
+        std::vector<BandColor> colors(n);
+        const auto addedAt = [&](std::size_t k, BandColor c) {
+            double added = ordered[k]->distances[std::size_t(c)];
+            for (std::size_t j = 0; j < k; ++j) {
+                const PairCosts &p = pairCostOf[j * n + k];
+                added += colors[j] == c ? p.same : p.other;
             }
-            for (BandColor c : candidates[k]) {
-                colors[k] = c;
-                double added = ordered[k]->distances[std::size_t(c)];
-                for (std::size_t j = 0; j < k; ++j) {
-                    const PairCosts &p = pairCostOf[j * n + k];
-                    added += colors[j] == c ? p.same : p.other;
-                }
-                if (int(k) == digits - 1)
-                    added += significandCost(significandOf(colors, digits), digits);
-                else if (int(k) == digits)
-                    added += multiplierCost(c, digits);
-                if (n >= 4 && k == n - 1)
-                    added += toleranceCost(n, c);
-                self(self, k + 1, cost + added);
-            }
+            if (int(k) == digits - 1)
+                added += significandCost(significandOf(colors, digits), digits);
+            else if (int(k) == digits)
+                added += multiplierCost(c, digits);
+            if (n >= 4 && k == n - 1)
+                added += toleranceCost(n, c);
+            return added;
         };
-        walk(walk, 0, geometry + (n == 3 ? ThreeBands : 0));
-        const auto readingAt = [&](std::size_t i) {
-            return std::vector<BandColor>(
-                all.begin() + std::ptrdiff_t(i * n), all.begin() + std::ptrdiff_t((i + 1) * n));
-        };
+        // The least the places from k on can add: each its nearest candidate, all else being
+        // no less than nothing. A partial reading that costs more than a reading it must beat
+        // by then is left; the readings are walked in the same order either way, so that the
+        // first of equally cheap ones is kept, as if every one were weighed.
+        std::vector<double> least(n + 1, 0.0);
+        for (std::size_t k = n; k-- > 0;) {
+            double nearest = INFINITY;
+            for (BandColor c : candidates[k])
+                nearest = std::min(nearest, ordered[k]->distances[std::size_t(c)]);
+            least[k] = least[k + 1] + nearest;
+        }
+        const double start = geometry + (n == 3 ? ThreeBands : 0);
 
         Best best;
-        best.altCost.assign(n, INFINITY);
-        best.altColors.assign(n, {});
-        const std::size_t top
-            = std::size_t(std::min_element(costs.begin(), costs.end()) - costs.begin());
-        best.cost = costs[top];
-        best.colors = readingAt(top);
+        best.cost = INFINITY;
+        const auto findBest = [&](const auto &self, std::size_t k, double cost) -> void {
+            if (k == n) {
+                if (cost < best.cost) {
+                    best.cost = cost;
+                    best.colors = colors;
+                }
+                return;
+            }
+            if (cost + least[k] > best.cost + BoundSlack)
+                return;
+            for (BandColor c : candidates[k]) {
+                colors[k] = c;
+                self(self, k + 1, cost + addedAt(k, c));
+            }
+        };
+        findBest(findBest, 0, start);
+        if (!std::isfinite(best.cost))
+            return best;
         best.gapEvidence = evidence;
         best.priors = priorCost(best.colors);
-        std::vector<std::size_t> alt(n, costs.size());
-        for (std::size_t i = 0; i < costs.size(); ++i)
-            for (std::size_t k = 0; k < n; ++k)
-                if (all[i * n + k] != best.colors[k] && costs[i] < best.altCost[k]) {
-                    best.altCost[k] = costs[i];
-                    alt[k] = i;
-                }
-        for (std::size_t k = 0; k < n; ++k)
-            if (alt[k] < costs.size())
-                best.altColors[k] = readingAt(alt[k]);
+
+        // The cheapest reading that differs from the best at each place. A partial reading can
+        // still better the places it already differs at and those still to come.
+        best.altCost.assign(n, INFINITY);
+        best.altColors.assign(n, {});
+        const auto findAlternatives = [&](const auto &self, std::size_t k, double cost) -> void {
+            if (k == n) {
+                for (std::size_t j = 0; j < n; ++j)
+                    if (colors[j] != best.colors[j] && cost < best.altCost[j]) {
+                        best.altCost[j] = cost;
+                        best.altColors[j] = colors;
+                    }
+                return;
+            }
+            double worth = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j >= k || colors[j] != best.colors[j])
+                    worth = std::max(worth, best.altCost[j]);
+            if (cost + least[k] > worth + BoundSlack)
+                return;
+            for (BandColor c : candidates[k]) {
+                colors[k] = c;
+                self(self, k + 1, cost + addedAt(k, c));
+            }
+        };
+        findAlternatives(findAlternatives, 0, start);
         return best;
     }
 
@@ -530,6 +558,14 @@ void JudgeSureness(ReadingChoice &choice)
 {
     choice.confidence = ProbabilityRight(choice.evidence);
     choice.sure = MayBeSure(choice.evidence) && choice.confidence >= SureProbability;
+}
+
+double LeastReadingCost(const std::vector<FoundBand> &bands)
+{
+    double least = -GapWeight * MostGapEvidence;
+    for (const FoundBand &b : bands)
+        least += *std::min_element(b.distances.begin(), b.distances.end());
+    return least;
 }
 
 ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo)

@@ -48,4 +48,8 @@ struct FoundBand
 // E series, a first digit that is not black, a common tolerance and multiplier.
 ReadingChoice ChooseReading(const std::vector<FoundBand> &bands, double bodyFrom, double bodyTo);
 
+// No reading ChooseReading makes of these bands costs less: each band at its nearest paint, the
+// gaps telling the most they can, and nothing paid for the code's likelihoods.
+double LeastReadingCost(const std::vector<FoundBand> &bands);
+
 } // namespace Photo
