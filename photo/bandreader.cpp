@@ -31,10 +31,8 @@ namespace {
     // Bands are printed alike: a run under this share of the middle run's width, the edge of an
     // end cap, a glint or a shadow's rim more likely, is left out as cheaply as one at an end.
     constexpr double NarrowShare = 0.75;
-    // Printed bands stand apart by the body's paint: a run that touches a stronger one, within
-    // this share of the middle run's width, is its glint, shade or blur more likely, and is left
-    // out as cheaply.
-    constexpr double TouchingGap = 0.1;
+    // Runs this many samples apart or nearer were one run parted at a valley.
+    constexpr int PartedAtMost = 1;
     // The tones the bands are read through: the model's own, a harder one (the bands' ratio to
     // the body raised to an exponent) and one with a veil of light taken off (a glossy band
     // mirrors its bright surroundings, a lens flares), each at a cost, so that a photo is read
@@ -204,25 +202,25 @@ namespace {
             widths.push_back(run.end - run.begin);
         std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
         const double middleWidth = widths.empty() ? 0 : widths[widths.size() / 2];
-        // Whether run k touches run j, the stronger of the two.
-        const auto touchesStronger = [&](std::size_t k, std::size_t j) {
-            const BandRun &first = runs[std::min(k, j)], &second = runs[std::max(k, j)];
-            return second.begin - first.end <= TouchingGap * middleWidth
-                && runs[j].contrast >= runs[k].contrast;
-        };
         for (std::size_t k = 0; k < runs.size(); ++k) {
             const BandRun &run = runs[k];
             FoundBand band;
             band.from = FractionOf(profile, run.begin);
             band.to = FractionOf(profile, run.end - 1);
             candidates.bands.push_back(band);
-            const bool narrow = run.end - run.begin < NarrowShare * middleWidth;
+            // A run narrower than one it touches, no body between them, parted from it only
+            // where their colours differ, may be that band's blur into a cap's rim or shade.
+            const int width = run.end - run.begin;
+            const auto touches = [&](const BandRun &other, int gap) {
+                return gap <= PartedAtMost && width < other.end - other.begin;
+            };
+            const bool parted = (k > 0 && touches(runs[k - 1], run.begin - runs[k - 1].end))
+                || (k + 1 < runs.size() && touches(runs[k + 1], runs[k + 1].begin - run.end));
+            const bool narrow = run.end - run.begin < NarrowShare * middleWidth || parted;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
-            const bool touching = (k > 0 && touchesStronger(k, k - 1))
-                || (k + 1 < runs.size() && touchesStronger(k, k + 1));
-            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow || touching));
-            candidates.optional.push_back(run.faint || narrow || run.pastEnd || touching);
+            candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow));
+            candidates.optional.push_back(run.faint || narrow || run.pastEnd);
         }
         return candidates;
     }

@@ -891,6 +891,20 @@ std::string bandOnAShoulder(const std::vector<DrawnBand> &bands)
     return {};
 }
 
+// A beige body on white paper, read along its axis: the colours read, in order from the first
+// point.
+std::string readsAs(const std::vector<DrawnBand> &bands, const std::vector<BandColor> &expected)
+{
+    Canvas canvas = paper(400, 160);
+    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, bands);
+    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    if (!result.found)
+        return "nothing read";
+    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
+        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
+    return {};
+}
+
 bool whichRunsAreBands()
 {
     const Rgb red { 190, 40, 35 }, orange { 230, 110, 30 }, gold { 175, 140, 70 };
@@ -923,6 +937,13 @@ bool whichRunsAreBands()
     std::vector<DrawnBand> withSilver = apart;
     withSilver.insert(withSilver.begin() + 2, { -0.06, { 150, 150, 155 } });
     group.add("the silver multiplier drawn", multiplierBand(withSilver, -1));
+    // The first band on the end cap and the cap's shaded rim against it, no body between them
+    // and nearly as wide as a band.
+    const Rgb yellow { 225, 190, 40 }, violet { 130, 70, 160 }, silver { 170, 170, 170 };
+    group.add("an end cap's rim against the first band",
+        readsAs({ { -0.42, yellow }, { -0.35, { 180, 165, 140 }, 1.0 / 15 }, { -0.25, violet },
+                    { -0.08, silver }, { 0.25, gold } },
+            { C::Yellow, C::Violet, C::Silver, C::Gold }));
     group.add("a band on an end cap's greyer shoulder",
         bandOnAShoulder({ { -0.38, red }, { -0.22, red }, { -0.08, orange }, { 0.22, gold } }));
     return group.report();
