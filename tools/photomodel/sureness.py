@@ -34,11 +34,11 @@ MOST_INPUTS = 6  # a few inputs: the sets are small, and each input must earn it
 # The inputs the model takes, as --choose chose them once: chosen afresh at each training, they
 # change with small changes to the reader, and sureness with them where the weights alone would
 # hardly move.
-# Chosen again once three sets from other rigs (a microscope, long leads on paper, a second
-# set of five-band parts) joined the tuning: a body's light far from any lamp's, and bands of
-# unlike widths, then earned their places. runsMargin and nextMargin, chosen once before, are
-# left out: their weights came to next to nothing and then turned.
-INPUTS = ("worstFit", "bodyLight", "priors", "widthRatio", "fiveBands", "meanFit")
+# Chosen again once the reader took the light from a lead, read a silver multiplier that went
+# unseen and weighed the bands' spacing: the body light and the widths' ratio, kept before, no
+# longer earned their places, and the body's length in samples and the margin to the next
+# reading did.
+INPUTS = ("meanFit", "fiveBands", "priors", "logBodySamples", "margin", "worstFit")
 # An input is kept only if it leaves this share fewer right readings unsure.
 LEAST_GAIN = 0.005
 RIDGE = 1.0  # the L2 penalty on the standardised weights: keeps few photos from steering
