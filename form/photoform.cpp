@@ -245,32 +245,33 @@ std::string PhotoForm::status() const
     // high figure (a reading far ahead of the next, but with a band far from its paint) misleads.
     if (m_result.sure)
         status += " Уверенность: " + percent(m_result.confidence) + '.';
-    const int doubtful = doubtfulBand();
-    const int number = doubtful < 0 || m_chosen < 0
-        ? 0
-        : placeOf(doubtful, m_choices[std::size_t(m_chosen)].reading) + 1;
     const PhotoChoice *chosen = m_chosen >= 0 ? &m_choices[std::size_t(m_chosen)] : nullptr;
+    const int doubtful = doubtfulBand();
+    const int number = doubtful < 0 || !chosen ? 0 : placeOf(doubtful, chosen->reading) + 1;
+    // The band the chosen reading takes to be where none stands out, by its number there: one
+    // found so, or one it adds.
+    int unseen = isSeen(doubtful) ? 0 : number;
+    if (chosen && chosen->addsUnseen)
+        unseen = int(chosen->reading.colors.size());
     // Three bands read as three, the likeliest doubt is a tolerance band that went unseen.
     const bool toleranceMayBeUnseen = chosen && chosen->doubtfulBand < 0 && !chosen->addsUnseen
         && !m_result.doubts.empty() && m_result.doubts.front().addsUnseen;
-    if (!m_result.sure && chosen && chosen->addsUnseen)
-        status += " Не уверен: полоса " + std::to_string(chosen->reading.colors.size())
-            + " не видна, сверьте с фото допуск и направление чтения.";
-    else if (!m_result.sure && toleranceMayBeUnseen)
-        status += " Не уверен: полоса допуска может быть не видна, сверьте с фото допуск и "
-                  "направление чтения.";
-    else if (!m_result.sure && number == 0)
-        status += " Не уверен: сверьте с фото направление чтения.";
-    else if (!m_result.sure && !isSeen(doubtful))
-        // The band taken to be unseen is the tolerance band after the others or the multiplier
-        // before it.
-        status += " Не уверен: полоса " + std::to_string(number) + " не видна, сверьте с фото "
-            + (number == int(m_choices[std::size_t(m_chosen)].reading.colors.size()) ? "допуск"
-                                                                                     : "множитель")
-            + " и направление чтения.";
-    else if (!m_result.sure)
-        status += " Не уверен: сверьте с фото полосу " + std::to_string(number)
-            + " и направление чтения.";
+    if (!m_result.sure) {
+        if (unseen > 0)
+            // The band taken to be unseen is the tolerance band after the others or the
+            // multiplier before it.
+            status += " Не уверен: полоса " + std::to_string(unseen) + " не видна, сверьте с фото "
+                + (unseen == int(chosen->reading.colors.size()) ? "допуск" : "множитель")
+                + " и направление чтения.";
+        else if (toleranceMayBeUnseen)
+            status += " Не уверен: полоса допуска может быть не видна, сверьте с фото допуск и "
+                      "направление чтения.";
+        else if (number == 0)
+            status += " Не уверен: сверьте с фото направление чтения.";
+        else
+            status += " Не уверен: сверьте с фото полосу " + std::to_string(number)
+                + " и направление чтения.";
+    }
     if (m_lineProposed)
         status += " Линия проведена автоматически; её можно провести заново.";
     return status + note;
@@ -284,33 +285,32 @@ std::vector<PhotoBandShown> PhotoForm::bands() const
     const PhotoReading &reading = m_choices[std::size_t(m_chosen)].reading;
     const int doubtful = doubtfulBand();
     const std::vector<int> order = readingOrder(reading);
-    for (std::size_t place = 0; place < order.size(); ++place) {
-        const int index = order[place];
-        const PhotoBand &band = m_result.bands[std::size_t(index)];
-        // The colour applied, which the place may make another than the nearest paint.
-        const BandColor color = place < reading.colors.size() ? reading.colors[place] : band.color;
+    const auto show = [&](const PhotoBand &band, BandColor color, bool inDoubt) {
         PhotoBandShown item;
-        item.number = int(place) + 1;
-        item.doubtful = !m_result.sure && index == doubtful;
+        item.number = int(shown.size()) + 1;
+        item.doubtful = inDoubt;
         item.seen = band.seen;
-        item.line = bandLine(
-            item.number, tableColor(color).name, band.confidence, item.doubtful, band.seen);
+        item.line
+            = bandLine(item.number, tableColor(color).name, band.confidence, inDoubt, band.seen);
         item.paint = tableColor(color).paint;
         item.from = band.from;
         item.to = band.to;
         shown.push_back(std::move(item));
+    };
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        const int index = order[place];
+        const PhotoBand &band = m_result.bands[std::size_t(index)];
+        // The colour applied, which the place may make another than the nearest paint.
+        show(band, place < reading.colors.size() ? reading.colors[place] : band.color,
+            !m_result.sure && index == doubtful);
     }
     const PhotoChoice &choice = m_choices[std::size_t(m_chosen)];
     if (choice.addsUnseen) {
-        PhotoBandShown item;
-        item.number = int(shown.size()) + 1;
-        item.doubtful = !m_result.sure;
-        item.seen = false;
-        item.line = bandLine(item.number, tableColor(reading.colors.back()).name, 0, false, false);
-        item.paint = tableColor(reading.colors.back()).paint;
-        item.from = choice.unseenFrom;
-        item.to = choice.unseenTo;
-        shown.push_back(std::move(item));
+        PhotoBand added;
+        added.from = choice.unseenFrom;
+        added.to = choice.unseenTo;
+        added.seen = false;
+        show(added, reading.colors.back(), !m_result.sure);
     }
     return shown;
 }

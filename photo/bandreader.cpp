@@ -216,7 +216,7 @@ namespace {
             };
             const bool parted = (k > 0 && touches(runs[k - 1], run.begin - runs[k - 1].end))
                 || (k + 1 < runs.size() && touches(runs[k + 1], runs[k + 1].begin - run.end));
-            const bool narrow = run.end - run.begin < NarrowShare * middleWidth || parted;
+            const bool narrow = width < NarrowShare * middleWidth || parted;
             const bool atAnEnd = run.begin - body.begin < EndMargin * bodyLength
                 || body.end - run.end < EndMargin * bodyLength;
             candidates.dropCosts.push_back(dropCost(run, atAnEnd || narrow));
@@ -254,10 +254,6 @@ namespace {
         std::vector<int> kept; // the runs read as its bands
         int unseen = -1; // which of bands went unseen, if one did
         ReadingChoice seenOnly; // then, the choice of reading the others alone
-        // Where three seen bands are the best, the cheapest reading of them with a tolerance
-        // band that went unseen, and that band.
-        ReadingChoice withUnseen;
-        FoundBand addedBand;
         double total = INFINITY; // its reading's cost with what the runs left out cost
         double runnerUp = INFINITY; // that total for the cheapest choice that reads otherwise
     };
@@ -279,11 +275,29 @@ namespace {
             choice.bands = bands;
             choice.kept = kept;
             choice.unseen = unseen;
-            choice.withUnseen = {};
         } else if (otherwise) {
             choice.runnerUp = std::min(choice.runnerUp, total);
         }
         return reading;
+    }
+
+    // The three bands' mean width: that of a band among them that went unseen.
+    double meanWidth(const std::vector<FoundBand> &three)
+    {
+        return ((three[0].to - three[0].from) + (three[1].to - three[1].from)
+                   + (three[2].to - three[2].from))
+            / 3;
+    }
+
+    // A band taken to be at [from, to) where none stands out, which only gold or silver can be,
+    // at these costs.
+    void fadedBand(FoundBand &band, double from, double to, double gold, double silver)
+    {
+        band.from = from;
+        band.to = to;
+        band.distances.fill(UnseenOther);
+        band.distances[std::size_t(BandColor::Gold)] = gold;
+        band.distances[std::size_t(BandColor::Silver)] = silver;
     }
 
     // The tolerance band three bands would have if it went unseen, beyond the last of them in the
@@ -294,21 +308,18 @@ namespace {
         double bodyTo, FoundBand &unseen, bool closer = false)
     {
         const FoundBand &a = three[0], &b = three[1], &c = three[2];
-        const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
+        const double width = meanWidth(three);
         const double gap = std::max(
             UnseenGapInWidths * width, UnseenGapInGaps * ((b.from - a.to) + (c.from - b.to)) / 2);
         const double lowest = bodyFrom + UnseenInside * width;
         const double highest = bodyTo - UnseenInside * width - width;
-        unseen.from = forward ? c.to + gap : a.from - gap - width;
+        double from = forward ? c.to + gap : a.from - gap - width;
         if (closer)
-            unseen.from = forward ? std::min(unseen.from, highest) : std::max(unseen.from, lowest);
-        unseen.to = unseen.from + width;
-        if (unseen.from < lowest || unseen.from > highest || (forward && unseen.from < c.to)
-            || (!forward && unseen.to > a.from))
+            from = forward ? std::min(from, highest) : std::max(from, lowest);
+        if (from < lowest || from > highest || (forward && from < c.to)
+            || (!forward && from + width > a.from))
             return false;
-        unseen.distances.fill(UnseenOther);
-        unseen.distances[std::size_t(BandColor::Gold)] = UnseenTolerance;
-        unseen.distances[std::size_t(BandColor::Silver)] = UnseenTolerance + UnseenSilver;
+        fadedBand(unseen, from, from + width, UnseenTolerance, UnseenTolerance + UnseenSilver);
         return true;
     }
 
@@ -318,16 +329,13 @@ namespace {
     bool unseenMultiplier(const std::vector<FoundBand> &three, bool forward, FoundBand &unseen)
     {
         const FoundBand &a = three[0], &b = three[1], &c = three[2];
-        const double width = ((a.to - a.from) + (b.to - b.from) + (c.to - c.from)) / 3;
+        const double width = meanWidth(three);
         const double digitsGap = forward ? b.from - a.to : c.from - b.to;
         const double toleranceGap = forward ? c.from - b.to : b.from - a.to;
         if (toleranceGap < UnseenMultiplierRoom * digitsGap + width)
             return false;
-        unseen.from = forward ? b.to + digitsGap : b.from - digitsGap - width;
-        unseen.to = unseen.from + width;
-        unseen.distances.fill(UnseenOther);
-        unseen.distances[std::size_t(BandColor::Silver)] = UnseenMultiplierSilver;
-        unseen.distances[std::size_t(BandColor::Gold)] = UnseenMultiplierGold;
+        const double from = forward ? b.to + digitsGap : b.from - digitsGap - width;
+        fadedBand(unseen, from, from + width, UnseenMultiplierGold, UnseenMultiplierSilver);
         return true;
     }
 
@@ -355,13 +363,9 @@ namespace {
         // readings weighed are then far fewer where many runs may be left out.
         if (dropped + LeastReadingCost(bands) >= choice.runnerUp)
             return;
-        const double beforeSeen = choice.total;
         const ReadingChoice seen = weighBands(bands, kept, -1, dropped, bodyFrom, bodyTo, choice);
         if (bands.size() != 3 || !seen.found)
             return;
-        const double seenTotal = choice.total < beforeSeen ? choice.total : NAN;
-        ReadingChoice cheapest;
-        FoundBand cheapestBand;
         // Each way round, the band that went unseen: the tolerance after the three or the
         // multiplier before their last. A run found in the multiplier's gap and left out is no
         // band that went unseen.
@@ -381,26 +385,27 @@ namespace {
             if (gapLeftEmpty && unseenMultiplier(bands, forward, unseen))
                 weighUnseen(unseen, forward ? 2 : 1);
         }
-        if (choice.total != seenTotal)
-            return;
-        // The three seen bands stay the best: their reading with an unseen tolerance band is
-        // a doubt.
+    }
+
+    // Three seen bands read as three: the cheapest reading of them with a tolerance band that
+    // went unseen past them, as a doubt; false where the body leaves no room for one.
+    bool withUnseenTolerance(
+        const std::vector<FoundBand> &three, double bodyFrom, double bodyTo, BandDoubt &doubt)
+    {
+        ReadingChoice cheapest;
         for (const bool forward : { true, false }) {
             FoundBand unseen;
-            if (!unseenTolerance(bands, forward, bodyFrom, bodyTo, unseen, true))
+            if (!unseenTolerance(three, forward, bodyFrom, bodyTo, unseen, true))
                 continue;
-            std::vector<FoundBand> four = bands;
+            std::vector<FoundBand> four = three;
             four.insert(forward ? four.end() : four.begin(), unseen);
             const ReadingChoice read = ChooseReading(four, bodyFrom, bodyTo);
             if (read.found && (!cheapest.found || read.reading.cost < cheapest.reading.cost)) {
                 cheapest = read;
-                cheapestBand = unseen;
+                doubt = { -1, read.reading, true, unseen.from, unseen.to };
             }
         }
-        if (cheapest.found) {
-            choice.withUnseen = cheapest;
-            choice.addedBand = cheapestBand;
-        }
+        return cheapest.found;
     }
 
     // The runs read as bands: three to five of them, from a first to a last, those outside and the
@@ -497,7 +502,8 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     keepStrongest(runs);
     if (int(runs.size()) < FewestBands)
         return result;
-    const GuessedChoice guessed = chooseGuess(profile, body, runs, result.bodyFrom, result.bodyTo);
+    const double bodyFrom = result.bodyFrom, bodyTo = result.bodyTo;
+    const GuessedChoice guessed = chooseGuess(profile, body, runs, bodyFrom, bodyTo);
     const SubsetChoice &choice = guessed.choice;
     if (!choice.best.found)
         return result;
@@ -528,23 +534,23 @@ PhotoResult ReadBandsFromPhoto(const RgbImage &image, PixelPoint first, PixelPoi
     // Read through another tone or against another paint, a reading is a guess: sure only where
     // the photo as it is reads the same.
     result.sure = result.sure && guessed.plainAgrees;
-    // The band that went unseen is the likeliest in doubt: the other direction is read without
-    // it, and so is the first reading otherwise; the next is another band's.
+    // A band that went unseen is the likeliest in doubt: the other direction is read without
+    // it, and so is the first reading otherwise; three bands read as three are first read with
+    // one. The next is another band's.
+    const auto leadWith = [&](const BandDoubt &doubt) {
+        std::vector<BandDoubt> doubts { doubt };
+        for (const BandDoubt &d : result.doubts)
+            if (doubts.size() < MostDoubts && d.band != doubt.band)
+                doubts.push_back(d);
+        result.doubts = std::move(doubts);
+    };
+    BandDoubt added;
     if (choice.unseen >= 0) {
         result.otherDirection = choice.seenOnly.otherDirection;
-        std::vector<BandDoubt> doubts { { choice.unseen, choice.seenOnly.reading } };
-        for (const BandDoubt &d : result.doubts)
-            if (doubts.size() < MostDoubts && d.band != choice.unseen)
-                doubts.push_back(d);
-        result.doubts = std::move(doubts);
-    } else if (choice.withUnseen.found) {
-        BandDoubt added { -1, choice.withUnseen.reading, true, choice.addedBand.from,
-            choice.addedBand.to };
-        std::vector<BandDoubt> doubts { added };
-        for (const BandDoubt &d : result.doubts)
-            if (doubts.size() < MostDoubts)
-                doubts.push_back(d);
-        result.doubts = std::move(doubts);
+        leadWith({ choice.unseen, choice.seenOnly.reading });
+    } else if (choice.bands.size() == 3
+        && withUnseenTolerance(choice.bands, bodyFrom, bodyTo, added)) {
+        leadWith(added);
     }
     // A sure reading is offered alone.
     if (result.sure) {

@@ -144,8 +144,13 @@ namespace {
         return paints;
     }
 
-    bool whiteBackground(const LinearRgb &bg, const LinearRgb &measured)
+    // Whether the line shows a white ground beside the body: lighter than it, near a lamp's colour
+    // and not clipped.
+    bool onWhiteGround(const Profile &line, const LinearRgb &measured)
     {
+        if (!line.hasBackground)
+            return false;
+        const LinearRgb &bg = line.background;
         const bool bright = Luminance(bg) > WhiteOverBody * Luminance(measured);
         const bool white = DistanceFromLampLight({ 1, 1, 1 }, bg) < WhiteNearLamp;
         const bool clipped = std::max({ bg.r, bg.g, bg.b }) >= ClippedBackground;
@@ -229,7 +234,7 @@ namespace {
     // paint whose light would be the likeliest lamp.
     LinearRgb daylightOf(const LinearRgb &measured, const Profile &line)
     {
-        if (line.hasBackground && whiteBackground(line.background, measured))
+        if (onWhiteGround(line, measured))
             return daylightFromWhite(measured, line.background);
         return likeliestBodyPaint(measured);
     }
@@ -241,7 +246,7 @@ namespace {
         const Profile &line, const LinearRgb &without)
     {
         const LinearRgb d = Ratio(measured, lead, 1e-3);
-        if (line.hasBackground && whiteBackground(line.background, measured))
+        if (onWhiteGround(line, measured))
             return atPaintExposure(d);
         return WithLuminanceOf(d, without);
     }

@@ -404,26 +404,34 @@ namespace {
                 nearest = std::min(nearest, ordered[k]->distances[std::size_t(c)]);
             least[k] = least[k + 1] + nearest;
         }
+        // Walks the readings in order, leaving a partial reading at place k that costs more than
+        // `bound(k)` however it goes on, and hands each reading reached to `reached`.
         const double start = geometry + (n == 3 ? ThreeBands : 0);
+        const auto walk = [&](const auto &bound, const auto &reached) {
+            const auto step = [&](const auto &self, std::size_t k, double cost) -> void {
+                if (k == n) {
+                    reached(cost);
+                    return;
+                }
+                if (cost + least[k] > bound(k) + BoundSlack)
+                    return;
+                for (BandColor c : candidates[k]) {
+                    colors[k] = c;
+                    self(self, k + 1, cost + addedAt(k, c));
+                }
+            };
+            step(step, 0, start);
+        };
 
         Best best;
         best.cost = INFINITY;
-        const auto findBest = [&](const auto &self, std::size_t k, double cost) -> void {
-            if (k == n) {
+        walk([&](std::size_t) { return best.cost; },
+            [&](double cost) {
                 if (cost < best.cost) {
                     best.cost = cost;
                     best.colors = colors;
                 }
-                return;
-            }
-            if (cost + least[k] > best.cost + BoundSlack)
-                return;
-            for (BandColor c : candidates[k]) {
-                colors[k] = c;
-                self(self, k + 1, cost + addedAt(k, c));
-            }
-        };
-        findBest(findBest, 0, start);
+            });
         if (!std::isfinite(best.cost))
             return best;
         best.gapEvidence = evidence;
@@ -433,27 +441,21 @@ namespace {
         // still better the places it already differs at and those still to come.
         best.altCost.assign(n, INFINITY);
         best.altColors.assign(n, {});
-        const auto findAlternatives = [&](const auto &self, std::size_t k, double cost) -> void {
-            if (k == n) {
+        walk(
+            [&](std::size_t k) {
+                double worth = 0;
+                for (std::size_t j = 0; j < n; ++j)
+                    if (j >= k || colors[j] != best.colors[j])
+                        worth = std::max(worth, best.altCost[j]);
+                return worth;
+            },
+            [&](double cost) {
                 for (std::size_t j = 0; j < n; ++j)
                     if (colors[j] != best.colors[j] && cost < best.altCost[j]) {
                         best.altCost[j] = cost;
                         best.altColors[j] = colors;
                     }
-                return;
-            }
-            double worth = 0;
-            for (std::size_t j = 0; j < n; ++j)
-                if (j >= k || colors[j] != best.colors[j])
-                    worth = std::max(worth, best.altCost[j]);
-            if (cost + least[k] > worth + BoundSlack)
-                return;
-            for (BandColor c : candidates[k]) {
-                colors[k] = c;
-                self(self, k + 1, cost + addedAt(k, c));
-            }
-        };
-        findAlternatives(findAlternatives, 0, start);
+            });
         return best;
     }
 

@@ -94,6 +94,14 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
+QStringList titlesOf(const PhotoForm &form)
+{
+    QStringList titles;
+    for (const PhotoChoice &choice : form.choices())
+        titles << qs(choice.title);
+    return titles;
+}
+
 // A test photo, or drawn: "bare" paper, or a beige body with leads and "one band", too few to
 // read.
 QImage photo(const QString &name)
@@ -301,10 +309,7 @@ void TestPhotoForm::unseenBandIsOfferedLeftOut()
     QCOMPARE(qs(form.status()),
         QString("Корпус: бежевый. Полос: 4. Не уверен: полоса 4 не видна, сверьте с фото допуск и "
                 "направление чтения."));
-    QStringList titles;
-    for (const PhotoChoice &choice : form.choices())
-        titles << qs(choice.title);
-    QCOMPARE(titles,
+    QCOMPARE(titlesOf(form),
         QStringList({ "Предложение: 4,7 кОм ±5%", "С другого конца: 270 кОм ±20%",
             "Без полосы 4: 4,7 кОм ±20%" }));
     QCOMPARE(linesOf(form),
@@ -377,10 +382,7 @@ void TestPhotoForm::unseenToleranceIsOfferedAdded()
     QCOMPARE(qs(form.status()),
         QString("Корпус: бежевый. Полос: 3. Не уверен: полоса допуска может быть не видна, сверьте "
                 "с фото допуск и направление чтения."));
-    QStringList titles;
-    for (const PhotoChoice &choice : form.choices())
-        titles << qs(choice.title);
-    QCOMPARE(titles,
+    QCOMPARE(titlesOf(form),
         QStringList({ "Предложение: 4,7 кОм ±20%", "С другого конца: 270 кОм ±20%",
             "С полосой 4 — Золотой: 4,7 кОм ±5%", "Полоса 3 — Оранжевый: 47 кОм ±20%" }));
     // The seen band most in doubt is still marked.

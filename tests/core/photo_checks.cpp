@@ -767,28 +767,77 @@ bool readingChoices()
     return group.report();
 }
 
-// Three bands, red, red, orange, bunched towards the body's left end, with what lies beyond: the
-// faded gold band of a 22 kΩ ±5 % leaves room for it; a ±20 % part has none there, its bands
-// spread along the whole body. The photo is a strip little taller than the part's length. Of
-// the bands drawn, the last `shades` are no bands.
-std::string toleranceBand(
-    const std::vector<DrawnBand> &bands, int unseenAt, double width = 40, std::size_t shades = 0)
+// A strip of paper little taller than the part's length, a beige body 200 px long and `width`
+// across lying level on it with 80 px leads.
+Canvas partOnAStrip(const std::vector<DrawnBand> &bands, double width = 40)
 {
     Canvas canvas = paper(400, 160);
     DrawResistor(canvas, 200, 80, 0, 200, width, 80, bands);
-    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
+    return canvas;
+}
+
+// The part on the strip read from lead to lead, left to right.
+PhotoResult readAcross(const Canvas &strip)
+{
+    return ReadBandsFromPhoto(strip.image(), { 10, 80 }, { 390, 80 });
+}
+
+// Whether `expected` is read from the line's first point.
+std::string readingOtherwise(const PhotoResult &result, const std::vector<BandColor> &expected)
+{
     if (!result.found)
         return "nothing read";
-    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() - shades < 4
-        ? std::vector<BandColor> { C::Red, C::Red, C::Orange }
-        : std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold };
     if (result.reading.colors != expected || !result.reading.fromFirstPoint)
         return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
-    if (result.bands.size() != expected.size())
+    return {};
+}
+
+// Whether one band is shown for each read, all seen but the one at `unseenAt` (-1: none).
+std::string shownOtherwise(const PhotoResult &result, std::size_t count, int unseenAt)
+{
+    if (result.bands.size() != count)
         return std::to_string(result.bands.size()) + " bands shown";
     for (std::size_t k = 0; k < result.bands.size(); ++k)
         if (result.bands[k].seen != (int(k) != unseenAt))
             return "band " + std::to_string(k) + (result.bands[k].seen ? " seen" : " unseen");
+    return {};
+}
+
+// Whether a band taken to be at `unseenAt` where none stands out is handled as it must be: never
+// sure of it, the reading of the others (`without`) offered first, and the band between its
+// neighbours (or the body's end).
+std::string unseenOtherwise(
+    const PhotoResult &result, int unseenAt, const std::vector<BandColor> &without)
+{
+    if (result.sure)
+        return "sure";
+    if (result.doubts.empty() || result.doubts.front().band != unseenAt
+        || result.doubts.front().reading.colors != without)
+        return "the three bands not offered";
+    const std::size_t at = std::size_t(unseenAt);
+    const PhotoBand &band = result.bands[at];
+    const double before = at > 0 ? result.bands[at - 1].to : result.bodyFrom;
+    const double after = at + 1 < result.bands.size() ? result.bands[at + 1].from : result.bodyTo;
+    if (!(band.from > before && band.to < after))
+        return "the unseen band off its place";
+    return {};
+}
+
+// Three bands, red, red, orange, bunched towards the body's left end, with what lies beyond: the
+// faded gold band of a 22 kΩ ±5 % leaves room for it; a ±20 % part has none there, its bands
+// spread along the whole body. Of the bands drawn, the last `shades` are no bands.
+std::string toleranceBand(
+    const std::vector<DrawnBand> &bands, int unseenAt, double width = 40, std::size_t shades = 0)
+{
+    const PhotoResult result = readAcross(partOnAStrip(bands, width));
+    const std::vector<BandColor> expected = unseenAt < 0 && bands.size() - shades < 4
+        ? std::vector<BandColor> { C::Red, C::Red, C::Orange }
+        : std::vector<BandColor> { C::Red, C::Red, C::Orange, C::Gold };
+    std::string failure = readingOtherwise(result, expected);
+    if (failure.empty())
+        failure = shownOtherwise(result, expected.size(), unseenAt);
+    if (!failure.empty())
+        return failure;
     // Read as three, the reading with a gold band unseen past them is the first offered.
     if (unseenAt < 0 && expected.size() == 3) {
         if (result.doubts.empty() || !result.doubts.front().addsUnseen
@@ -801,19 +850,10 @@ std::string toleranceBand(
     }
     if (unseenAt < 0)
         return {};
-    // Never sure of a band not seen, and the reading without it offered beside.
-    if (result.sure)
-        return "sure";
-    if (result.doubts.empty() || result.doubts.front().band != unseenAt
-        || result.doubts.front().reading.colors
-            != std::vector<BandColor> { C::Red, C::Red, C::Orange })
-        return "the three bands not offered";
     for (std::size_t k = 1; k < result.doubts.size(); ++k)
         if (result.doubts[k].band == unseenAt || result.doubts[k].reading.colors.size() != 4)
             return "the unseen band offered twice";
-    if (!(result.bands[3].from > result.bands[2].to && result.bands[3].to < result.bodyTo))
-        return "the unseen band off its place";
-    return {};
+    return unseenOtherwise(result, unseenAt, { C::Red, C::Red, C::Orange });
 }
 
 // The bands with a gold one against the right end, and a shadow cast below the body as deep as
@@ -826,12 +866,10 @@ std::string beyondAShadow(const std::vector<DrawnBand> &bands)
         [](double x, double y) { return x >= 100 && x <= 260 && y >= 140 && y <= 180; });
     DrawResistor(canvas, 200, 120, 0, 200, 40, 80, bands);
     const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 120 }, { 390, 120 });
-    if (!result.found)
-        return "nothing read";
-    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
-    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
-        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
-    if (result.bands.size() != expected.size() || !result.bands.back().seen)
+    const std::string failure = readingOtherwise(result, { C::Red, C::Red, C::Orange, C::Gold });
+    if (!failure.empty())
+        return failure;
+    if (result.bands.size() != 4 || !result.bands.back().seen)
         return "the gold band not seen";
     return {};
 }
@@ -841,30 +879,13 @@ std::string beyondAShadow(const std::vector<DrawnBand> &bands)
 // it is drawn), a ±20 % part of 2.2 Ω being rarer.
 std::string multiplierBand(const std::vector<DrawnBand> &bands, int unseenAt)
 {
-    Canvas canvas = paper(400, 160);
-    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, bands);
-    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
-    if (!result.found)
-        return "nothing read";
-    if (result.reading.colors != std::vector<BandColor> { C::Red, C::Red, C::Silver, C::Gold }
-        || !result.reading.fromFirstPoint)
-        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
-    if (result.bands.size() != 4)
-        return std::to_string(result.bands.size()) + " bands shown";
-    for (std::size_t k = 0; k < result.bands.size(); ++k)
-        if (result.bands[k].seen != (int(k) != unseenAt))
-            return "band " + std::to_string(k) + (result.bands[k].seen ? " seen" : " unseen");
-    if (unseenAt < 0)
-        return {};
-    if (result.sure)
-        return "sure";
-    if (result.doubts.empty() || result.doubts.front().band != unseenAt
-        || result.doubts.front().reading.colors
-            != std::vector<BandColor> { C::Red, C::Red, C::Gold })
-        return "the three bands not offered";
-    if (!(result.bands[2].from > result.bands[1].to && result.bands[2].to < result.bands[3].from))
-        return "the unseen band off its place";
-    return {};
+    const PhotoResult result = readAcross(partOnAStrip(bands));
+    std::string failure = readingOtherwise(result, { C::Red, C::Red, C::Silver, C::Gold });
+    if (failure.empty())
+        failure = shownOtherwise(result, 4, unseenAt);
+    if (!failure.empty() || unseenAt < 0)
+        return failure;
+    return unseenOtherwise(result, unseenAt, { C::Red, C::Red, C::Gold });
 }
 
 // The first band on the left end cap's shoulder, which faces other light than the body's
@@ -872,8 +893,7 @@ std::string multiplierBand(const std::vector<DrawnBand> &bands, int unseenAt)
 // there too.
 std::string bandOnAShoulder(const std::vector<DrawnBand> &bands)
 {
-    Canvas canvas = paper(400, 160);
-    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, { bands.begin() + 1, bands.end() });
+    Canvas canvas = partOnAStrip({ bands.begin() + 1, bands.end() });
     const auto onBody = [](double x, double y) {
         return std::hypot(std::max(std::abs(x - 200) - 80, 0.0), y - 80) <= 20;
     };
@@ -882,27 +902,14 @@ std::string bandOnAShoulder(const std::vector<DrawnBand> &bands)
         [&](double x, double y) { return x < 150 && onBody(x, y) && (x < from || x > to); });
     fill(canvas, bands[0].colour, 120, 80, 30,
         [&](double x, double y) { return x >= from && x <= to && onBody(x, y); });
-    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
-    if (!result.found)
-        return "nothing read";
-    const std::vector<BandColor> expected { C::Red, C::Red, C::Orange, C::Gold };
-    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
-        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
-    return {};
+    return readingOtherwise(readAcross(canvas), { C::Red, C::Red, C::Orange, C::Gold });
 }
 
 // A beige body on white paper, read along its axis: the colours read, in order from the first
 // point.
 std::string readsAs(const std::vector<DrawnBand> &bands, const std::vector<BandColor> &expected)
 {
-    Canvas canvas = paper(400, 160);
-    DrawResistor(canvas, 200, 80, 0, 200, 40, 80, bands);
-    const PhotoResult result = ReadBandsFromPhoto(canvas.image(), { 10, 80 }, { 390, 80 });
-    if (!result.found)
-        return "nothing read";
-    if (result.reading.colors != expected || !result.reading.fromFirstPoint)
-        return "read " + std::to_string(result.reading.colors.size()) + " bands otherwise";
-    return {};
+    return readingOtherwise(readAcross(partOnAStrip(bands)), expected);
 }
 
 bool whichRunsAreBands()
